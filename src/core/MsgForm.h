@@ -1,7 +1,9 @@
 #pragma once
 // The shared "please wait" window of long jobs. The caller sets its caption and message, shows
-// it without waiting, may widen its progress bar, and unloads it at the end. A click or a key
-// closes it; any unload raises CancelScan, so a job that polls the flag stops.
+// it without waiting, may widen its progress bar, and unloads it at the end. A click, a key or
+// the close box closes it for the user: the window is hidden and CancelScan raised, so a job
+// that polls the flag stops, but the window object lives on until the caller unloads it, so a
+// job that holds its pointer can go on writing to it. Every unload raises CancelScan too.
 #include "platform/ui/Forms.h"
 
 #include <QDialog>
@@ -30,8 +32,12 @@ public:
     static constexpr int FrameWidth = 6456;
     static constexpr int BarFullWidth = 6300;
 
+    // Closed by the user (a click, a key, the close box): hidden, CancelScan raised, still loaded.
+    void closeByUser();
+
 protected:
     void formUnload() override;
+    void closeEvent(QCloseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

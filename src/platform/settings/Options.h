@@ -10,8 +10,17 @@ inline const QString OptionsSection = QStringLiteral("Options");
 
 // The value of `key` in `section`, or `defaultValue` when the key is absent.
 QString GetSetting(const QString &section, const QString &key, const QString &defaultValue = {});
-// Stores `value` as text under `key` in `section`.
-void SaveSetting(const QString &section, const QString &key, const QString &value);
+// The outcome of a write: whether it reached the store's file, and when it did not, which file
+// and why ("Permission denied").
+struct SaveStatus {
+    bool saved = true;
+    QString file;
+    QString reason;
+    explicit operator bool() const { return saved; }
+};
+
+// Stores `value` as text under `key` in `section` and writes the store to its file.
+SaveStatus SaveSetting(const QString &section, const QString &key, const QString &value);
 
 // The text an on/off option is stored as: "-1" for on, "0" for off.
 QString boolText(bool on);

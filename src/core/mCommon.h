@@ -9,17 +9,31 @@ namespace mCommon {
 // is matched as a pattern against the files of its folder ("*.*" matches every file).
 bool FileExists(const QString &path);
 
+// True when a file, or a link to one, is at exactly this path. Unlike FileExists no pattern is
+// matched: "*" and "?" are legal in a name here.
+bool FileAt(const QString &path);
+
+// True when any directory entry is at the path, a link to nothing included.
+bool EntryExists(const QString &path);
+
 // True when the folder exists; accepted with or without its trailing "/". "" is false.
 bool FolderExists(QString folder);
 
-// True when the name, stripped of leading and trailing blanks, is not empty and holds none of
-// * \ / : ? | < > and the double quote.
+// True when the name can be one entry of a folder on this system: not blank, not "." or ".."
+// (blanks around them ignored), and holding neither "/" nor the NUL character. Every other
+// character, "\", ":", "?" and "*" among them, is legal in a Linux file name.
 bool IsValidFileName(QString name);
 
 // True when both paths name one existing file (same device and inode), however they are spelt:
 // another letter case on a case-blind mount, a linked folder, a second hard link. False when
 // either is missing.
 bool SameFile(const QString &a, const QString &b);
+
+// True when both paths exist and name one directory entry: the same device and inode without
+// following a final link. A linked folder on the way, a second hard link and another letter
+// case on a case-blind mount are one entry; a file link and the file it points to are two.
+// A rename may change the spelling of one entry but must never replace another.
+bool SameEntry(const QString &a, const QString &b);
 
 // True when the text holds a double quote or an apostrophe.
 bool ContainsQuote(const QString &text);

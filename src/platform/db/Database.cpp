@@ -178,6 +178,7 @@ std::unique_ptr<Database> Database::open(const QString &path, OpenMode mode, con
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (!fi.isWritable()) flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
     conn->db = openRaw(path, flags);
+    registerRowidCollector(conn->db);
     checkCatalogue(conn->db, path);
 
     const QString pwd = connectPassword(connect);
@@ -420,7 +421,7 @@ bool Database::inTransaction() const {
 void Database::newPassword(const QString &oldPassword, const QString &newPwd) {
     Conn &c = *d_->conn;
     c.check();
-    const WriteScope write(c, WriteScope::Effect::Change, {QStringLiteral("orv_meta")});
+    const WriteScope write(c, WriteScope::Effect::Change, {c.tableSlot(QStringLiteral("orv_meta"))});
     const auto stored = metaValue(c.db, QStringLiteral("password"));
     if (stored ? !verifyPassword(oldPassword, *stored) : !oldPassword.isEmpty())
         throw DbError(err::NotValidPassword, QStringLiteral("Not a valid password."));

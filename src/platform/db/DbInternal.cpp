@@ -573,6 +573,15 @@ sqlite3_stmt *Conn::cached(const QString &sql, bool mayFail) {
     return s;
 }
 
+int Conn::tableSlot(const QString &foldedTable) {
+    const auto it = tableSlots_.constFind(foldedTable);
+    if (it != tableSlots_.constEnd()) return *it;
+    tableGens_.push_back(0);
+    const int slot = int(tableGens_.size() - 1);
+    tableSlots_.insert(foldedTable, slot);
+    return slot;
+}
+
 const ColumnOrigins *Conn::origins(const QString &sql) {
     sqlite3_stmt *version = cached(QStringLiteral("PRAGMA schema_version"));
     const int schema = step(db, version) ? sqlite3_column_int(version, 0) : -1;

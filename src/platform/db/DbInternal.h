@@ -218,9 +218,12 @@ struct Conn {
     // What recordsets compare their rows, key lists and walks with; moved only by WriteScope.
     quint64 gen() const { return gen_; } // moves at every write of rows through this connection
     // The last write that may have changed rows of a table. The schema has no triggers or
-    // cascades, so rows other recordsets read from other tables stay valid; tables go by their
-    // folded names, which recordsets keep: a walk asks at every row after a write elsewhere.
-    quint64 tableGen(const QString &foldedTable) const { return std::max(blindGen_, tableGens_.value(foldedTable, 0)); }
+    // cascades, so rows other recordsets read from other tables stay valid. A table goes by a
+    // slot the connection gives its folded name once, which recordsets keep: a walk asks at
+    // every row after a write elsewhere, and every write marks its tables, so neither hashes
+    // a name.
+    int tableSlot(const QString &foldedTable);
+    quint64 tableGen(int slot) const { return std::max(blindGen_, tableGens_[size_t(slot)]); }
     quint64 blindGen() const { return blindGen_; } // the last write whose tables are not known
     quint64 transSerial() const { return transSerial_; } // moves at every BeginTrans, CommitTrans and Rollback
 
@@ -244,7 +247,8 @@ private:
     friend class WriteScope;
     quint64 gen_ = 0;
     quint64 blindGen_ = 0;
-    QHash<QString, quint64> tableGens_; // folded table name → its last write
+    QHash<QString, int> tableSlots_;   // folded table name → its slot
+    std::vector<quint64> tableGens_;   // a slot's last write
     quint64 transSerial_ = 0;
     void resetStandingReads() {
         for (sqlite3_stmt *s : standingReads) sqlite3_reset(s);

@@ -12,15 +12,11 @@ namespace platform::db {
 
 using namespace detail;
 
-// The folded names of the tables marked in `which` (one mark per table). A walk of writes marks
-// the same tables row after row: the list made last is kept for them.
-QStringList Recordset::Impl::foldedNames(const std::vector<char> &which) {
-    if (which == foldedMarks) return foldedList;
-    QStringList out;
+// The connection's slots of the tables marked in `which` (one mark per table).
+WriteScope::Tables Recordset::Impl::writtenTables(const std::vector<char> &which) const {
+    WriteScope::Tables out;
     for (size_t ti = 0; ti < tabs.size(); ++ti)
-        if (which[ti]) out << tabs[ti].folded;
-    foldedMarks = which;
-    foldedList = out;
+        if (which[ti]) out.push_back(tabs[ti].slot);
     return out;
 }
 
@@ -131,7 +127,7 @@ void Recordset::Impl::updateEdited() {
     for (size_t ci = 0; ci < cols.size(); ++ci)
         if (dirty[ci] && cols[ci].tab >= 0) touched[size_t(cols[ci].tab)] = 1;
     std::optional<WriteScope> write;
-    write.emplace(*conn, WriteScope::Effect::Change, foldedNames(touched));
+    write.emplace(*conn, WriteScope::Effect::Change, writtenTables(touched));
     if (!lazy) keepForRollback();
     const bool keepWalk = walkSurvivesWriteTo(editSerial);
     const bool fresh = table && keysFresh();
@@ -266,7 +262,7 @@ void Recordset::Impl::updateAdded() {
             if (writeTab[ti] && filled == (pass == 1)) order.push_back(ti);
         }
     std::optional<WriteScope> write;
-    write.emplace(*conn, WriteScope::Effect::Change, foldedNames(writeTab));
+    write.emplace(*conn, WriteScope::Effect::Change, writtenTables(writeTab));
     // A row added leaves the others as they are; the walk passes over it if it meets it.
     const bool keepWalk = !table && walk.open && walk.pauses == conn->readPauses && singleTable() && unchangedSince(walk.gen);
     atomically(std::count(writeTab.begin(), writeTab.end(), 1) > 1, [&] {

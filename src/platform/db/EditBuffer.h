@@ -58,8 +58,6 @@ struct EditBuffer {
     std::vector<Stmt> counterStmts;          // per tab
     std::map<std::string, Stmt> insertStmts; // tab, assigned columns and counter → INSERT
     std::map<std::string, Stmt> updateStmts; // tab and changed columns → UPDATE by key
-    std::vector<char> foldedMarks;           // the tables foldedList names, one mark per tab
-    QStringList foldedList;
 };
 
 } // namespace platform::db::detail

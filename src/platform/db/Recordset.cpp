@@ -366,10 +366,17 @@ int Recordset::fieldOrdinal(const QString &name) const {
     // Callers name the same few fields again and again (an import sets some twenty per song):
     // the answer for a spelling is kept, sparing the case folding.
     Impl &d = *d_;
-    if (const auto it = d.ordinalMemo.constFind(name); it != d.ordinalMemo.constEnd()) return *it;
-    const int o = d.ordinals.value(fold(stripBrackets(name)), -1);
-    if (d.ordinalMemo.size() >= 512) d.ordinalMemo.clear();
-    d.ordinalMemo.insert(name, o);
+    for (const auto &seen : d.namesSeen)
+        if (seen.name.constData() == name.constData() && seen.name.size() == name.size()) return seen.ordinal;
+    int o = -1;
+    if (const auto it = d.ordinalMemo.constFind(name); it != d.ordinalMemo.constEnd()) {
+        o = *it;
+    } else {
+        o = d.ordinals.value(fold(stripBrackets(name)), -1);
+        if (d.ordinalMemo.size() >= 512) d.ordinalMemo.clear();
+        d.ordinalMemo.insert(name, o);
+    }
+    d.namesSeen[d.nameNext++ % d.namesSeen.size()] = {name, o};
     return o;
 }
 
@@ -578,7 +585,7 @@ void Recordset::deleteRecord() {
         // positions are used again.
         const qint64 rowid = d.curSerial;
         {
-            const WriteScope write(*d.conn, WriteScope::Effect::MayRemove, {d.tabs[0].folded});
+            const WriteScope write(*d.conn, WriteScope::Effect::MayRemove, {d.tabs[0].slot});
             d.runWrite(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteName(d.tinfo->name)), {QVariant(rowid)});
             if (sqlite3_changes(d.db()) == 0) throw DbError(errn::RecordDeleted, QStringLiteral("Record is deleted."));
         }
@@ -604,7 +611,7 @@ void Recordset::deleteRecord() {
     QVariantList binds;
     const QString where = d.keyWhere(t, binds, key);
     {
-        const WriteScope write(*d.conn, WriteScope::Effect::MayRemove, {t.folded});
+        const WriteScope write(*d.conn, WriteScope::Effect::MayRemove, {t.slot});
         d.runWrite(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteName(t.name), where), binds);
         // Deleted by another writer since it was read: as Edit says, not a success.
         if (sqlite3_changes(d.db()) == 0) throw DbError(errn::RecordDeleted, QStringLiteral("Record is deleted."));

@@ -20,6 +20,7 @@
 #include "platform/db/RowFind.h"
 #include "platform/db/RowWalk.h"
 #include "platform/db/SourcePlan.h"
+#include "platform/db/WriteScope.h"
 
 #include <functional>
 
@@ -55,11 +56,11 @@ struct Recordset::Impl : detail::WriteWatcher,
     static bool walkCostsMoreThanSort(const QStringList &plan, bool filtered);
     QString whereForOrder(const QString &select, const QString &where, const QString &orderBy, QStringList &plan);
     bool prepareLazy();
+
+    // positions: the key list read, bookmarks, the table index, holes, rollback (KeyList.cpp)
     bool adoptKeys(const Impl &from);
     bool loadKeys();
     void loadWhole(sqlite3_stmt *s, bool withKeys);
-
-    // positions: the key list, bookmarks, the table index, holes, rollback (KeyList.cpp)
     void check();
     bool inTransaction() const;
     void keepForRollback();
@@ -116,7 +117,7 @@ struct Recordset::Impl : detail::WriteWatcher,
     bool find(const QString &criteria, const QVariantList &values, long start, int dir);
 
     // writes: the edit buffer (EditBuffer.cpp)
-    QStringList foldedNames(const std::vector<char> &which);
+    detail::WriteScope::Tables writtenTables(const std::vector<char> &which) const;
     void requireUpdatable();
     QVariant defaultValue(size_t col);
     qint64 nextCounter(size_t ti);

@@ -12,4 +12,7 @@ namespace platform::db::detail {
 std::unique_ptr<Recordset> openRecordset(const std::shared_ptr<Conn> &conn, const QString &source,
                                          RecordsetType type, const QVariantList &values = {});
 
+// Makes the aggregate a key list of one table's row ids is read through known to a connection.
+void registerRowidCollector(sqlite3 *db);
+
 } // namespace platform::db::detail

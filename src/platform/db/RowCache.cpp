@@ -19,7 +19,7 @@ bool Recordset::Impl::unchangedSince(quint64 since) {
     if (since == conn->gen()) return true;
     if (!singleTable() || conn->blindGen() > since) return false;
     for (const Tab &t : tabs)
-        if (conn->tableGen(t.folded) > since) return false;
+        if (conn->tableGen(t.slot) > since) return false;
     return true;
 }
 

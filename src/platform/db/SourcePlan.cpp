@@ -5,7 +5,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
-#include <bit>
 
 namespace platform::db {
 
@@ -35,7 +34,7 @@ void Recordset::Impl::describe(sqlite3_stmt *s) {
                 if (t < 0) {
                     Tab tab;
                     tab.name = info->name;
-                    tab.folded = fold(info->name);
+                    tab.slot = conn->tableSlot(fold(info->name));
                     tab.info = info;
                     tabs.push_back(tab);
                     t = int(tabs.size() - 1);
@@ -98,7 +97,7 @@ void Recordset::Impl::openTable(const TableInfo *t) {
     if (tabs.empty()) { // a table without columns cannot exist; keep the invariant anyway
         Tab tab;
         tab.name = t->name;
-        tab.folded = fold(t->name);
+        tab.slot = conn->tableSlot(fold(t->name));
         tab.info = t;
         tabs.push_back(tab);
     }
@@ -501,7 +500,8 @@ bool Recordset::Impl::prepareLazy() {
     keysSortedHere = !joined && tabs.size() == 1 && tabs[0].viaRowid &&
                      (parts->orderBy.isEmpty() || ordersByIntegerKey(parts->orderBy, tabs[0]));
     if (keysSortedHere && parts->orderBy.isEmpty()) order = exprs.first();
-    keySql = select;
+    // Row ids put in order here are read through the aggregate that hands them to the list.
+    keySql = keysSortedHere ? QStringLiteral("SELECT orv_rowids(?1, ") + exprs.first() + u')' + body : select;
     if (!where.isEmpty()) keySql += QStringLiteral(" WHERE ") + where;
     if (!order.isEmpty() && !keysSortedHere) keySql += QStringLiteral(" ORDER BY ") + order;
     // The statement a walk steps: the source's rows with their keys, in the key list's order.
@@ -524,197 +524,6 @@ bool Recordset::Impl::prepareLazy() {
     fetchStmt = std::move(fs);
     bindNamed(fetchStmt.get(), kSourceParams, params); // kept across resets
     return true;
-}
-
-bool Recordset::Impl::adoptKeys(const Impl &from) {
-    if (!from.lazy || from.table || from.keyWidth != keyWidth || from.tabs.size() < 1) return false;
-    std::vector<const Tab *> mine, theirs;
-    for (const Tab &t : tabs)
-        if (t.identified) mine.push_back(&t);
-    for (const Tab &t : from.tabs)
-        if (t.identified) theirs.push_back(&t);
-    if (mine.size() != theirs.size()) return false;
-    for (size_t i = 0; i < mine.size(); ++i)
-        if (mine[i]->name.compare(theirs[i]->name, Qt::CaseInsensitive) != 0 || mine[i]->keyCols != theirs[i]->keyCols)
-            return false;
-    closeWalk();
-    prefixProbes.reset();
-    keys = from.keys;
-    serials.assignRun(0, from.serials.size());
-    nextSerial = qint64(serials.size());
-    cache.clear();
-    pos = serials.empty() ? -1 : 0;
-    curDeleted = false;
-    return true;
-}
-
-namespace {
-
-// Whether no two rows of a key list share a key: the rows' numbers are sorted by their tuples,
-// so equal tuples stand side by side however far apart the list holds them.
-bool keysUnique(const std::vector<qint64> &keys, int width) {
-    const size_t n = keys.size() / size_t(width);
-    if (width == 1) {
-        std::vector<qint64> sorted(keys);
-        std::sort(sorted.begin(), sorted.end());
-        return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
-    }
-    std::vector<quint32> rows(n);
-    for (size_t i = 0; i < n; ++i) rows[i] = quint32(i);
-    const auto tuple = [&](quint32 r) { return keys.data() + size_t(r) * size_t(width); };
-    std::sort(rows.begin(), rows.end(), [&](quint32 a, quint32 b) {
-        return std::lexicographical_compare(tuple(a), tuple(a) + width, tuple(b), tuple(b) + width);
-    });
-    return std::adjacent_find(rows.begin(), rows.end(), [&](quint32 a, quint32 b) {
-               return std::equal(tuple(a), tuple(a) + width, tuple(b));
-           }) == rows.end();
-}
-
-// Puts row ids read in another order (an index's) in ascending order. Row ids of a table are
-// distinct: where they lie close together a bitmap over their range orders them in one pass.
-void sortRowids(std::vector<qint64> &ids) {
-    if (std::is_sorted(ids.begin(), ids.end())) return;
-    const auto [lo, hi] = std::minmax_element(ids.begin(), ids.end());
-    const qint64 first = *lo;
-    const quint64 span = quint64(*hi) - quint64(first) + 1;
-    if (span / 8 > ids.size()) {
-        std::sort(ids.begin(), ids.end());
-        return;
-    }
-    std::vector<quint64> bits(size_t((span + 63) / 64), 0);
-    for (const qint64 id : ids) {
-        const quint64 at = quint64(id) - quint64(first);
-        bits[size_t(at / 64)] |= quint64(1) << (at % 64);
-    }
-    size_t out = 0;
-    for (size_t w = 0; w < bits.size(); ++w)
-        for (quint64 word = bits[w]; word != 0; word &= word - 1)
-            ids[out++] = qint64(quint64(first) + w * 64 + quint64(std::countr_zero(word)));
-}
-
-// The most row ids one table can hold, from its lowest and highest (found at the ends of the
-// table, not by reading it); 0 when the table is empty or the span is too long to be a useful
-// bound.
-size_t rowidSpan(sqlite3 *db, const QString &table) {
-    constexpr qint64 kLongest = qint64(1) << 24;
-    // Two queries in one: SQLite finds a lone min() or max() at an end of the table, both at once
-    // by reading it whole.
-    Stmt s = tryPrepare(db, QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)")
-                                .arg(quoteName(table)));
-    if (!s || sqlite3_step(s.get()) != SQLITE_ROW || sqlite3_column_type(s.get(), 0) != SQLITE_INTEGER) return 0;
-    const qint64 lo = sqlite3_column_int64(s.get(), 0), hi = sqlite3_column_int64(s.get(), 1);
-    return hi >= lo && hi - lo < kLongest ? size_t(hi - lo + 1) : 0;
-}
-
-} // namespace
-
-// Reads the key list of a lazy dynaset; false when keys are not unique or not integers.
-bool Recordset::Impl::loadKeys() {
-    closeWalk();
-    serials.clear();
-    keys.clear();
-    Stmt s = keyStmt ? std::move(keyStmt) : prepare(db(), keySql);
-    bindNamed(s.get(), kSourceParams, params);
-    bool needUnique = multiTable(parts->from);
-    for (const auto &t : tabs)
-        if (t.identified && !t.viaRowid) needUnique = true;
-    const int kw = keyWidth;
-    // An unfiltered list of one table's row ids is no longer than their span: room for it is
-    // taken at once, sparing a long list the copies and page faults of growing twenty times.
-    // Room never touched costs no memory.
-    if (!needUnique && parts->where.isEmpty() && tabs.size() == 1 && tabs[0].viaRowid) {
-        try {
-            keys.reserve(rowidSpan(db(), tabs[0].name));
-        } catch (const std::bad_alloc &) {
-            // the list grows as it is read instead
-        }
-    }
-    // A row id is an integer or, through an outer join, Null (read as 0): its type is asked
-    // only for a 0. A key field may hold anything and is always asked.
-    std::vector<char> rowidPart;
-    for (const auto &t : tabs)
-        if (t.identified) rowidPart.insert(rowidPart.end(), size_t(t.keyCols.size()), char(t.viaRowid));
-    int missesBefore = 0, unused = 0;
-    sqlite3_db_status(db(), SQLITE_DBSTATUS_CACHE_MISS, &missesBefore, &unused, 0);
-    // The counter wraps around after 2^32 misses: the pages read are counted modulo that.
-    const auto broughtIn = [&] {
-        int missesNow = 0;
-        sqlite3_db_status(db(), SQLITE_DBSTATUS_CACHE_MISS, &missesNow, &unused, 0);
-        return unsigned(missesNow) - unsigned(missesBefore);
-    };
-    const unsigned cacheSpent = unsigned(keysSortedHere ? kCacheFilled : kIndexBroughtIn);
-    // A list that cannot be refused (no key to prove unique) and is already long enough to
-    // hand the cache back at its end hands it back as it goes, so the pages it passed do not
-    // pile up beside the growing list; the statement keeps the pages it stands on.
-    constexpr unsigned kRowsBetweenReleases = 65536;
-    unsigned rowsToRelease = kRowsBetweenReleases;
-    while (step(db(), s.get(), keySql)) {
-        for (int i = 0; i < kw; ++i) {
-            const qint64 k = sqlite3_column_int64(s.get(), i);
-            if (k != 0 && rowidPart[size_t(i)]) {
-                keys.push_back(k);
-                continue;
-            }
-            const int ty = sqlite3_column_type(s.get(), i);
-            if (ty == SQLITE_NULL) keys.push_back(kNullKey);
-            else if (ty == SQLITE_INTEGER) keys.push_back(k);
-            else {
-                keys.clear();
-                return false;
-            }
-        }
-        if (--rowsToRelease == 0) {
-            rowsToRelease = kRowsBetweenReleases;
-            if (!needUnique && keys.size() >= kReleaseAfterKeys * size_t(kw) && broughtIn() >= cacheSpent)
-                sqlite3_db_release_memory(db());
-        }
-    }
-    s.reset(nullptr);
-    if (needUnique && !keysUnique(keys, kw)) {
-        keys.clear();
-        return false;
-    }
-    const size_t n = kw > 0 ? keys.size() / size_t(kw) : 0;
-    // A long key list that brought a whole index or the whole source into the connection's
-    // cache (sized for the import's writes) leaves pages no later read wants: they are handed
-    // back instead of staying for the program's lifetime. A list read from pages already held
-    // leaves the cache as it is, so the rows that follow are still there. A list without a sort
-    // is read for a walk of the table's rows and reads a narrow index: only a read that filled
-    // the cache hands it back. They go back once the list is numbered: handed back before, the
-    // memory they freed went to the numbers, and the next view read its pages into memory taken
-    // fresh from the system, opening two or three times as slowly.
-    if (keysSortedHere) sortRowids(keys);
-    serials.assignRun(nextSerial, n);
-    nextSerial += qint64(n);
-    if (n >= kReleaseAfterKeys && broughtIn() >= cacheSpent) sqlite3_db_release_memory(db());
-    cache.clear();
-    pos = serials.empty() ? -1 : 0;
-    curDeleted = false;
-    keysOrderedGen = conn->gen();
-    prefixProbes.reset();
-    return true;
-}
-
-void Recordset::Impl::loadWhole(sqlite3_stmt *s, bool withKeys) {
-    serials.clear();
-    keys.clear();
-    rows.clear();
-    const int n = int(cols.size());
-    while (step(db(), s, sql)) {
-        // Kept as SQLite gave them: a field becomes a value only when it is read.
-        rows.emplace_back(s, n);
-        if (withKeys) {
-            for (const auto &t : tabs) {
-                if (!t.identified) continue;
-                for (int o : t.keyOrdinals)
-                    keys.push_back(sqlite3_column_type(s, o) == SQLITE_INTEGER ? sqlite3_column_int64(s, o) : kNullKey);
-            }
-        }
-        serials.push_back(nextSerial++);
-    }
-    if (!withKeys) keyWidth = 0;
-    pos = serials.empty() ? -1 : 0;
-    curDeleted = false;
 }
 
 } // namespace platform::db

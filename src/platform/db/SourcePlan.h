@@ -12,6 +12,7 @@
 #include "platform/db/Recordset.h"
 
 #include <QHash>
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -31,7 +32,7 @@ struct Col {
 
 struct Tab {
     QString name;
-    QString folded;               // the name's case-blind key, for the connection's write counts
+    int slot = -1;                // the connection's slot for the table's write count
     const TableInfo *info = nullptr;
     bool identified = false;
     bool viaRowid = false;
@@ -68,6 +69,15 @@ struct SourcePlan {
     std::vector<Tab> tabs;
     QHash<QString, int> ordinals; // folded name → ordinal
     mutable QHash<QString, int> ordinalMemo; // names as callers spell them → ordinal
+    // The names asked for last, held with their ordinals. A caller that names fields by
+    // literals in a loop passes the same text each time: it is found by its address, without
+    // hashing. Held, a text cannot be freed and another put in its place.
+    struct NameSeen {
+        QString name;
+        int ordinal = -1;
+    };
+    mutable std::array<NameSeen, 16> namesSeen;
+    mutable unsigned nameNext = 0;
     int keyWidth = 0;
     int primaryTab = -1;
     int oneTable = -1; // whether the rows come from one table: -1 not known yet

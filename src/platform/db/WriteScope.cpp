@@ -4,8 +4,8 @@
 
 namespace platform::db::detail {
 
-WriteScope::WriteScope(Conn &conn, Effect effect, QStringList foldedTables)
-    : conn_(conn), effect_(effect), tables_(std::move(foldedTables)) {
+WriteScope::WriteScope(Conn &conn, Effect effect, const Tables &tables)
+    : conn_(conn), effect_(effect), tables_(tables) {
     if (effect_ == Effect::MayRemove || effect_ == Effect::Rollback)
         for (WriteWatcher *w : conn_.watchers) w->beforeRowsGo();
     const bool bound = effect_ == Effect::Bound || effect_ == Effect::Rollback;
@@ -17,7 +17,7 @@ WriteScope::~WriteScope() {
     if (effect_ == Effect::Bound) return;
     ++conn_.gen_;
     if (tables_.isEmpty()) conn_.blindGen_ = conn_.gen_;
-    for (const QString &t : tables_) conn_.tableGens_.insert(t, conn_.gen_);
+    for (const int t : tables_) conn_.tableGens_[size_t(t)] = conn_.gen_;
 }
 
 } // namespace platform::db::detail

@@ -14,7 +14,7 @@
 // tables written are marked with it (all tables, when they are not known). A bound of a
 // transaction moves the transaction count instead: the rows are as the connection wrote them.
 // Row caches, key lists and walks compare what they hold with these counts.
-#include <QStringList>
+#include <QVarLengthArray>
 
 namespace platform::db::detail {
 
@@ -28,8 +28,10 @@ public:
         Bound,      // BeginTrans or CommitTrans
         Rollback,   // a bound that undoes rows
     };
-    // `foldedTables`: the tables the statement writes, by folded name; empty when not known.
-    WriteScope(Conn &conn, Effect effect, QStringList foldedTables = {});
+    // The tables a statement writes, by their slots on the connection (Conn::tableSlot).
+    using Tables = QVarLengthArray<int, 4>;
+    // `tables`: empty when not known.
+    WriteScope(Conn &conn, Effect effect, const Tables &tables = {});
     ~WriteScope();
     WriteScope(const WriteScope &) = delete;
     WriteScope &operator=(const WriteScope &) = delete;
@@ -37,7 +39,7 @@ public:
 private:
     Conn &conn_;
     Effect effect_;
-    QStringList tables_;
+    Tables tables_;
 };
 
 } // namespace platform::db::detail

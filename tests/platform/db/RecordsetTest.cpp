@@ -536,6 +536,17 @@ TEST_F(SampleDbTest, FieldNamesAreCaseBlind) {
               QStringList{QStringLiteral("K9")});
     auto lists = open(QStringLiteral("select * from tblPlayListHeader where ListID = 1"));
     EXPECT_EQ(lists->value("ListId").toLongLong(), 1);
+    // Names of one length, each built anew and dropped after its call (so the next may be
+    // built where it lay), asked in turn more often than the names last asked for are kept:
+    // each is found by its own text.
+    const char *const sameLength[] = {"PathName", "FileName", "SongName", "FileType", "FileSize",
+                                      "Duration", "Composer", "TrackNum", "pathname", "SONGNAME"};
+    for (int round = 0; round < 3; ++round)
+        for (const char *name : sameLength) {
+            const int o = rs->fieldOrdinal(QString::fromLatin1(name));
+            ASSERT_GE(o, 0) << name;
+            EXPECT_EQ(rs->fieldName(o).compare(QLatin1String(name), Qt::CaseInsensitive), 0) << name;
+        }
 }
 
 TEST_F(SampleDbTest, SchemaKeepsTheFieldOrderAndDefaults) {
@@ -594,6 +605,23 @@ TEST_F(SampleDbTest, GridReadsRowsOnDemandAndSeesLaterWrites) {
     db->execute(QStringLiteral("Update tblContacts Set SongName='Hunted' Where RecordID = 8 or RecordID = 9"));
     EXPECT_EQ(grid->valueAt(5, song).toString(), QStringLiteral("Hunted"));
     EXPECT_FALSE(grid->valueAt(500, song).isValid());
+    // A write through another recordset shows in the rows already read of its own table,
+    // whichever table it is.
+    auto links = open(QStringLiteral("Select * from tblCategoryID Order By ID, CategoryNumber"));
+    const int category = links->fieldOrdinal(QStringLiteral("CategoryNumber"));
+    EXPECT_EQ(links->valueAt(0, category).toLongLong(), 1);
+    auto linkWriter = open(QStringLiteral("Select * from tblCategoryID Where ID = 1"));
+    linkWriter->edit();
+    linkWriter->setValue("CategoryNumber", 9);
+    linkWriter->update();
+    EXPECT_EQ(links->valueAt(0, category).toLongLong(), 9);
+    auto songWriter = open(QStringLiteral("Select * from tblContacts Where RecordID = 8 or RecordID = 9"));
+    for (songWriter->moveFirst(); !songWriter->eof(); songWriter->moveNext()) {
+        songWriter->edit();
+        songWriter->setValue("SongName", QStringLiteral("Hunting"));
+        songWriter->update();
+    }
+    EXPECT_EQ(grid->valueAt(5, song).toString(), QStringLiteral("Hunting"));
 }
 
 TEST_F(SampleDbTest, TableRecordsetFollowsItsIndexAndStaysLive) {

@@ -231,10 +231,13 @@ void BM_PlainSqlitePopulate1000Lines(benchmark::State &state) {
                     sqlite3_bind_value(add, to, sqlite3_column_value(find, c));
             }
             sqlite3_bind_double(add, 8, 46000.5);
+            // The look-up ends before the commit, as the program's does: a read left standing
+            // across the commit would keep the log from being copied back there, and the
+            // baseline would put off the checkpoint's syncs until after the timed loop.
+            sqlite3_reset(find);
             sqlite3_step(add);
             sqlite3_reset(add);
             sqlite3_exec(handle(), "COMMIT", nullptr, nullptr, nullptr);
-            sqlite3_reset(find);
         }
         sqlite3_finalize(find);
         sqlite3_finalize(top);

@@ -70,19 +70,19 @@ void PlayListStore::addTrack(db::Recordset &rs, long listId, long number, const 
     rs.setValue(QStringLiteral("ListID"), qlonglong(listId));
     rs.setValue(QStringLiteral("ListTrackID"), qlonglong(number));
     rs.setValue(QStringLiteral("SongTitle"), f.SongTitle);
-    auto set = [&](const char *name, const QVariant &v) {
+    auto set = [&](const QString &name, const QVariant &v) {
         if (!v.isNull())
-            rs.setValue(QString::fromLatin1(name), v);
+            rs.setValue(name, v);
     };
-    set("ArtistName", f.ArtistName);
-    set("AlbumName", f.AlbumName);
-    set("Track", f.Track);
-    set("FileName", f.FileName);
-    set("Duration", f.Duration);
-    set("Year", f.Year);
-    set("Rating", f.Rating);
-    set("ContactRecordID", f.ContactRecordID);
-    set("Notes", f.Notes);
+    set(QStringLiteral("ArtistName"), f.ArtistName);
+    set(QStringLiteral("AlbumName"), f.AlbumName);
+    set(QStringLiteral("Track"), f.Track);
+    set(QStringLiteral("FileName"), f.FileName);
+    set(QStringLiteral("Duration"), f.Duration);
+    set(QStringLiteral("Year"), f.Year);
+    set(QStringLiteral("Rating"), f.Rating);
+    set(QStringLiteral("ContactRecordID"), f.ContactRecordID);
+    set(QStringLiteral("Notes"), f.Notes);
     rs.setValue(QStringLiteral("LastUpdated"), now);
     rs.update();
 }

@@ -733,24 +733,31 @@ jet::KeyLookup Conn::keyLookup() const {
 constexpr qsizetype kTranslationsKept = 512;
 
 QString Conn::translate(const QString &jetSql) const {
-    if (const auto it = translations.constFind(jetSql); it != translations.constEnd()) return *it;
-    QString sql = jet::translateStatement(jetSql, lookup(), nullptr, keyLookup());
-    if (translations.size() >= kTranslationsKept) translations.clear();
-    translations.insert(jetSql, sql);
-    return sql;
+    if (const QString *seen = translationsSeen.find(jetSql)) return *seen;
+    auto it = translations.constFind(jetSql);
+    if (it == translations.constEnd()) {
+        QString sql = jet::translateStatement(jetSql, lookup(), nullptr, keyLookup());
+        if (translations.size() >= kTranslationsKept) translations.clear();
+        it = translations.insert(jetSql, sql);
+    }
+    return translationsSeen.put(jetSql, *it);
 }
 
 QString Conn::translate(const QString &jetSql, const QVariantList &values) const {
     if (values.isEmpty()) return translate(jetSql);
-    auto it = markedTranslations.constFind(jetSql);
-    if (it == markedTranslations.constEnd()) {
-        jet::Placeholders marks{kSourceParams, 0};
-        QString sql = jet::translateStatement(jetSql, lookup(), &marks, keyLookup());
-        if (markedTranslations.size() >= kTranslationsKept) markedTranslations.clear();
-        it = markedTranslations.insert(jetSql, {std::move(sql), marks.count});
+    const std::pair<QString, int> *found = markedTranslationsSeen.find(jetSql);
+    if (!found) {
+        auto it = markedTranslations.constFind(jetSql);
+        if (it == markedTranslations.constEnd()) {
+            jet::Placeholders marks{kSourceParams, 0};
+            QString sql = jet::translateStatement(jetSql, lookup(), &marks, keyLookup());
+            if (markedTranslations.size() >= kTranslationsKept) markedTranslations.clear();
+            it = markedTranslations.insert(jetSql, {std::move(sql), marks.count});
+        }
+        found = &markedTranslationsSeen.put(jetSql, *it);
     }
-    checkParamCount(jet::Placeholders{kSourceParams, it->second}, values);
-    return it->first;
+    checkParamCount(jet::Placeholders{kSourceParams, found->second}, values);
+    return found->first;
 }
 
 void bindNamed(sqlite3_stmt *s, int base, const QVariantList &values) {

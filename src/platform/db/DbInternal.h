@@ -4,6 +4,7 @@
 // state (schema, saved queries) that outlives neither.
 #include "platform/db/DbError.h"
 #include "platform/db/JetSql.h"
+#include "platform/db/TextMemo.h"
 
 #include <QHash>
 #include <QSet>
@@ -185,7 +186,13 @@ struct Conn {
     std::unordered_map<std::string, Stmt> stmtCache;
     // Snapshots opened again and again on the same SELECT (a look-up per line of a file, a
     // highest number per added row): the statement kept prepared with its fields described.
+    // The plans found last are kept by the SELECT's text too (see TextMemo).
     std::unordered_map<std::string, std::shared_ptr<SnapshotPlan>> snapshotPlans;
+    TextMemo<std::shared_ptr<SnapshotPlan>> plansSeen;
+    void forgetSnapshotPlans() {
+        snapshotPlans.clear();
+        plansSeen.clear();
+    }
     // Where the columns of a SELECT the layer builds only to learn how a source names its rows
     // come from; nullptr when it does not prepare. Such a SELECT over a saved query costs as much
     // to prepare as the query itself, and the same ones are asked at every opening over the same
@@ -207,13 +214,18 @@ struct Conn {
     // With bound values: the ? marks become ":orvp<n>", and their count must match.
     QString translate(const QString &jetSql, const QVariantList &values) const;
     // Translations already made, by Jet text (with ? marks: the SQLite text and the marks'
-    // count). They stand as long as the saved queries and tables they were made with.
+    // count), and the last few by the text's address. They stand as long as the saved queries
+    // and tables they were made with.
     mutable QHash<QString, QString> translations;
     mutable QHash<QString, std::pair<QString, int>> markedTranslations;
+    mutable TextMemo<QString> translationsSeen;
+    mutable TextMemo<std::pair<QString, int>> markedTranslationsSeen;
     void forgetTranslations() {
         translations.clear();
         markedTranslations.clear();
-        snapshotPlans.clear();
+        translationsSeen.clear();
+        markedTranslationsSeen.clear();
+        forgetSnapshotPlans();
     }
     // What recordsets compare their rows, key lists and walks with; moved only by WriteScope.
     quint64 gen() const { return gen_; } // moves at every write of rows through this connection

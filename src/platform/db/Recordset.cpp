@@ -17,7 +17,6 @@
 #include "platform/db/RecordsetOpen.h"
 #include "platform/db/WriteScope.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 
 namespace platform::db {
@@ -366,8 +365,7 @@ int Recordset::fieldOrdinal(const QString &name) const {
     // Callers name the same few fields again and again (an import sets some twenty per song):
     // the answer for a spelling is kept, sparing the case folding.
     Impl &d = *d_;
-    for (const auto &seen : d.namesSeen)
-        if (seen.name.constData() == name.constData() && seen.name.size() == name.size()) return seen.ordinal;
+    if (const int *seen = d.namesSeen.find(name)) return *seen;
     int o = -1;
     if (const auto it = d.ordinalMemo.constFind(name); it != d.ordinalMemo.constEnd()) {
         o = *it;
@@ -376,7 +374,7 @@ int Recordset::fieldOrdinal(const QString &name) const {
         if (d.ordinalMemo.size() >= 512) d.ordinalMemo.clear();
         d.ordinalMemo.insert(name, o);
     }
-    d.namesSeen[d.nameNext++ % d.namesSeen.size()] = {name, o};
+    d.namesSeen.put(name, o);
     return o;
 }
 
@@ -658,6 +656,20 @@ bool Recordset::isOpen() const { return d_->isOpen && d_->conn->db; }
 
 namespace detail {
 
+namespace {
+
+// Whether a source is a table or saved query named alone: "[any name]" or a word without ASCII
+// white space, brackets, parentheses, semicolons, commas or quotes (anything else is a statement).
+bool isOneName(QStringView s) {
+    if (s.size() > 2 && s.front() == u'[' && s.back() == u']') return !s.sliced(1, s.size() - 2).contains(u']');
+    if (s.isEmpty()) return false;
+    for (const QChar c : s)
+        if (c == u' ' || (c >= u'\t' && c <= u'\r') || QStringView(u"[]();,'\"").contains(c)) return false;
+    return true;
+}
+
+} // namespace
+
 std::unique_ptr<Recordset> openRecordset(const std::shared_ptr<Conn> &conn, const QString &source, RecordsetType type,
                                          const QVariantList &values) {
     conn->check();
@@ -668,9 +680,8 @@ std::unique_ptr<Recordset> openRecordset(const std::shared_ptr<Conn> &conn, cons
     d->params = values;
     d->cacheGen = conn->gen();
     const QString src = source.trimmed();
-    static const QRegularExpression single(QStringLiteral("^(\\[[^\\]]+\\]|[^\\s\\[\\]();,'\"]+)$"));
     QString jetSql = src;
-    if (single.match(src).hasMatch()) {
+    if (isOneName(src)) {
         if (!values.isEmpty())
             throw DbError(3001, QStringLiteral("Invalid argument: values are bound to the ? marks of a SELECT only."));
         const QString name = stripBrackets(src);

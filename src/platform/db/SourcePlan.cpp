@@ -143,32 +143,41 @@ void Recordset::Impl::setTableOrder() {
 // A snapshot is read whole at once: its statement and the description of its fields are
 // kept by the connection for the next snapshot of the same SELECT.
 bool Recordset::Impl::openSnapshotPlan() {
-    const std::string key = sql.toStdString();
-    auto it = conn->snapshotPlans.find(key);
-    if (it == conn->snapshotPlans.end()) {
-        Stmt s = prepare(db(), sql, true);
-        if (!sqlite3_stmt_readonly(s.get()) || sqlite3_column_count(s.get()) == 0) return false;
-        auto plan = std::make_shared<SnapshotPlan>();
-        describe(s.get());
-        plan->cols = cols;
-        plan->tabs = tabs;
-        plan->ordinals = ordinals;
-        plan->parts = jet::splitSelect(sql);
-        plan->stmt = std::move(s);
-        if (conn->snapshotPlans.size() >= 128) conn->snapshotPlans.clear();
-        it = conn->snapshotPlans.emplace(key, std::move(plan)).first;
-    } else {
-        const SnapshotPlan &plan = *it->second;
+    std::shared_ptr<SnapshotPlan> plan;
+    bool described = false; // the fields described just now, for a new plan
+    if (const auto *seen = conn->plansSeen.find(sql)) plan = *seen;
+    if (!plan) {
+        const std::string key = sql.toStdString();
+        auto it = conn->snapshotPlans.find(key);
+        if (it == conn->snapshotPlans.end()) {
+            Stmt s = prepare(db(), sql, true);
+            if (!sqlite3_stmt_readonly(s.get()) || sqlite3_column_count(s.get()) == 0) return false;
+            auto made = std::make_shared<SnapshotPlan>();
+            describe(s.get());
+            described = true;
+            made->cols = cols;
+            made->tabs = tabs;
+            made->ordinals = ordinals;
+            made->parts = jet::splitSelect(sql);
+            made->stmt = std::move(s);
+            if (conn->snapshotPlans.size() >= 128) conn->forgetSnapshotPlans();
+            plan = conn->snapshotPlans.emplace(key, made).first->second;
+        } else {
+            plan = it->second;
+        }
+        conn->plansSeen.put(sql, plan);
+    }
+    if (!described) {
         // A table made again with other fields since: SQLite prepares the statement anew.
-        if (sqlite3_column_count(plan.stmt.get()) != int(plan.cols.size())) {
-            conn->snapshotPlans.erase(it);
+        if (sqlite3_column_count(plan->stmt.get()) != int(plan->cols.size())) {
+            conn->snapshotPlans.erase(sql.toStdString());
+            conn->plansSeen.clear();
             return false;
         }
-        cols = plan.cols;
-        tabs = plan.tabs;
-        ordinals = plan.ordinals;
+        cols = plan->cols;
+        tabs = plan->tabs;
+        ordinals = plan->ordinals;
     }
-    const std::shared_ptr<SnapshotPlan> plan = it->second;
     if (plan->inUse) return false; // read while another snapshot of it is being read
     sqlite3_stmt *s = plan->stmt.get();
     plan->inUse = true;

@@ -10,9 +10,9 @@
 // the key list holds that many for each row.
 #include "platform/db/DbInternal.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/TextMemo.h"
 
 #include <QHash>
-#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -69,15 +69,7 @@ struct SourcePlan {
     std::vector<Tab> tabs;
     QHash<QString, int> ordinals; // folded name → ordinal
     mutable QHash<QString, int> ordinalMemo; // names as callers spell them → ordinal
-    // The names asked for last, held with their ordinals. A caller that names fields by
-    // literals in a loop passes the same text each time: it is found by its address, without
-    // hashing. Held, a text cannot be freed and another put in its place.
-    struct NameSeen {
-        QString name;
-        int ordinal = -1;
-    };
-    mutable std::array<NameSeen, 16> namesSeen;
-    mutable unsigned nameNext = 0;
+    mutable TextMemo<int> namesSeen;          // the names asked for last (a loop names the same)
     int keyWidth = 0;
     int primaryTab = -1;
     int oneTable = -1; // whether the rows come from one table: -1 not known yet

@@ -547,6 +547,12 @@ TEST_F(SampleDbTest, FieldNamesAreCaseBlind) {
             ASSERT_GE(o, 0) << name;
             EXPECT_EQ(rs->fieldName(o).compare(QLatin1String(name), Qt::CaseInsensitive), 0) << name;
         }
+    // A name over a buffer the caller writes again between calls is read for what it says now.
+    char16_t buffer[] = u"PathName";
+    const auto over = [&] { return QString::fromRawData(reinterpret_cast<const QChar *>(buffer), 8); };
+    EXPECT_EQ(rs->fieldName(rs->fieldOrdinal(over())), QStringLiteral("PathName"));
+    std::copy_n(u"FileName", 8, buffer);
+    EXPECT_EQ(rs->fieldName(rs->fieldOrdinal(over())), QStringLiteral("FileName"));
 }
 
 TEST_F(SampleDbTest, SchemaKeepsTheFieldOrderAndDefaults) {
@@ -762,6 +768,10 @@ TEST_F(SampleDbTest, SavedQueriesMayNameOnesSavedAfterThem) {
     EXPECT_EQ(column(QStringLiteral("qryOuter"), QStringLiteral("SongName")).join(u'|'),
               QStringLiteral("Bohemian Rhapsody|Love of My Life|Somebody to Love"));
     EXPECT_TRUE(db->hasQueryDef(QStringLiteral("QRYOUTER")));
+    // A name in brackets may hold blanks; a table named so opens as a table.
+    db->createQueryDef(QStringLiteral("qry Queen Songs"), QStringLiteral("SELECT * FROM qryInner ORDER BY SongName"));
+    EXPECT_EQ(column(QStringLiteral("[qry Queen Songs]"), QStringLiteral("SongName")).size(), 3);
+    EXPECT_EQ(open(QStringLiteral(" [tblContacts]"), RecordsetType::Table)->recordCount(), sample::kSongCount);
     EXPECT_TRUE(db->queryDefNames().contains(QStringLiteral("qryContacts")));
     db->createQueryDef(QStringLiteral("qdelQueen"), QStringLiteral("Delete * from qryInner"));
     EXPECT_DB_ERROR(err::SyntaxError, db->execute(QStringLiteral("qdelQueen")));

@@ -1,6 +1,6 @@
 #include "platform/db/Database.h"
 
-#include "platform/db/DbInternal.h"
+#include "platform/db/Conn.h"
 #include "platform/db/PasswordHash.h"
 #include "platform/db/RecordsetOpen.h"
 #include "platform/db/WriteScope.h"

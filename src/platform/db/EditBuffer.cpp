@@ -16,7 +16,8 @@ using namespace detail;
 WriteScope::Tables Recordset::Impl::writtenTables(const std::vector<char> &which) const {
     WriteScope::Tables out;
     for (size_t ti = 0; ti < tabs.size(); ++ti)
-        if (which[ti]) out.push_back(tabs[ti].slot);
+        if (which[ti])
+            out.push_back(tabs[ti].slot);
     return out;
 }
 

@@ -365,13 +365,15 @@ int Recordset::fieldOrdinal(const QString &name) const {
     // Callers name the same few fields again and again (an import sets some twenty per song):
     // the answer for a spelling is kept, sparing the case folding.
     Impl &d = *d_;
-    if (const int *seen = d.namesSeen.find(name)) return *seen;
+    if (const int *seen = d.namesSeen.find(name))
+        return *seen;
     int o = -1;
     if (const auto it = d.ordinalMemo.constFind(name); it != d.ordinalMemo.constEnd()) {
         o = *it;
     } else {
         o = d.ordinals.value(fold(stripBrackets(name)), -1);
-        if (d.ordinalMemo.size() >= 512) d.ordinalMemo.clear();
+        if (d.ordinalMemo.size() >= 512)
+            d.ordinalMemo.clear();
         d.ordinalMemo.insert(name, o);
     }
     d.namesSeen.put(name, o);
@@ -661,10 +663,13 @@ namespace {
 // Whether a source is a table or saved query named alone: "[any name]" or a word without ASCII
 // white space, brackets, parentheses, semicolons, commas or quotes (anything else is a statement).
 bool isOneName(QStringView s) {
-    if (s.size() > 2 && s.front() == u'[' && s.back() == u']') return !s.sliced(1, s.size() - 2).contains(u']');
-    if (s.isEmpty()) return false;
+    if (s.size() > 2 && s.front() == u'[' && s.back() == u']')
+        return !s.sliced(1, s.size() - 2).contains(u']');
+    if (s.isEmpty())
+        return false;
     for (const QChar c : s)
-        if (c == u' ' || (c >= u'\t' && c <= u'\r') || QStringView(u"[]();,'\"").contains(c)) return false;
+        if (c == u' ' || (c >= u'\t' && c <= u'\r') || QStringView(u"[]();,'\"").contains(c))
+            return false;
     return true;
 }
 

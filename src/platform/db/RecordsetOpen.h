@@ -1,6 +1,6 @@
 #pragma once
 // How the database opens a recordset (the Recordset's own workings stay in Recordset.cpp).
-#include "platform/db/DbInternal.h"
+#include "platform/db/Conn.h"
 #include "platform/db/Recordset.h"
 
 #include <memory>

@@ -19,7 +19,8 @@ bool Recordset::Impl::unchangedSince(quint64 since) {
     if (since == conn->gen()) return true;
     if (!singleTable() || conn->blindGen() > since) return false;
     for (const Tab &t : tabs)
-        if (conn->tableGen(t.slot) > since) return false;
+        if (conn->tableGen(t.slot) > since)
+            return false;
     return true;
 }
 

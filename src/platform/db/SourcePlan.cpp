@@ -145,13 +145,15 @@ void Recordset::Impl::setTableOrder() {
 bool Recordset::Impl::openSnapshotPlan() {
     std::shared_ptr<SnapshotPlan> plan;
     bool described = false; // the fields described just now, for a new plan
-    if (const auto *seen = conn->plansSeen.find(sql)) plan = *seen;
+    if (const auto *seen = conn->plansSeen.find(sql))
+        plan = *seen;
     if (!plan) {
         const std::string key = sql.toStdString();
         auto it = conn->snapshotPlans.find(key);
         if (it == conn->snapshotPlans.end()) {
             Stmt s = prepare(db(), sql, true);
-            if (!sqlite3_stmt_readonly(s.get()) || sqlite3_column_count(s.get()) == 0) return false;
+            if (!sqlite3_stmt_readonly(s.get()) || sqlite3_column_count(s.get()) == 0)
+                return false;
             auto made = std::make_shared<SnapshotPlan>();
             describe(s.get());
             described = true;
@@ -160,7 +162,8 @@ bool Recordset::Impl::openSnapshotPlan() {
             made->ordinals = ordinals;
             made->parts = jet::splitSelect(sql);
             made->stmt = std::move(s);
-            if (conn->snapshotPlans.size() >= 128) conn->forgetSnapshotPlans();
+            if (conn->snapshotPlans.size() >= 128)
+                conn->forgetSnapshotPlans();
             plan = conn->snapshotPlans.emplace(key, made).first->second;
         } else {
             plan = it->second;

@@ -8,7 +8,7 @@
 // keeps keys and reads rows on demand; otherwise its rows are read whole into the row cache.
 // `keyWidth` is the number of key parts of a row (0 for a recordset read whole without keys);
 // the key list holds that many for each row.
-#include "platform/db/DbInternal.h"
+#include "platform/db/Conn.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/TextMemo.h"
 

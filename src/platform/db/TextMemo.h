@@ -17,7 +17,8 @@ template <typename V, size_t N = 16> class TextMemo {
 public:
     const V *find(const QString &text) const {
         for (const Entry &e : entries_) {
-            if (!e.used || e.at != text.constData() || e.text.size() != text.size()) continue;
+            if (!e.used || e.at != text.constData() || e.text.size() != text.size())
+                continue;
             if (e.owned || std::memcmp(e.text.constData(), text.constData(), size_t(text.size()) * sizeof(QChar)) == 0)
                 return &e.value;
         }

@@ -1,6 +1,6 @@
 #include "platform/db/WriteScope.h"
 
-#include "platform/db/DbInternal.h"
+#include "platform/db/Conn.h"
 
 namespace platform::db::detail {
 
@@ -17,7 +17,8 @@ WriteScope::~WriteScope() {
     if (effect_ == Effect::Bound) return;
     ++conn_.gen_;
     if (tables_.isEmpty()) conn_.blindGen_ = conn_.gen_;
-    for (const int t : tables_) conn_.tableGens_[size_t(t)] = conn_.gen_;
+    for (const int t : tables_)
+        conn_.tableGens_[size_t(t)] = conn_.gen_;
 }
 
 } // namespace platform::db::detail

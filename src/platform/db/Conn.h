@@ -1,0 +1,142 @@
+#pragma once
+// One open connection and what the layer knows of its file: the tables and saved queries, the
+// statements it keeps prepared, the translations it made, and the counts recordsets compare
+// what they hold with.
+#include "platform/db/DbInternal.h"
+#include "platform/db/TextMemo.h"
+
+#include <QHash>
+#include <QSet>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace platform::db::detail {
+
+struct SnapshotPlan; // see Recordset.cpp
+
+// Where a result column of a prepared SELECT comes from, as SQLite tells: its database, table
+// and column; all null for an expression.
+struct ColumnOrigin {
+    QByteArray database, table, column;
+};
+using ColumnOrigins = std::vector<ColumnOrigin>;
+
+// A recordset that must see rows before a write on the connection may take them away (a
+// table-type recordset keeps the index values of the row it stands on).
+class WriteWatcher {
+public:
+    virtual ~WriteWatcher() = default;
+    virtual void beforeRowsGo() = 0;
+};
+
+// One open connection and what the layer knows of its file.
+struct Conn {
+    sqlite3 *db = nullptr;
+    QString path;
+    bool inTrans = false;
+    quint64 transId = 0;     // the number of the open (or last) transaction
+    QSet<quint64> rolledBack; // the transactions that were rolled back, for recordsets to undo theirs
+
+    struct Query {
+        QString name;
+        QString sql;
+    };
+    QHash<QString, Query> queries;           // folded name → saved query
+    QHash<QString, QString> tableNames;      // folded name → table name
+    std::unordered_map<std::string, std::unique_ptr<TableInfo>> tableInfos;
+
+    // Statements the layer builds itself and runs again and again (inserts, counters, savepoints,
+    // a table's rows read by a batch of keys), kept prepared; the handle comes back reset with
+    // its bindings cleared, and stands until the next call. With `mayFail`, a statement that
+    // does not prepare gives nullptr instead of the error.
+    sqlite3_stmt *cached(const QString &sql, bool mayFail = false);
+    std::unordered_map<std::string, Stmt> stmtCache;
+    // Snapshots opened again and again on the same SELECT (a look-up per line of a file, a
+    // highest number per added row): the statement kept prepared with its fields described.
+    // The plans found last are kept by the SELECT's text too (see TextMemo).
+    std::unordered_map<std::string, std::shared_ptr<SnapshotPlan>> snapshotPlans;
+    TextMemo<std::shared_ptr<SnapshotPlan>> plansSeen;
+    void forgetSnapshotPlans() {
+        snapshotPlans.clear();
+        plansSeen.clear();
+    }
+    // Where the columns of a SELECT the layer builds only to learn how a source names its rows
+    // come from; nullptr when it does not prepare. Such a SELECT over a saved query costs as much
+    // to prepare as the query itself, and the same ones are asked at every opening over the same
+    // FROM (a filter, a sort, a category), so their answers are kept by text while the schema
+    // stands.
+    const ColumnOrigins *origins(const QString &sql);
+    std::unordered_map<std::string, std::optional<ColumnOrigins>> originsCache;
+    int originsSchema = -1; // the schema version the kept answers were read under
+
+    ~Conn();
+    void close();
+    void check() const;
+    void loadCatalog();
+    const TableInfo *table(const QString &name); // nullptr when not a table
+    std::optional<QString> savedQuery(const QString &name) const;
+    jet::SavedQueryLookup lookup() const;
+    jet::KeyLookup keyLookup() const;
+    QString translate(const QString &jetSql) const;
+    // With bound values: the ? marks become ":orvp<n>", and their count must match.
+    QString translate(const QString &jetSql, const QVariantList &values) const;
+    // Translations already made, by Jet text (with ? marks: the SQLite text and the marks'
+    // count), and the last few by the text's address. They stand as long as the saved queries
+    // and tables they were made with.
+    mutable QHash<QString, QString> translations;
+    mutable QHash<QString, std::pair<QString, int>> markedTranslations;
+    mutable TextMemo<QString> translationsSeen;
+    mutable TextMemo<std::pair<QString, int>> markedTranslationsSeen;
+    void forgetTranslations() {
+        translations.clear();
+        markedTranslations.clear();
+        translationsSeen.clear();
+        markedTranslationsSeen.clear();
+        forgetSnapshotPlans();
+    }
+    // What recordsets compare their rows, key lists and walks with; moved only by WriteScope.
+    quint64 gen() const { return gen_; } // moves at every write of rows through this connection
+    // The last write that may have changed rows of a table. The schema has no triggers or
+    // cascades, so rows other recordsets read from other tables stay valid. A table goes by a
+    // slot the connection gives its folded name once, which recordsets keep: a walk asks at
+    // every row after a write elsewhere, and every write marks its tables, so neither hashes
+    // a name.
+    int tableSlot(const QString &foldedTable);
+    quint64 tableGen(int slot) const { return std::max(blindGen_, tableGens_[size_t(slot)]); }
+    quint64 blindGen() const { return blindGen_; } // the last write whose tables are not known
+    quint64 transSerial() const { return transSerial_; } // moves at every BeginTrans, CommitTrans and Rollback
+
+    // Statements recordsets leave standing on a row between calls (a walk steps one statement
+    // through its rows). A standing read holds the connection's read snapshot and stops DROP,
+    // VACUUM and a later write from taking a newer one, so every write and every end of a
+    // transaction resets them first (see WriteScope); the recordsets notice by readPauses.
+    std::vector<sqlite3_stmt *> standingReads;
+    quint64 readPauses = 0;
+    // For a read that must see what other programs wrote meanwhile (Requery).
+    void readAnew() { resetStandingReads(); }
+    // Table-type recordsets, which keep the index values of the row they stand on.
+    std::vector<WriteWatcher *> watchers;
+    void watch(WriteWatcher *w) { watchers.push_back(w); }
+    void unwatch(WriteWatcher *w) { watchers.erase(std::remove(watchers.begin(), watchers.end(), w), watchers.end()); }
+    void endRead(sqlite3_stmt *s) {
+        standingReads.erase(std::remove(standingReads.begin(), standingReads.end(), s), standingReads.end());
+    }
+
+private:
+    friend class WriteScope;
+    quint64 gen_ = 0;
+    quint64 blindGen_ = 0;
+    QHash<QString, int> tableSlots_;   // folded table name → its slot
+    std::vector<quint64> tableGens_;   // a slot's last write
+    quint64 transSerial_ = 0;
+    void resetStandingReads() {
+        for (sqlite3_stmt *s : standingReads) sqlite3_reset(s);
+        if (!standingReads.empty()) ++readPauses;
+        standingReads.clear();
+    }
+};
+
+} // namespace platform::db::detail

@@ -365,7 +365,9 @@ int Recordset::fieldOrdinal(const QString &name) const {
     // Callers name the same few fields again and again (an import sets some twenty per song):
     // the answer for a spelling is kept, sparing the case folding.
     Impl &d = *d_;
-    if (const int *seen = d.namesSeen.find(name))
+    if (!d.namesSeen)
+        d.namesSeen = std::make_unique<TextMemo<int>>();
+    if (const int *seen = d.namesSeen->find(name))
         return *seen;
     int o = -1;
     if (const auto it = d.ordinalMemo.constFind(name); it != d.ordinalMemo.constEnd()) {
@@ -376,7 +378,7 @@ int Recordset::fieldOrdinal(const QString &name) const {
             d.ordinalMemo.clear();
         d.ordinalMemo.insert(name, o);
     }
-    d.namesSeen.put(name, o);
+    d.namesSeen->put(name, o);
     return o;
 }
 
@@ -657,23 +659,6 @@ void Recordset::close() {
 bool Recordset::isOpen() const { return d_->isOpen && d_->conn->db; }
 
 namespace detail {
-
-namespace {
-
-// Whether a source is a table or saved query named alone: "[any name]" or a word without ASCII
-// white space, brackets, parentheses, semicolons, commas or quotes (anything else is a statement).
-bool isOneName(QStringView s) {
-    if (s.size() > 2 && s.front() == u'[' && s.back() == u']')
-        return !s.sliced(1, s.size() - 2).contains(u']');
-    if (s.isEmpty())
-        return false;
-    for (const QChar c : s)
-        if (c == u' ' || (c >= u'\t' && c <= u'\r') || QStringView(u"[]();,'\"").contains(c))
-            return false;
-    return true;
-}
-
-} // namespace
 
 std::unique_ptr<Recordset> openRecordset(const std::shared_ptr<Conn> &conn, const QString &source, RecordsetType type,
                                          const QVariantList &values) {

@@ -15,6 +15,17 @@ QString stripBrackets(QString s) {
     return s;
 }
 
+bool isOneName(QStringView s) {
+    if (s.size() > 2 && s.front() == u'[' && s.back() == u']')
+        return !s.sliced(1, s.size() - 2).contains(u']');
+    if (s.isEmpty())
+        return false;
+    for (const QChar c : s)
+        if (c == u' ' || (c >= u'\t' && c <= u'\r') || QStringView(u"[]();,'\"").contains(c))
+            return false;
+    return true;
+}
+
 QByteArray encodeBookmark(qint64 serial) {
     QByteArray b(8, '\0');
     std::memcpy(b.data(), &serial, 8);

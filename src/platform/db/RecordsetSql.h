@@ -31,6 +31,9 @@ struct Reset {
 [[noreturn]] void noCurrent();
 
 QString stripBrackets(QString s);
+// Whether a source is a table or saved query named alone: "[any name]" or a word without ASCII
+// white space, brackets, parentheses, semicolons, commas or quotes (anything else is a statement).
+bool isOneName(QStringView s);
 // A bookmark is the row's serial (a table-type recordset's: its rowid) in eight bytes.
 QByteArray encodeBookmark(qint64 serial);
 std::optional<qint64> decodeBookmark(const QByteArray &b);

@@ -69,7 +69,7 @@ struct SourcePlan {
     std::vector<Tab> tabs;
     QHash<QString, int> ordinals; // folded name → ordinal
     mutable QHash<QString, int> ordinalMemo; // names as callers spell them → ordinal
-    mutable TextMemo<int> namesSeen;          // the names asked for last (a loop names the same)
+    mutable std::unique_ptr<TextMemo<int>> namesSeen; // the names asked for last, once any is asked
     int keyWidth = 0;
     int primaryTab = -1;
     int oneTable = -1; // whether the rows come from one table: -1 not known yet

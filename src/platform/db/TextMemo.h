@@ -13,19 +13,27 @@
 
 namespace platform::db::detail {
 
-template <typename V, size_t N = 16> class TextMemo {
+template <typename V, size_t N = 64> class TextMemo {
 public:
+    // Callers that name several texts in turn (a row's fields) ask in the order they were put:
+    // the search starts after the text found last.
     const V *find(const QString &text) const {
-        for (const Entry &e : entries_) {
+        for (size_t k = 1; k <= N; ++k) {
+            const size_t at = (lastFound_ + k) % N;
+            const Entry &e = entries_[at];
             if (!e.used || e.at != text.constData() || e.text.size() != text.size())
                 continue;
-            if (e.owned || std::memcmp(e.text.constData(), text.constData(), size_t(text.size()) * sizeof(QChar)) == 0)
+            if (e.owned || std::memcmp(e.text.constData(), text.constData(), size_t(text.size()) * sizeof(QChar)) == 0) {
+                lastFound_ = at;
                 return &e.value;
+            }
         }
         return nullptr;
     }
     const V &put(const QString &text, V value) {
-        Entry &e = entries_[next_++ % N];
+        lastFound_ = next_;
+        Entry &e = entries_[next_];
+        next_ = (next_ + 1) % N;
         e.owned = text.data_ptr().isMutable();
         e.text = e.owned ? text : QString(text.constData(), text.size());
         e.at = text.constData();
@@ -44,7 +52,8 @@ private:
         bool used = false;
     };
     std::array<Entry, N> entries_;
-    unsigned next_ = 0;
+    size_t next_ = 0;
+    mutable size_t lastFound_ = N - 1;
 };
 
 } // namespace platform::db::detail

@@ -536,16 +536,21 @@ TEST_F(SampleDbTest, FieldNamesAreCaseBlind) {
               QStringList{QStringLiteral("K9")});
     auto lists = open(QStringLiteral("select * from tblPlayListHeader where ListID = 1"));
     EXPECT_EQ(lists->value("ListId").toLongLong(), 1);
-    // Names of one length, each built anew and dropped after its call (so the next may be
-    // built where it lay), asked in turn more often than the names last asked for are kept:
-    // each is found by its own text.
+    // Names built anew and dropped after each call (so the next may be built where one lay),
+    // of one length, then every field in three spellings, asked in turn more often than the
+    // names last asked for are kept: each is found by its own text.
     const char *const sameLength[] = {"PathName", "FileName", "SongName", "FileType", "FileSize",
                                       "Duration", "Composer", "TrackNum", "pathname", "SONGNAME"};
-    for (int round = 0; round < 3; ++round)
-        for (const char *name : sameLength) {
-            const int o = rs->fieldOrdinal(QString::fromLatin1(name));
-            ASSERT_GE(o, 0) << name;
-            EXPECT_EQ(rs->fieldName(o).compare(QLatin1String(name), Qt::CaseInsensitive), 0) << name;
+    QStringList names;
+    for (const char *name : sameLength)
+        names << QString::fromLatin1(name);
+    for (int f = 0; f < rs->fieldCount(); ++f)
+        names << rs->fieldName(f) << rs->fieldName(f).toLower() << rs->fieldName(f).toUpper();
+    for (int round = 0; round < 2; ++round)
+        for (const QString &name : std::as_const(names)) {
+            const int o = rs->fieldOrdinal(QString(name.constData(), name.size()));
+            ASSERT_GE(o, 0) << name.toStdString();
+            EXPECT_EQ(rs->fieldName(o).compare(name, Qt::CaseInsensitive), 0) << name.toStdString();
         }
     // A name over a buffer the caller writes again between calls is read for what it says now.
     char16_t buffer[] = u"PathName";

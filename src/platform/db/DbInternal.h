@@ -5,16 +5,11 @@
 #include "platform/db/DbError.h"
 #include "platform/db/JetSql.h"
 
-#include <QHash>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <algorithm>
-#include <memory>
 #include <optional>
 #include <sqlite3.h>
-#include <unordered_map>
 #include <vector>
 
 namespace platform::db::detail {

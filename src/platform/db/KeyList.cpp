@@ -381,10 +381,6 @@ size_t rowidSpan(sqlite3 *db, const QString &table) {
     return hi >= lo && hi - lo < kLongest ? size_t(hi - lo + 1) : 0;
 }
 
-} // namespace
-
-namespace {
-
 // What the key statement of one table's row ids hands its rows to (see collectRowid), and the
 // cache's hand-back every `every` rows.
 constexpr const char *kRowidSinkType = "orvalis-rowid-sink";
@@ -448,11 +444,6 @@ bool Recordset::Impl::loadKeys() {
             // the list grows as it is read instead
         }
     }
-    // A row id is an integer or, through an outer join, Null (read as 0): its type is asked
-    // only for a 0. A key field may hold anything and is always asked.
-    std::vector<char> rowidPart;
-    for (const auto &t : tabs)
-        if (t.identified) rowidPart.insert(rowidPart.end(), size_t(t.keyCols.size()), char(t.viaRowid));
     int missesBefore = 0, unused = 0;
     sqlite3_db_status(db(), SQLITE_DBSTATUS_CACHE_MISS, &missesBefore, &unused, 0);
     // The counter wraps around after 2^32 misses: the pages read are counted modulo that.
@@ -477,6 +468,12 @@ bool Recordset::Impl::loadKeys() {
         sqlite3_bind_pointer(s.get(), 1, &sink, kRowidSinkType, nullptr);
         step(db(), s.get(), keySql); // the aggregate's one row; an error throws
     } else {
+        // A row id is an integer or, through an outer join, Null (read as 0): its type is asked
+        // only for a 0. A key field may hold anything and is always asked.
+        std::vector<char> rowidPart;
+        for (const auto &t : tabs)
+            if (t.identified)
+                rowidPart.insert(rowidPart.end(), size_t(t.keyCols.size()), char(t.viaRowid));
         unsigned rowsToRelease = kRowsBetweenReleases;
         while (step(db(), s.get(), keySql)) {
             for (int i = 0; i < kw; ++i) {

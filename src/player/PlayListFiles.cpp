@@ -70,9 +70,12 @@ struct LineMaker {
             to += bareName(path);
             break;
         }
-        // Readers take a line starting with "#" for a comment: "./" keeps it a file of the
-        // list's own folder.
-        if (QStringView(to).sliced(start).trimmed().startsWith(u'#'))
+        // Readers take a line starting with "#" for a comment, and trim the blanks and tabs in
+        // front of a line, losing those of a bare name: "./" keeps either a file of the list's
+        // own folder.
+        const QStringView line = QStringView(to).sliced(start);
+        const bool trimmedByReaders = mode == Bare && (line.startsWith(u' ') || line.startsWith(u'\t'));
+        if (trimmedByReaders || line.trimmed().startsWith(u'#'))
             to.insert(start, QStringLiteral("./"));
     }
 };

@@ -21,6 +21,8 @@ public:
     // "this machine" keeps each path, "none" keeps the bare file name (the text after the last
     // "/"), any other answer stands, with a final "/" unless it ends in "/" or "\", before each
     // bare name. The two words are recognised with blanks around them ignored, case counting.
+    // A line whose first character past any white space is "#", and a bare name starting with a
+    // blank or a tab, get "./" in front: readers take the one for a comment and trim the other.
     static QStringList entries(const QStringList &paths, const QString &answer);
     // The whole text of the file for them: each of those lines ended by CR LF.
     static QString text(const QStringList &paths, const QString &answer);

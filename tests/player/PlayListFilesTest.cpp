@@ -76,21 +76,35 @@ TEST_F(M3uFileTest, TracksWithFilesBecomeCrLfLinesInTrackOrder) {
 }
 
 TEST_F(M3uFileTest, PrefixAnswersDecideEachLine) {
-    const QStringList paths{QStringLiteral("/music/a/One.mp3"), QStringLiteral("/x/Tw\"o #2 é.mp3")};
+    // Players trim the blanks and tabs in front of a line: a bare name starting with one gets
+    // "./", while a full path or a prefix already stands before it.
+    const QStringList paths{QStringLiteral("/music/a/One.mp3"), QStringLiteral("/x/Tw\"o #2 é.mp3"),
+                            QStringLiteral("/m/ Three.mp3"), QStringLiteral("/m/\tFour.mp3")};
     const struct {
         const char *answer;
         QStringList lines;
     } cases[] = {
         {"this machine", paths},
         {"  this machine", paths},
-        {"this machine ", {"this machine /One.mp3", "this machine /Tw\"o #2 é.mp3"}},
-        {"This Machine", {"This Machine/One.mp3", "This Machine/Tw\"o #2 é.mp3"}},
-        {"none", {"One.mp3", "Tw\"o #2 é.mp3"}},
-        {" none", {"One.mp3", "Tw\"o #2 é.mp3"}},
-        {"none ", {"none /One.mp3", "none /Tw\"o #2 é.mp3"}},
-        {"/media/usb/Music", {"/media/usb/Music/One.mp3", "/media/usb/Music/Tw\"o #2 é.mp3"}},
-        {"/media/usb/Music/", {"/media/usb/Music/One.mp3", "/media/usb/Music/Tw\"o #2 é.mp3"}},
-        {"E:\\Music\\", {"E:\\Music\\One.mp3", "E:\\Music\\Tw\"o #2 é.mp3"}},
+        {"this machine ",
+         {"this machine /One.mp3", "this machine /Tw\"o #2 é.mp3", "this machine / Three.mp3",
+          "this machine /\tFour.mp3"}},
+        {"This Machine",
+         {"This Machine/One.mp3", "This Machine/Tw\"o #2 é.mp3", "This Machine/ Three.mp3", "This Machine/\tFour.mp3"}},
+        {"none", {"One.mp3", "Tw\"o #2 é.mp3", "./ Three.mp3", "./\tFour.mp3"}},
+        {" none", {"One.mp3", "Tw\"o #2 é.mp3", "./ Three.mp3", "./\tFour.mp3"}},
+        {"none ", {"none /One.mp3", "none /Tw\"o #2 é.mp3", "none / Three.mp3", "none /\tFour.mp3"}},
+        {"/media/usb/Music",
+         {"/media/usb/Music/One.mp3", "/media/usb/Music/Tw\"o #2 é.mp3", "/media/usb/Music/ Three.mp3",
+          "/media/usb/Music/\tFour.mp3"}},
+        {" /media/usb/Music",
+         {" /media/usb/Music/One.mp3", " /media/usb/Music/Tw\"o #2 é.mp3", " /media/usb/Music/ Three.mp3",
+          " /media/usb/Music/\tFour.mp3"}},
+        {"/media/usb/Music/",
+         {"/media/usb/Music/One.mp3", "/media/usb/Music/Tw\"o #2 é.mp3", "/media/usb/Music/ Three.mp3",
+          "/media/usb/Music/\tFour.mp3"}},
+        {"E:\\Music\\",
+         {"E:\\Music\\One.mp3", "E:\\Music\\Tw\"o #2 é.mp3", "E:\\Music\\ Three.mp3", "E:\\Music\\\tFour.mp3"}},
     };
     // The file's text is those lines each ended by CR LF, a "#" name's "./" included.
     const QStringList withHash = paths + QStringList{QStringLiteral("/m/ #x")};

@@ -82,6 +82,42 @@ QString asText(const QVariant &v) {
     return v.toString();
 }
 
+// A sign, digits and at most one decimal point, with at least one digit: a number that a
+// spreadsheet reads as one and never as a formula.
+bool isPlainNumber(QStringView t) {
+    bool digit = false, point = false;
+    for (qsizetype i = t.startsWith(u'+') || t.startsWith(u'-') ? 1 : 0; i < t.size(); ++i) {
+        if (t[i] >= u'0' && t[i] <= u'9')
+            digit = true;
+        else if (t[i] == u'.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digit;
+}
+
+// Spreadsheets run a cell that starts with "=", "+", "-" or "@" as a formula, and some skip a
+// tab or a carriage return in front of one. The values come from the tags of downloaded files,
+// so such a value is written with an apostrophe in front, which makes it text; a signed plain
+// number and a sign alone are no formula and stay as they are.
+bool readAsFormula(QStringView t) {
+    if (t.isEmpty())
+        return false;
+    switch (t.front().unicode()) {
+    case u'=':
+    case u'@':
+    case u'\t':
+    case u'\r':
+        return true;
+    case u'+':
+    case u'-':
+        return t.size() > 1 && !isPlainNumber(t);
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 QStringList CsvExport::headers(bool WithNotes) {
@@ -94,6 +130,8 @@ QStringList CsvExport::headers(bool WithNotes) {
 QString CsvExport::textValue(const QVariant &v) {
     QString t = TrimBlanks(asText(v));
     t.replace(QLatin1Char('"'), QLatin1Char('\''));
+    if (readAsFormula(t))
+        t.prepend(QLatin1Char('\''));
     return t;
 }
 

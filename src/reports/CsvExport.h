@@ -3,9 +3,10 @@
 // spreadsheets: a header line, then one line per row in the grid's order, every value quoted.
 //
 // The file is UTF-8 without a byte-order mark, lines end in CR LF, quotes inside values become
-// apostrophes (they are never doubled), and dates are the user's short date with a four-digit
-// year (yyyy-MM-dd when no locale is set). It is written under a temporary name and renamed
-// over the chosen file at the end, so a failed export leaves the old file as it was.
+// apostrophes (they are never doubled), a text that a spreadsheet would run as a formula gets an
+// apostrophe in front, and dates are the user's short date with a four-digit year (yyyy-MM-dd
+// when no locale is set). It is written under a temporary name and renamed over the chosen file
+// at the end, so a failed export leaves the old file as it was.
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -31,7 +32,10 @@ public:
 
     // The header texts: 21 columns, 22 with the notes.
     static QStringList headers(bool WithNotes);
-    // A text column's value: Null as "", blanks trimmed, double quotes made apostrophes.
+    // A text column's value: Null as "", blanks trimmed, double quotes made apostrophes, and an
+    // apostrophe in front of a value that a spreadsheet would run as a formula: one starting
+    // with "=", "@", a tab or a carriage return, or with "+" or "-" unless it is that sign alone
+    // or a plain number (a sign, digits and at most one decimal point).
     static QString textValue(const QVariant &v);
     // A date column's value: the date alone in the short date, "" for Null or empty.
     static QString dateValue(const QVariant &v, const QLocale &locale = QLocale());

@@ -77,6 +77,73 @@ TEST_F(CsvTest, HeaderQuotingAndNotesSpanningLines) {
     EXPECT_TRUE(withNotes.endsWith(",\"first\r\nsecond, 'third'\"\r\n")) << withNotes.constData();
 }
 
+// Song names and the other texts come from the tags of downloaded files, and a spreadsheet
+// opening the file ran a song named "=1+2" as a formula. Every text column writes such a value
+// with an apostrophe in front; signed plain numbers and a sign alone stay numbers and text.
+TEST_F(CsvTest, ValuesASpreadsheetWouldRunAsFormulasGetAnApostrophe) {
+    const struct {
+        const char *value, *cell;
+    } cases[] = {
+        {"=1+2", "'=1+2"},
+        {"  =1+2  ", "'=1+2"}, // trimmed first
+        {"=HYPERLINK(\"http://x.test/\")", "'=HYPERLINK('http://x.test/')"},
+        {"=", "'="},
+        {"@", "'@"},
+        {"@SUM(1)", "'@SUM(1)"},
+        {"\t=1", "'\t=1"},
+        {"\r=1", "'\r=1"},
+        {"+1+2", "'+1+2"},
+        {"-1+2", "'-1+2"},
+        {"-5+1", "'-5+1"},
+        {"--5", "'--5"},
+        {"+-5", "'+-5"},
+        {"- 5", "'- 5"},
+        {"-1e5", "'-1e5"},
+        {"-1.2.3", "'-1.2.3"},
+        {"-.", "'-."},
+        {"-A", "'-A"},
+        {"-", "-"},
+        {"+", "+"},
+        {"-5", "-5"},
+        {"+44", "+44"},
+        {" -5 ", "-5"},
+        {"-1.5", "-1.5"},
+        {"-.5", "-.5"},
+        {"5-3", "5-3"},
+        {"a=b", "a=b"},
+        {"\"=1\"", "'=1'"}, // the quote, made an apostrophe, already makes it text
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CsvExport::textValue(QString::fromLatin1(c.value)), QString::fromLatin1(c.cell)) << c.value;
+
+    song(QStringLiteral("=1+2"), QStringLiteral("@x"),
+         {{"Composer", QStringLiteral("-5")},
+          {"AlbumName", QStringLiteral("+44")},
+          {"Year", QStringLiteral("-")},
+          {"Genre", QStringLiteral("-Pop")},
+          {"Duration", QStringLiteral("+1")},
+          {"Rating", QStringLiteral("=2")},
+          {"PathName", QStringLiteral("/m/")},
+          {"FileName", QStringLiteral("-x.mp3")},
+          {"Date2_Desc", QStringLiteral("\t=3")},
+          {"MiscField1_Desc", QStringLiteral("@A1")},
+          {"MiscField1", QStringLiteral("-1e5")},
+          {"MiscField2_Desc", QStringLiteral("+")},
+          {"MiscField2", QStringLiteral("=A1")},
+          {"MiscField3_Desc", QStringLiteral("--5")},
+          {"MiscField3", QStringLiteral("-1.5")},
+          {"Code", QStringLiteral("+A")},
+          {"Notes", QStringLiteral("=HYPERLINK(\"http://x.test/\")")}});
+    open();
+    const QList<QByteArray> l = fileLines(exportFile(true));
+    ASSERT_EQ(l.size(), 2);
+    EXPECT_EQ(l[1].toStdString(),
+              std::string("\"'=1+2\",\"'@x\",\"-5\",\"+44\",\"-\",\"'-Pop\",\"+1\",\"'=2\",\"/m/\",\"'-x.mp3\","
+                          "\"\",\"\",\"'\t=3\",\"\",\"'@A1\",\"'-1e5\",\"+\",\"'=A1\",\"'--5\",\"-1.5\",\"'+A\","
+                          "\"'=HYPERLINK('http://x.test/')\"\r"));
+}
+
 TEST_F(CsvTest, DatesInTheUsersShortDateWithFourDigitYearsAndIsoWithoutALocale) {
     song(QStringLiteral("Dated"), QStringLiteral("A"),
          {{"DateUpdated", QDateTime(QDate(1925, 3, 4), QTime(13, 45, 10))},

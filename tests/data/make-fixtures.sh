@@ -11,10 +11,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cat >"$work/tagger.cpp" <<'EOF'
-// tagger FILE [--id3v2=3|4] [--enc=latin1|utf16|utf16be|utf8] [--prepend-id3] KEY=VALUE...
+// tagger FILE [--id3v2=3|4] [--enc=latin1|utf16|utf16be|utf8] [--prepend-id3] [--ape] KEY=VALUE...
 #include <taglib/fileref.h>
 #include <taglib/tpropertymap.h>
 #include <taglib/mpegfile.h>
+#include <taglib/apetag.h>
 #include <taglib/wavfile.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/id3v2framefactory.h>
@@ -55,6 +56,7 @@ int main(int argc, char **argv) {
   const char *path = argv[1];
   int version = 4;
   bool prepend = false;
+  bool ape = false;  // an MP3 gets an APE tag instead of ID3v2
   PropertyMap props;
   for (int i = 2; i < argc; ++i) {
     std::string a = argv[i];
@@ -64,6 +66,7 @@ int main(int argc, char **argv) {
       encoding = e == "utf16" ? String::UTF16 : e == "utf16be" ? String::UTF16BE
                : e == "utf8" ? String::UTF8 : String::Latin1;
     } else if (a == "--prepend-id3") prepend = true;
+    else if (a == "--ape") ape = true;
     else {
       auto eq = a.find('=');
       props.insert(String(a.substr(0, eq), String::UTF8), String(a.substr(eq + 1), String::UTF8));
@@ -82,6 +85,11 @@ int main(int argc, char **argv) {
     out.write(head.data(), head.size());
     out.write(body.data(), body.size());
     return 0;
+  }
+  if (ext == "mp3" && ape) {
+    MPEG::File f(path);
+    f.APETag(true)->setProperties(props);
+    return f.save(MPEG::File::APE, File::StripOthers) ? 0 : 1;
   }
   if (ext == "mp3") {
     MPEG::File f(path);
@@ -122,6 +130,33 @@ mp3 id3v24-utf8.mp3;    tag id3v24-utf8.mp3 --id3v2=4 --enc=utf8 "${COMMON[@]}"
 mp3 id3v24-utf16.mp3;   tag id3v24-utf16.mp3 --id3v2=4 --enc=utf16 "${COMMON[@]}"
 mp3 id3v24-utf16be.mp3; tag id3v24-utf16be.mp3 --id3v2=4 --enc=utf16be "${COMMON[@]}"
 mp3 untagged.mp3
+
+# MP3 with an ID3v1 tag at the end, whose fixed fields are padded with blanks or NULs: alone, and
+# behind an ID3v2 tag with and without a comment and behind an APE tag. The Info frame and three
+# audio frames of the untagged file are sound enough.
+# id3v1 FILE blank|nul TITLE ARTIST ALBUM YEAR COMMENT GENRE appends an ID3v1.0 tag (Latin-1).
+id3v1() {
+  python3 - "$@" <<'PY'
+import sys
+path, pad, title, artist, album, year, comment, genre = sys.argv[1:]
+field = lambda s, n: s.encode('latin-1')[:n].ljust(n, b' ' if pad == 'blank' else b'\0')
+with open(path, 'ab') as f:
+    f.write(b'TAG' + field(title, 30) + field(artist, 30) + field(album, 30) + field(year, 4)
+            + field(comment, 30) + bytes([int(genre)]))
+PY
+}
+short() { head -c 418 untagged.mp3 >"$1"; }
+short id3v1-blank-padded.mp3
+id3v1 id3v1-blank-padded.mp3 blank 'Alte Weise' 'Sigrún Ødegård' 'Café' 1998 '' 17
+short id3v1-nul-padded-under-id3v2.mp3
+tag id3v1-nul-padded-under-id3v2.mp3 --id3v2=4 'TITLE=Żółw tańczy' 'ALBUM=Live  '
+id3v1 id3v1-nul-padded-under-id3v2.mp3 nul 'Alte Weise' 'Sigrún Ødegård' 'Café' 1998 ' Schön  ' 17
+short id3v1-under-id3v2-comment.mp3
+tag id3v1-under-id3v2-comment.mp3 --id3v2=4 'TITLE=Żółw tańczy' 'COMMENT=Schön  '
+id3v1 id3v1-under-id3v2-comment.mp3 blank 'Alte Weise' 'Sigrún Ødegård' 'Café' 1998 '' 17
+short id3v1-under-ape.mp3
+tag id3v1-under-ape.mp3 --ape 'ARTIST=Åsa Ängel  ' 'COMMENT=Schön  '
+id3v1 id3v1-under-ape.mp3 blank 'Alte Weise' 'Sigrún Ødegård' 'Café' 1998 '' 17
 
 # FLAC: the comment block right after STREAMINFO, behind a picture block, and behind 1000 bytes.
 flac() { command flac --silent --best --no-padding -f -o "$1" "$work/silence8k.wav"; }

@@ -5,8 +5,10 @@
 #include <QFile>
 #include <QMimeDatabase>
 
+#include <taglib/apetag.h>
 #include <taglib/audioproperties.h>
 #include <taglib/fileref.h>
+#include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 #include <taglib/tag.h>
 #include <taglib/tpropertymap.h>
@@ -33,9 +35,45 @@ void readTag(const TagLib::Tag &tag, TagTexts &t) {
     t.track = tag.track() > 0 ? QString::number(tag.track()) : QString();
 }
 
+// ID3v1 pads its fixed-size fields with blanks or NULs, and TagLib passes a comment's padding on
+// as text (30 blanks for no comment): the padding is no text, so it goes. Blanks in front are text.
+QString withoutId3v1Padding(QString s) {
+    qsizetype n = s.size();
+    while (n > 0 && (s[n - 1] == u' ' || s[n - 1] == u'\0'))
+        --n;
+    s.truncate(n);
+    return s;
+}
+
+// The merged tag of an MP3 takes each field from its ID3v2 tag, else its APE tag, else its ID3v1
+// tag; only a value that came from the ID3v1 tag loses the padding. Genre, year and track are
+// numbers there.
+void dropId3v1Padding(TagLib::MPEG::File &file, TagTexts &t) {
+    if (!file.hasID3v1Tag())
+        return;
+    const TagLib::Tag *const before[] = {file.hasID3v2Tag() ? file.ID3v2Tag() : nullptr,
+                                         file.hasAPETag() ? file.APETag() : nullptr};
+    const auto fromId3v1 = [&before](TagLib::String (TagLib::Tag::*field)() const) {
+        for (const TagLib::Tag *tag : before)
+            if (tag && !(tag->*field)().isEmpty())
+                return false;
+        return true;
+    };
+    if (fromId3v1(&TagLib::Tag::title))
+        t.title = withoutId3v1Padding(t.title);
+    if (fromId3v1(&TagLib::Tag::artist))
+        t.artist = withoutId3v1Padding(t.artist);
+    if (fromId3v1(&TagLib::Tag::album))
+        t.album = withoutId3v1Padding(t.album);
+    if (fromId3v1(&TagLib::Tag::comment))
+        t.comment = withoutId3v1Padding(t.comment);
+}
+
 void readTags(TagLib::File &file, TagTexts &t) {
     if (const TagLib::Tag *tag = file.tag())
         readTag(*tag, t);
+    if (auto *mpeg = dynamic_cast<TagLib::MPEG::File *>(&file))
+        dropId3v1Padding(*mpeg, t);
     // A WAV file's tag is its ID3v2 chunk; most rippers write a RIFF INFO chunk instead, which
     // is read when there is no ID3v2 chunk.
     if (const auto *wav = dynamic_cast<const TagLib::RIFF::WAV::File *>(&file))

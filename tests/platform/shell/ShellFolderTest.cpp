@@ -162,6 +162,34 @@ TEST_F(ShellFolderTest, AWavFileWithoutAnId3ChunkGivesItsInfoTags) {
         EXPECT_EQ(s(folder->getDetailsOf(item, columnOfDetail(detail, 6))), text) << int(detail);
 }
 
+// An MP3 whose ID3v2 tag had no comment gave the comment of its ID3v1 tag with the field's
+// padding, 30 blanks, which the import stored as notes. Padding with blanks or NULs is dropped
+// from what the ID3v1 tag gives; blanks in front stay, and values of the ID3v2 and APE tags in
+// front of it stay whole.
+TEST_F(ShellFolderTest, Id3v1PaddingIsNoTextWhileOtherTagsKeepTheirBlanks) {
+    const struct {
+        const char *file, *title, *artist, *album, *comment;
+    } cases[] = {
+        {"id3v1-blank-padded.mp3", "Alte Weise", "Sigrún Ødegård", "Café", ""},
+        {"id3v1-nul-padded-under-id3v2.mp3", "Żółw tańczy", "Sigrún Ødegård", "Live  ", " Schön"},
+        {"id3v1-under-id3v2-comment.mp3", "Żółw tańczy", "Sigrún Ødegård", "Café", "Schön  "},
+        {"id3v1-under-ape.mp3", "Alte Weise", "Åsa Ängel  ", "Café", "Schön  "},
+    };
+    for (const auto &c : cases)
+        copy({c.file});
+    auto folder = open();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const ShellItem &item = find(*folder, QString::fromLatin1(c.file));
+        EXPECT_EQ(s(item.detail(Detail::Title)), c.title);
+        EXPECT_EQ(s(item.detail(Detail::Artist)), c.artist);
+        EXPECT_EQ(s(item.detail(Detail::Album)), c.album);
+        EXPECT_EQ(s(item.detail(Detail::Comment)), c.comment);
+        EXPECT_EQ(s(item.detail(Detail::Genre)), "Rock");
+        EXPECT_EQ(item.detail(Detail::Year), "1998");
+    }
+}
+
 TEST_F(ShellFolderTest, ConstantBitRateFileGivesItsExactRate) {
     copy({"untagged.mp3"});
     auto folder = open();

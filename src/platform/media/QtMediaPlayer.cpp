@@ -222,6 +222,7 @@ void QtMediaPlayer::loadEntry(int index, bool play) {
     playingRaised_ = false;
     loadFailed_ = false;
     endHandled_ = false;
+    strayEnds_ = 0;
     failReason_.clear();
     if (isAvailable() && requireSoundOutput() && QMediaDevices::audioOutputs().isEmpty())
         failReason_ = kNoSoundOutput;
@@ -264,6 +265,16 @@ void QtMediaPlayer::onStatus(QMediaPlayer::MediaStatus status) {
         checkPlaying();
         break;
     case QMediaPlayer::EndOfMedia:
+        // Qt's GStreamer backend, on a busy machine, now and then reports the end of a song
+        // just as it starts it: the position still at 0 of a known length, and playback
+        // stopped. That is no end: the entry plays on. A file that really ends there is still
+        // taken as ended after a few tries.
+        if (wantPlay_ && backend_->position() == 0 && backend_->duration() > 0 && strayEnds_ < kStrayEndTries) {
+            ++strayEnds_;
+            QMetaObject::invokeMethod(
+                this, [this, load] { resumeAfterStrayEnd(load); }, Qt::QueuedConnection);
+            break;
+        }
         QMetaObject::invokeMethod(this, [this, load] { handleEnd(load); }, Qt::QueuedConnection);
         break;
     case QMediaPlayer::InvalidMedia:
@@ -287,6 +298,12 @@ void QtMediaPlayer::checkPlaying() {
     setState(Playing);
     raisePlayStateChange(Playing);
     updateTransport();
+}
+
+void QtMediaPlayer::resumeAfterStrayEnd(quint64 load) {
+    if (load != load_ || !wantPlay_ || endHandled_ || loadFailed_)
+        return;
+    backend_->play();
 }
 
 bool QtMediaPlayer::deferWhileEventsPending(const std::function<void()> &action) {
@@ -420,6 +437,7 @@ void QtMediaPlayer::play() {
     wantPlay_ = true;
     playingRaised_ = false;
     endHandled_ = false;
+    strayEnds_ = 0;
     if (!backend_)
         return;
     if (backend_->mediaStatus() == QMediaPlayer::EndOfMedia)

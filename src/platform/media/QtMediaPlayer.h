@@ -71,6 +71,7 @@ private:
     void entryEnded();
     void handleEnd(quint64 load);
     void handleFailure(quint64 load);
+    void resumeAfterStrayEnd(quint64 load);
     bool deferWhileEventsPending(const std::function<void()> &action);
     void checkPlaying();
     void onStatus(QMediaPlayer::MediaStatus status);
@@ -100,9 +101,11 @@ private:
     bool playingRaised_ = false;
     bool loadFailed_ = false;
     bool endHandled_ = false;
+    int strayEnds_ = 0;      // ends reported at the start of the current source, played on
     int failures_ = 0;       // entries that failed in a row
     bool gaveUp_ = false;    // a whole pass failed, or the single file did
     bool quiet_ = false;     // inside the backend's stop()
+    static constexpr int kStrayEndTries = 3;
 };
 
 } // namespace platform::media

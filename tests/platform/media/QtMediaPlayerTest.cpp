@@ -1,8 +1,8 @@
-// The Qt Multimedia player on short WAV files written here: the events and their order for a
-// file, a list with loop off and on, an entry that cannot be opened, stop, Previous on the first
-// entry, and the state each event sees. Every wait is bounded: a missing event fails the test.
-// Runs without a sound card (the backend plays to the end without one); skipped only when Qt
-// has no media backend at all.
+// The Qt Multimedia player on WAV files written here: the events and their order for a file, a
+// list with loop off and on, an entry that cannot be opened, stop, Previous on the first entry,
+// an end the backend reports as a song starts, and the state each event sees. Every wait is
+// bounded: a missing event fails the test. Runs without a sound card (the backend plays to the
+// end without one); skipped only when Qt has no media backend at all.
 #include "common/TestEnv.h"
 #include "platform/media/QtMediaPlayer.h"
 
@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QAudioDevice>
 #include <QMediaDevices>
+#include <QMediaPlayer>
 #include <QToolButton>
 #include <QTimer>
 #include <chrono>
@@ -29,22 +30,24 @@ inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdS
 
 namespace {
 
-// A mono 16-bit WAV file of `ms` milliseconds of a quiet tone.
-void writeWav(const QString &path, int ms) {
-    const int rate = 8000;
-    const quint32 samples = quint32(rate * ms / 1000);
+// A mono 8-bit WAV file of `ms` milliseconds of a quiet tone; one byte a sample keeps even
+// minutes of it small.
+void writeWav(const QString &path, qint64 ms) {
+    const quint32 rate = 8000;
+    const auto samples = quint32(rate * ms / 1000);
     QByteArray bytes;
     QDataStream s(&bytes, QIODevice::WriteOnly);
     s.setByteOrder(QDataStream::LittleEndian);
     s.writeRawData("RIFF", 4);
-    s << quint32(36 + samples * 2);
+    s << quint32(36 + samples);
     s.writeRawData("WAVEfmt ", 8);
-    s << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2) << quint16(16);
+    s << quint32(16) << quint16(1) << quint16(1) << rate << rate << quint16(1) << quint16(8);
     s.writeRawData("data", 4);
-    s << quint32(samples * 2);
+    s << samples;
+    QByteArray data(qsizetype(samples), Qt::Uninitialized);
     for (quint32 i = 0; i < samples; ++i)
-        s << qint16((i % 40) * 200 - 4000);
-    testenv::writeFile(path, bytes);
+        data[i] = char(108 + (i % 40));
+    testenv::writeFile(path, bytes + data);
 }
 
 // Qt 6.4's GStreamer backend can deadlock inside QMediaPlayer::setSource: its seek to the start
@@ -53,12 +56,18 @@ void writeWav(const QString &path, int ms) {
 // bounded wait of these tests can end. A test still running after two minutes stops the program
 // with EX_TEMPFAIL, which tools/run-programs.sh answers by running the program once more; a
 // fault of the player that hangs every time still fails.
+constexpr auto kHangLimit = std::chrono::minutes(2);
+
+// Songs that must still play while a test looks outlast the watch: no machine is slow enough to
+// reach their end before the test is stopped.
+constexpr qint64 kLongSongMs = std::chrono::milliseconds(kHangLimit + std::chrono::minutes(1)).count();
+
 class HangWatch {
 public:
     explicit HangWatch(std::string test)
         : thread_([this, test = std::move(test)] {
               std::unique_lock lock(mutex_);
-              if (done_.wait_for(lock, std::chrono::minutes(2), [this] { return finished_; }))
+              if (done_.wait_for(lock, kHangLimit, [this] { return finished_; }))
                   return;
               std::fprintf(stderr,
                            "%s has not returned in two minutes: the player's backend hung (Qt's "
@@ -114,7 +123,8 @@ protected:
         OrvalisTest::TearDown();
     }
 
-    // Runs the event loop until the log holds `n` events; false after 15 s.
+    // Runs the event loop until the log holds `n` events; false after 30 s, which a busy
+    // machine is far from needing.
     bool waitForEvents(int n) {
         if (log.size() >= n)
             return true;
@@ -128,7 +138,7 @@ protected:
         };
         auto c1 = QObject::connect(player.get(), &MediaPlayer::playStateChange, &loop, check, Qt::QueuedConnection);
         auto c2 = QObject::connect(player.get(), &MediaPlayer::currentItemChange, &loop, check, Qt::QueuedConnection);
-        timeout.start(15000);
+        timeout.start(30000);
         loop.exec();
         QObject::disconnect(c1);
         QObject::disconnect(c2);
@@ -235,9 +245,8 @@ TEST_F(QtMediaPlayerTest, FileThatCannotOpenStaysReadyAndPlayDoesNothing) {
 }
 
 TEST_F(QtMediaPlayerTest, StopAndThePreviousButtonOnTheFirstEntry) {
-    // Long enough that nothing ends while the test looks, however slow the machine.
-    writeWav(tmp.file("long.wav"), 4000);
-    writeWav(tmp.file("long2.wav"), 4000);
+    writeWav(tmp.file("long.wav"), kLongSongMs);
+    writeWav(tmp.file("long2.wav"), kLongSongMs);
     player->setURL(list("long.wav\r\nlong2.wav\r\n"));
     ASSERT_TRUE(waitForEvents(3));
     player->stop();
@@ -258,6 +267,31 @@ TEST_F(QtMediaPlayerTest, StopAndThePreviousButtonOnTheFirstEntry) {
     player->next();
     ASSERT_TRUE(waitForEvents(10)) << log.join(", ").toStdString();
     EXPECT_EQ(log.mid(7, 3), (QStringList{"9/9", "item long/9", "3/3"}));
+    player->stop();
+}
+
+// Qt's GStreamer backend, on a busy machine, now and then stops a song just as it starts and
+// reports its end, the position still at 0; the list then moved on to its next entry. Here the
+// test stops the backend and reports that end itself: the entry plays on.
+TEST_F(QtMediaPlayerTest, AnEndReportedAsAnEntryStartsIsNoEndAndTheEntryPlaysOn) {
+    writeWav(tmp.file("long.wav"), kLongSongMs);
+    writeWav(tmp.file("long2.wav"), kLongSongMs);
+    player->setURL(list("long.wav\r\nlong2.wav\r\n"));
+    ASSERT_TRUE(waitForEvents(3));
+    auto *backend = player->findChild<QMediaPlayer *>();
+    ASSERT_TRUE(backend);
+    backend->stop();
+    ASSERT_EQ(backend->position(), 0);
+    emit backend->mediaStatusChanged(QMediaPlayer::EndOfMedia);
+
+    QEventLoop loop;
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    QObject::connect(backend, &QMediaPlayer::playbackStateChanged, &loop, &QEventLoop::quit);
+    loop.exec();
+    settle();
+    EXPECT_EQ(backend->playbackState(), QMediaPlayer::PlayingState) << "played on";
+    EXPECT_EQ(log, (QStringList{"9/9", "item long/9", "3/3"}));
+    EXPECT_EQ(player->currentItem().index, 0);
     player->stop();
 }
 

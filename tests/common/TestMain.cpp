@@ -1,5 +1,8 @@
 // The one main of every test program: offscreen Qt, the settings store and HOME redirected into
-// a temporary folder, so no test needs a display or touches the user's files.
+// a temporary folder, so no test needs a display or touches the user's files. With
+// ORVALIS_TEST_PLATFORM set (say "xcb", on an X server with a window manager), the windows are
+// real ones instead, for the tests that judge what a window manager does: frames, activation
+// and stacking.
 #include <gtest/gtest.h>
 
 #include "common/SkipLog.h"
@@ -13,7 +16,8 @@
 int main(int argc, char **argv) {
     // Must be set before QApplication exists; the ctest environment alone would not reach the
     // test-listing run that gtest_discover_tests makes.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QByteArray platform = qgetenv("ORVALIS_TEST_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
     static QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());

@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <algorithm>
 #include <climits>
 #include <optional>
 #include <vector>
@@ -1011,7 +1012,11 @@ void Parser::finishPicture() {
     QSizeF twips = (goalw_ > 0 && goalh_ > 0) ? QSizeF(goalw_, goalh_) : own;
     const double sx = (scalex_ > 0 && scalex_ <= 10000) ? scalex_ / 100.0 : 1.0;
     const double sy = (scaley_ > 0 && scaley_ <= 10000) ? scaley_ / 100.0 : 1.0;
-    twips = QSizeF(std::clamp(twips.width() * sx, 15.0, 144000.0), std::clamp(twips.height() * sy, 15.0, 144000.0));
+    // A size past 100 inches is held to it with its aspect kept: it is shown held to the room the
+    // text has, and the aspect is all of it that shows.
+    twips = QSizeF(twips.width() * sx, twips.height() * sy);
+    const double over = std::max({1.0, twips.width() / 144000.0, twips.height() / 144000.0});
+    twips = QSizeF(std::max(twips.width() / over, 15.0), std::max(twips.height() / over, 15.0));
 
     const QString name = doc_.pictures().add(std::move(pic));
     // The group of \pict is being closed: its parent's formatting is the picture's. A shape's

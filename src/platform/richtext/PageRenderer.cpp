@@ -20,20 +20,22 @@ constexpr double kTightestPitch = 0.8;
 PageRenderer::PageRenderer(const RichTextDocument &source) : source_(source) {}
 PageRenderer::~PageRenderer() = default;
 
-void PageRenderer::lay(QPaintDevice *device, double width) {
+void PageRenderer::lay(QPaintDevice *device, QSizeF page) {
     // Keyed on the device itself too: the layout keeps it as its paint device.
     if (layout_ && device_ == device && dpiX_ == device->logicalDpiX() && dpiY_ == device->logicalDpiY() &&
-        qFuzzyCompare(width_, width) && layout_->defaultFont() == source_.defaultFont())
+        qFuzzyCompare(page_.width(), page.width()) && qFuzzyCompare(page_.height(), page.height()) &&
+        layout_->defaultFont() == source_.defaultFont())
         return;
     device_ = device;
     dpiX_ = device->logicalDpiX();
     dpiY_ = device->logicalDpiY();
-    width_ = width;
+    page_ = page;
     layout_ = std::make_unique<RichTextDocument>();
     layout_->pictures().merge(source_.pictures());
     layout_->setDefaultFont(source_.defaultFont());
     layout_->setDocumentMargin(0);
     layout_->setUndoRedoEnabled(false);
+    layout_->setPictureHeightLimit(page.height());
     QTextCursor c(layout_.get());
     c.insertFragment(QTextDocumentFragment(&source_));
     c.movePosition(QTextCursor::Start);
@@ -51,7 +53,7 @@ void PageRenderer::lay(QPaintDevice *device, double width) {
         c.insertBlock();
     }
     layout_->documentLayout()->setPaintDevice(device);
-    layout_->setTextWidth(width);
+    layout_->setTextWidth(page.width());
     layout_->documentLayout()->documentSize(); // lays out everything once
 }
 
@@ -77,7 +79,7 @@ int PageRenderer::formatRange(int first, QPainter &painter, const QRect &rectTwi
     const double sy = device->logicalDpiY() / 1440.0;
     const QRectF rect(rectTwips.left() * sx, rectTwips.top() * sy, std::max(1.0, rectTwips.width() * sx),
                       std::max(1.0, rectTwips.height() * sy));
-    lay(device, rect.width());
+    lay(device, rect.size());
 
     const int start = toLayout(first);
     QTextBlock block = layout_->findBlock(start);

@@ -5,6 +5,7 @@
 // calls again from the returned character always reaches the end. A page whose lines a writer
 // counted to fill one sheet (from a form feed to the next) stays on one sheet where the font
 // drawn has a taller line pitch than the one asked for: its pitch is pressed up to a fifth.
+// Pictures print no wider and no taller than the page rectangle.
 #include "platform/richtext/RichTextDocument.h"
 
 #include <QRect>
@@ -37,7 +38,7 @@ private:
         int line;
         double top, bottom; // in the layout, before any pressing together
     };
-    void lay(QPaintDevice *device, double width);
+    void lay(QPaintDevice *device, QSizeF page);
     int toLayout(int pos) const;
     int fromLayout(int pos) const;
 
@@ -46,7 +47,7 @@ private:
     std::vector<int> breaks_; // source positions of form feeds after which a block was added
     QPaintDevice *device_ = nullptr;
     int dpiX_ = 0, dpiY_ = 0;
-    double width_ = 0;
+    QSizeF page_;
 };
 
 } // namespace platform::richtext

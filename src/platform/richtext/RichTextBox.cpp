@@ -105,6 +105,7 @@ RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent), doc_(new RichText
     setDocument(doc_);
     setAcceptRichText(true);
     watchDocument();
+    holdPictures();
     connect(this, &QTextEdit::cursorPositionChanged, this, &RichTextBox::SelChange);
     connect(this, &QTextEdit::selectionChanged, this, &RichTextBox::SelChange);
 }
@@ -120,6 +121,17 @@ void RichTextBox::watchDocument() {
     });
 }
 
+void RichTextBox::resizeEvent(QResizeEvent *event) {
+    QTextEdit::resizeEvent(event);
+    holdPictures();
+}
+
+// The text edit lays the text out in the width of the box's visible part, pictures included;
+// their height is held to its height here, so a picture shows whole with the text around it.
+void RichTextBox::holdPictures() {
+    doc_->setPictureHeightLimit(std::max(1.0, viewport()->height() - 2 * doc_->documentMargin()));
+}
+
 void RichTextBox::adopt(std::unique_ptr<RichTextDocument> doc) {
     doc->setDefaultFont(doc_->defaultFont());
     doc->setUndoRedoEnabled(true);
@@ -132,6 +144,7 @@ void RichTextBox::adopt(std::unique_ptr<RichTextDocument> doc) {
     setDocument(doc_);
     delete old.data(); // the box's child; Qt deletes only documents its text control owns
     watchDocument();
+    holdPictures();
     setTextCursor(QTextCursor(doc_));
     --quiet_;
     emit Change();

@@ -5,7 +5,8 @@
 // Positions count one character per paragraph end and per picture, so Text, SelStart and
 // SelLength agree. The Sel* attributes read empty when the selection mixes values; with no
 // selection they are the insertion format, which the setters then change. What a paste brings
-// is cut down to what the writer keeps, so a saved note reopens as it was shown.
+// is cut down to what the writer keeps, so a saved note reopens as it was shown. Pictures show
+// no wider and no taller than the visible part of the box, whatever size they are stored at.
 #include "platform/richtext/PageRenderer.h"
 #include "platform/richtext/RichTextDocument.h"
 #include "platform/richtext/RtfReader.h"
@@ -92,6 +93,7 @@ signals:
     void SelChange();
 
 protected:
+    void resizeEvent(QResizeEvent *event) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
     QMimeData *createMimeDataFromSelection() const override;
@@ -102,6 +104,7 @@ private:
     template <typename T, typename Get> std::optional<T> selAttribute(Get get) const;
     void replaceContent(const std::function<void()> &fill);
     void watchDocument();
+    void holdPictures();
     void insertDocument(const RichTextDocument &from);
     void insertImage(const QString &name, QSizeF twips);
 

@@ -1,11 +1,24 @@
 #include "platform/richtext/RichTextDocument.h"
 
+#include "platform/richtext/PictureLayout.h"
+
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QUrl>
 
 namespace platform::richtext {
 
-RichTextDocument::RichTextDocument(QObject *parent) : QTextDocument(parent) {}
+RichTextDocument::RichTextDocument(QObject *parent) : QTextDocument(parent) {
+    documentLayout()->registerHandler(QTextFormat::ImageObject, new PictureLayout(this));
+}
+
+void RichTextDocument::setPictureHeightLimit(qreal height) {
+    if (qFuzzyCompare(pictureHeightLimit_ + 1, height + 1))
+        return;
+    pictureHeightLimit_ = height;
+    if (pictures_.size() > 0)
+        markContentsDirty(0, characterCount());
+}
 
 void RichTextDocument::clearAll() {
     clear();

@@ -8,6 +8,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <algorithm>
+#include <climits>
 #include <optional>
 #include <vector>
 
@@ -32,8 +34,27 @@ struct CharState {
     bool operator==(const CharState &) const = default;
 };
 
+// Word processors give text two sets of font and size: the main ones (\f, \fs) and associated
+// ones (\af, \afs). Which set a word sets depends on what is in force: \loch, \hich and \dbch
+// say the text that follows is low ANSI, high ANSI or double-byte (East Asian), \rtlch and \ltrch
+// that it is right-to-left or not. Where \rtlch is in force, \af and \afs give the font and size
+// of right-to-left text (\f and \fs there give them as well as the main ones). Elsewhere \afs is
+// the size as \fs is, and \af the font of the class in force: of double-byte text after \dbch
+// (\f there gives it as well as the main font), the main font after \loch or \hich. So a run
+// written "{\hich\af4\loch\f4\dbch\afs18\dbch \u26085?}" shows at 9 points, and Latin text
+// beside it keeps its own \fs. Where the text gives no associated value, the main one stands.
+struct Associated {
+    static constexpr int kNone = INT_MIN; // no font given (-1 stands for \deff)
+    int dbFont = kNone;
+    int rtlFont = kNone;
+    int rtlHalfPoints = 0; // 0: none given
+    bool dbch = false;     // \dbch rather than \loch or \hich is in force
+    bool rtl = false;
+};
+
 struct Group {
     CharState chr;
+    Associated assoc;
     Dest dest = Dest::Text;
     Qt::Alignment align = Qt::AlignLeft;
     int uc = 1;
@@ -71,6 +92,41 @@ bool skippedDestination(QByteArrayView w) {
 bool keptDestination(QByteArrayView w) {
     return w == "shppict" || w == "fldrslt" || w == "result" || w == "shprslt" || w == "listtext" ||
            w == "pntext" || w == "field" || w == "object" || w == "shp";
+}
+
+// Characters of East Asian scripts, their punctuation and full-width forms.
+bool eastAsian(char16_t c) {
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xA960 && c <= 0xA97F) ||
+           (c >= 0xAC00 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+           (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+// Characters of the right-to-left scripts: Hebrew, Arabic and their neighbours, and their
+// presentation forms.
+bool rightToLeft(char16_t c) {
+    return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
+}
+
+// The state character `c` shows in. A character of a right-to-left or East Asian script takes
+// the associated values of its kind wherever it stands (a writer may leave \ltrch or \loch in
+// force before it); other letters, digits and marks keep the main ones (a writer may leave \dbch
+// in force for a whole paragraph, and a mark stays in the font of its letter); blanks,
+// punctuation and symbols, and both halves of a surrogate pair, follow what the text says it is.
+CharState shown(const Group &g, char16_t c) {
+    const Associated &a = g.assoc;
+    CharState s = g.chr;
+    if (a.rtlFont == Associated::kNone && a.rtlHalfPoints == 0 && a.dbFont == Associated::kNone)
+        return s;
+    const bool weak = QChar::isSpace(c) || QChar::isPunct(c) || QChar::isSymbol(c) || QChar::isSurrogate(c);
+    if (rightToLeft(c) || (a.rtl && weak && !eastAsian(c))) {
+        if (a.rtlFont != Associated::kNone)
+            s.font = a.rtlFont;
+        if (a.rtlHalfPoints > 0)
+            s.halfPoints = a.rtlHalfPoints;
+    } else if (a.dbFont != Associated::kNone && (eastAsian(c) || (a.dbch && weak))) {
+        s.font = a.dbFont;
+    }
+    return s;
 }
 
 bool underlineWord(QByteArrayView w) {
@@ -553,6 +609,7 @@ void Parser::wordInGroup(QByteArrayView w, bool hasParam, qint64 param, qsizetyp
         return;
     }
     CharState &s = g.chr;
+    Associated &a = g.assoc;
     const bool on = !hasParam || param != 0;
     if (w == "par" || w == "sect" || w == "row" || w == "nestrow") {
         paragraph();
@@ -581,11 +638,36 @@ void Parser::wordInGroup(QByteArrayView w, bool hasParam, qint64 param, qsizetyp
         put(0x201D);
     } else if (w == "plain") {
         s = CharState{};
+        a = Associated{};
     } else if (w == "f") {
         s.font = int(param);
-    } else if (w == "fs") {
-        if (hasParam && param > 0)
-            s.halfPoints = int(std::clamp<qint64>(param, 2, 3276));
+        if (a.rtl)
+            a.rtlFont = s.font;
+        else if (a.dbch)
+            a.dbFont = s.font;
+    } else if (w == "af") {
+        if (a.rtl)
+            a.rtlFont = int(param);
+        else if (a.dbch)
+            a.dbFont = int(param);
+        else
+            s.font = int(param);
+    } else if (w == "fs" || w == "afs") {
+        if (hasParam && param > 0) {
+            const int halfPoints = int(std::clamp<qint64>(param, 2, 3276));
+            if (a.rtl)
+                a.rtlHalfPoints = halfPoints;
+            if (w == "fs" || !a.rtl)
+                s.halfPoints = halfPoints;
+        }
+    } else if (w == "loch" || w == "hich") {
+        a.dbch = false;
+    } else if (w == "dbch") {
+        a.dbch = true;
+    } else if (w == "rtlch") {
+        a.rtl = true;
+    } else if (w == "ltrch") {
+        a.rtl = false;
     } else if (w == "b") {
         s.bold = on;
     } else if (w == "i") {
@@ -797,10 +879,11 @@ void Parser::putText(char16_t c) {
         cellPending_ = false;
         putText(u'\t');
     }
-    if (!run_.isEmpty() && !(runState_ == top().chr))
+    const CharState s = shown(top(), c);
+    if (!run_.isEmpty() && !(runState_ == s))
         flushRun();
     if (run_.isEmpty())
-        runState_ = top().chr;
+        runState_ = s;
     run_.append(QChar(c));
 }
 
@@ -844,10 +927,11 @@ void Parser::paragraph() {
         bf.setAlignment(top().align);
         cur_.setBlockFormat(bf);
     }
+    const CharState s = shown(top(), u'\u2029');
     if (cur_.block().length() == 1)
-        cur_.setBlockCharFormat(format(top().chr));
+        cur_.setBlockCharFormat(format(s));
     paraPending_ = true;
-    paraChar_ = top().chr;
+    paraChar_ = s;
 }
 
 void Parser::finishFont() {
@@ -928,7 +1012,11 @@ void Parser::finishPicture() {
     QSizeF twips = (goalw_ > 0 && goalh_ > 0) ? QSizeF(goalw_, goalh_) : own;
     const double sx = (scalex_ > 0 && scalex_ <= 10000) ? scalex_ / 100.0 : 1.0;
     const double sy = (scaley_ > 0 && scaley_ <= 10000) ? scaley_ / 100.0 : 1.0;
-    twips = QSizeF(std::clamp(twips.width() * sx, 15.0, 144000.0), std::clamp(twips.height() * sy, 15.0, 144000.0));
+    // A size past 100 inches is held to it with its aspect kept: it is shown held to the room the
+    // text has, and the aspect is all of it that shows.
+    twips = QSizeF(twips.width() * sx, twips.height() * sy);
+    const double over = std::max({1.0, twips.width() / 144000.0, twips.height() / 144000.0});
+    twips = QSizeF(std::max(twips.width() / over, 15.0), std::max(twips.height() / over, 15.0));
 
     const QString name = doc_.pictures().add(std::move(pic));
     // The group of \pict is being closed: its parent's formatting is the picture's. A shape's
@@ -941,7 +1029,7 @@ void Parser::finishPicture() {
         return;
     if (ofShape)
         shapePicture_ = true;
-    const CharState &outer = stack_[outerAt].chr;
+    const CharState outer = shown(stack_[outerAt], u'\uFFFC');
     if (paraPending_)
         startBlock();
     if (cellPending_) {

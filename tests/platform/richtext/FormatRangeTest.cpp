@@ -1,7 +1,8 @@
 // Drawing the box page by page onto a PDF printer the way the report window prints: each call
 // returns the first character not drawn, a form feed ends its page, an empty text ends at once,
-// a line taller than the page still moves on, and a page counted for one sheet stays on one
-// sheet when the font's line pitch is a little taller than the writer reckoned with.
+// a line taller than the page still moves on, a picture larger than the page prints within it,
+// and a page counted for one sheet stays on one sheet when the font's line pitch is a little
+// taller than the writer reckoned with.
 #include "platform/richtext/RichTextBox.h"
 
 #include "common/TestEnv.h"
@@ -117,6 +118,50 @@ TEST_F(FormatRangeTest, LineTallerThanThePageTakesAPageOfItsOwn) {
             }
         }
     EXPECT_TRUE(inside);
+
+    // Pictures are held to the page; text in a size taller than the page moves on the same way.
+    starts.clear();
+    box.setTextRTF(QStringLiteral("{\\rtf1\\ansi before\\par\\fs400 T\\par\\fs24 after}"));
+    EXPECT_EQ(print(inch), 3);
+    EXPECT_EQ(starts, (std::vector<int>{0, 7, 9}));
+}
+
+TEST_F(FormatRangeTest, AHugePicturePrintsWithinThePageBesideItsText) {
+    box.setTextRTF(QStringLiteral("{\\rtf1\\ansi{\\colortbl;\\red255\\green255\\blue255;}before\\par{\\pict\\pngblip"
+                                  "\\picw4\\pich3\\picwgoal368640\\pichgoal276480\\picscalex0\\picscaley0 %1}\\par"
+                                  "\\cf1 after}")
+                       .arg(QString::fromLatin1(richtexttest::imageBytes("PNG", 4, 3).toHex())));
+    EXPECT_EQ(print(kLetterPage), 1);
+
+    // Drawn first on a page, within it: as wide as a page of 400 by 600 dots, with the text
+    // after it (in white: no ink), and as tall as a page of 400 by 200, its aspect kept.
+    const auto ink = [this](int heightTwips, int next) {
+        QImage sheet(800, 800, QImage::Format_RGB32);
+        sheet.fill(Qt::white);
+        sheet.setDotsPerMeterX(3780); // 96 dots per inch: 15 twips a dot
+        sheet.setDotsPerMeterY(3780);
+        {
+            QPainter p(&sheet);
+            EXPECT_EQ(box.formatRange(7, p, QRect(1500, 1500, 6000, heightTwips)), next);
+        }
+        QRect drawn;
+        for (int y = 0; y < sheet.height(); ++y)
+            for (int x = 0; x < sheet.width(); ++x)
+                if (sheet.pixel(x, y) != qRgb(255, 255, 255))
+                    drawn |= QRect(x, y, 1, 1);
+        return drawn;
+    };
+    const struct {
+        int heightTwips;
+        QSize picture;
+        int next;
+    } pages[] = {{9000, QSize(400, 300), 14}, {3000, QSize(267, 200), 9}};
+    for (const auto &[heightTwips, expected, next] : pages) {
+        const QRect drawn = ink(heightTwips, next);
+        EXPECT_EQ(drawn.topLeft(), QPoint(100, 100));
+        EXPECT_NEAR(drawn.width(), expected.width(), 2) << heightTwips;
+        EXPECT_NEAR(drawn.height(), expected.height(), 2) << heightTwips;
+    }
 }
 
 // Lines a page holds at the font's own pitch, learnt from a text without form feeds, which

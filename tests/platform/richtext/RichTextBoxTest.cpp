@@ -13,9 +13,11 @@
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 
 #include <csignal>
 
@@ -212,6 +214,32 @@ TEST_F(RichTextBoxTest, InsertPictureReplacesTheSelectionAndLeavesTheClipboardAl
     EXPECT_FALSE(box.insertPicture(text, &reason));
     EXPECT_FALSE(reason.isEmpty());
     EXPECT_EQ(box.Text().size(), 7);
+}
+
+TEST_F(RichTextBoxTest, AHugePictureShowsWithinTheBoxAsItsSizeChangesAndIsSavedAsStored) {
+    // A word processor's picture whose size it did not know: 256 by 192 inches, scales of 0.
+    box.setTextRTF(QStringLiteral("{\\rtf1\\ansi{\\pict\\pngblip\\picw4\\pich3\\picwgoal368640\\pichgoal276480"
+                                  "\\picscalex0\\picscaley0 %1}\\par after the picture\\par}")
+                       .arg(QString::fromLatin1(pngBytes(4, 3, Qt::red).toHex())));
+    const QString stored = box.TextRTF();
+    // Held to 100 inches when read, its aspect kept.
+    EXPECT_TRUE(stored.contains(QStringLiteral("\\picwgoal144000\\pichgoal108000 "))) << stored.toStdString();
+    box.show();
+    for (const QSize size : {QSize(600, 400), QSize(300, 500), QSize(800, 150)}) {
+        box.resize(size);
+        QApplication::processEvents();
+        const QTextLine line = box.richDocument()->begin().layout()->lineAt(0);
+        const QSizeF shown(line.naturalTextWidth(), line.height());
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " shows " << shown.width() << "x"
+                                        << shown.height());
+        EXPECT_LE(shown.width(), box.viewport()->width());
+        EXPECT_LE(shown.height(), box.viewport()->height());
+        EXPECT_NEAR(shown.width() / shown.height(), 4.0 / 3.0, 0.01);
+        EXPECT_TRUE(shown.width() > box.viewport()->width() * 0.9 || shown.height() > box.viewport()->height() * 0.9)
+            << "as large as the box holds";
+        EXPECT_EQ(box.horizontalScrollBar()->maximum(), 0);
+    }
+    EXPECT_EQ(box.TextRTF(), stored) << "the size shown is not the size saved";
 }
 
 TEST_F(RichTextBoxTest, SaveFileFailingThrowsAndLeavesTheOldFileWhole) {

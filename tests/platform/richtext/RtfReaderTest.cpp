@@ -286,6 +286,56 @@ TEST(Fonts, FontsNumberedInAnyOrderOrFarApartKeepTheirNamesAndCodePages) {
     }
 }
 
+TEST(Fonts, AssociatedFontsAndSizesShowTheTextTheyAreWrittenFor) {
+    // Word processors write East Asian and right-to-left text with the font and size of its own
+    // kind (\af, \afs), beside the main ones of Latin text (\f, \fs).
+    struct Shown {
+        const char16_t *text;
+        const char *family;
+        double points;
+    };
+    struct Case {
+        const char *name;
+        QByteArray body;
+        std::vector<Shown> shown;
+    };
+    const Case cases[] = {
+        // A double-byte run with its punctuation at 9 points, as one word processor writes it.
+        {"DoubleByteRun",
+         "{\\hich\\af2\\loch\\f2 Latin }{\\hich\\af2\\loch\\f2\\dbch\\afs18\\af1\\dbch "
+         "\\u26085\\'3f\\u26412\\'3f\\u12290\\'3f\\u65288\\'3f}{\\loch\\f2 end}",
+         {{u"Latin", "Courier New", 12},
+          {u"\u65e5\u672c\u3002\uff08", "Noto Sans CJK JP", 9},
+          {u"end", "Courier New", 12}}},
+        // Another writes \afs for right-to-left text: Latin text keeps its \fs, given before or after.
+        {"RightToLeftSizeBesideLatin",
+         "{\\rtlch\\fcs1 \\af3\\afs20 \\ltrch\\fcs0 \\fs18 \\rtlch\\fcs1 \\afs28 \\ltrch\\fcs0 text "
+         "\\u1513?\\u1500?}",
+         {{u"text", "Arial", 9}, {u"\u05e9\u05dc", "Tahoma", 14}}},
+        {"RightToLeftRun",
+         "{\\ltrch \\rtlch\\afs18\\af3 \\u1513?\\u1500? \\u1493?}",
+         {{u"\u05e9\u05dc \u05d5", "Tahoma", 9}}},
+        // \dbch left in force for a paragraph: its Latin letters keep the main font.
+        {"LettersWhereDbchStands",
+         "\\loch\\f2\\hich\\af2\\dbch\\af1 Hello\\u26085?",
+         {{u"Hello", "Courier New", 12}, {u"\u65e5", "Noto Sans CJK JP", 12}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RichTextBox box;
+        box.setTextRTF(QString::fromLatin1("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Noto Sans CJK JP;}"
+                                           "{\\f2 Courier New;}{\\f3 Tahoma;}}\\pard\\plain " +
+                                           c.body + "\\par}"));
+        EXPECT_TRUE(box.readProblems().isEmpty()) << box.readProblems().value(0).what.toStdString();
+        for (const Shown &s : c.shown) {
+            const QString text = QString::fromUtf16(s.text);
+            select(box, text);
+            EXPECT_EQ(box.SelFontName(), QString::fromLatin1(s.family)) << text.toStdString();
+            EXPECT_EQ(box.SelFontSize(), s.points) << text.toStdString();
+        }
+    }
+}
+
 TEST(ShapePictures, AShapesPictureStandsWhereTheShapeStands) {
     const QByteArray pib = richtexttest::imageBytes("PNG", 3, 3), fill = richtexttest::imageBytes("PNG", 2, 2);
     const QByteArray other = richtexttest::imageBytes("PNG", 4, 4);

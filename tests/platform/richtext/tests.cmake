@@ -3,6 +3,8 @@
 set(_orvalis_rtf
     ${CMAKE_SOURCE_DIR}/src/platform/richtext/CharAttributes.cpp
     ${CMAKE_SOURCE_DIR}/src/platform/richtext/CodePages.cpp
+    ${CMAKE_SOURCE_DIR}/src/platform/richtext/PictureLayout.cpp
+    ${CMAKE_SOURCE_DIR}/src/platform/richtext/PictureLayout.h
     ${CMAKE_SOURCE_DIR}/src/platform/richtext/PictureStore.cpp
     ${CMAKE_SOURCE_DIR}/src/platform/richtext/RichTextDocument.cpp
     ${CMAKE_SOURCE_DIR}/src/platform/richtext/RichTextDocument.h

@@ -14,6 +14,11 @@ inline constexpr int DiskFullError = 61;
 // left, the user's quota used up, or a file that may grow no further.
 inline bool isDiskFull(int errnum) { return errnum == ENOSPC || errnum == EDQUOT || errnum == EFBIG; }
 
+// Whether the disk holding `folder` has less room left for this user than a file of `bytes`
+// takes. A failed write is checked this way too, since not every file system says that its disk
+// is full (a FAT stick through FUSE says "Operation not permitted").
+bool hasNoRoomFor(const QString &folder, qint64 bytes);
+
 class FileError : public std::runtime_error {
 public:
     FileError(int number, const QString &description)

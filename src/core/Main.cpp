@@ -302,11 +302,14 @@ StartResult playerOnly(const QString &argument) {
 // No catalogue found: says where it belongs and asks for one. A chosen file becomes the catalogue
 // and its folder the data folder, remembered for the next start; the empty catalogue that comes
 // with the program is taken as the wish for a new catalogue in the data folder (the opening
-// makes it). False when nothing was chosen.
-bool chooseCatalogue() {
+// makes it). `notMade`, when not empty, is why the new catalogue could not be made there, which
+// the user is told instead of its absence. False when nothing was chosen.
+bool chooseCatalogue(const QString &notMade = {}) {
     auto &s = g();
-    ui::msgBox(QStringLiteral("Database file ") + s.DatabasePath + QStringLiteral(" not found."), ui::Buttons::OK,
-               ui::Icon::Critical, QStringLiteral("No database file found"));
+    ui::msgBox(notMade.isEmpty() ? QStringLiteral("Database file ") + s.DatabasePath + QStringLiteral(" not found.")
+                                 : QStringLiteral("The empty catalogue could not be copied to ") + s.DatabasePath +
+                                       QStringLiteral(": ") + notMade + QStringLiteral("."),
+               ui::Buttons::OK, ui::Icon::Critical, QStringLiteral("No database file found"));
     QString fileName;
     QString fileTitle;
     bool readOnly = false;
@@ -381,9 +384,11 @@ std::optional<StartResult> firstStart(const QString &commandLine) {
                 s.DatabasePath = dataFolder + kCatalogueFileName;
                 // A first start in the default data folder begins with a copy of the empty
                 // catalogue there, as an installer would have made it.
-                const auto made = defaultDataFolder ? core::ShippedCatalogue::copyInto(dataFolder) : std::nullopt;
+                QString notMade;
+                const auto made =
+                    defaultDataFolder ? core::ShippedCatalogue::copyInto(dataFolder, &notMade) : std::nullopt;
                 if (!made)
-                    nothingChosen = !chooseCatalogue();
+                    nothingChosen = !chooseCatalogue(notMade);
             }
         }
     }

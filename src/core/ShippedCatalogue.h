@@ -18,8 +18,11 @@ public:
 
     // Makes `folder` when needed and copies the template into it as "OVdata.mdb", never over a
     // file of that name. Returns the new catalogue's path, or nullopt when no copy was made
-    // (no template, the folder cannot be made or written, a file of that name is there).
-    static std::optional<QString> copyInto(const QString &folder);
+    // (no template, the folder cannot be made or written, the disk is full, a file of that name
+    // is there). Then `whyNot`, when given, gets the cause for a message ("the disk is full",
+    // "the folder /home/ann/ cannot be written (Permission denied)"), or stays empty when there
+    // is no template to copy or a file of that name is there.
+    static std::optional<QString> copyInto(const QString &folder, QString *whyNot = nullptr);
 
     // Why the template is not opened, for a box: `dataFolder` already holds a catalogue.
     static QString refusalText(const QString &dataFolder);

@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QSaveFile>
 
@@ -77,8 +78,10 @@ bool MusicFileCopy::copyNew(const QString &source, const QString &target) {
         return true;
     if (e == EEXIST)
         return false; // a file that appeared meanwhile is never replaced
-    // A full disk is named as such, whatever call met it first.
-    const bool full = core::isDiskFull(e);
+    // A full disk is named as such, whatever call met it first and whatever the file system
+    // called it (a FAT stick through FUSE says "Operation not permitted").
+    const bool full =
+        core::isDiskFull(e) || core::hasNoRoomFor(QFileInfo(target).absolutePath(), QFileInfo(source).size());
     throw core::FileError(full ? core::DiskFullError : 75,
                           QStringLiteral("Could not copy \"%1\" to \"%2\": %3")
                               .arg(bareName(source), target,

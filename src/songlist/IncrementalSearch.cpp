@@ -81,7 +81,7 @@ void IncrementalSearch::Change() {
             w_.txtLocate->clear();
         } else if (!text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('#')) &&
                    !text.contains(QLatin1Char('*'))) {
-            const QString index = s.ContactsTable ? s.ContactsTable->index() : QString();
+            const QString index = s.ContactsTable ? w_.sortIndex() : QString();
             // A date is looked for as the grid shows it (with a four-digit year), however the
             // user wrote the year.
             const QString searched = date ? platform::db::jet::localeDateText(*date) : trimTrailingBlanks(text);

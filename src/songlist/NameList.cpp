@@ -307,6 +307,7 @@ void NameList::Form_Activate() {
         }
         core::CatalogueInUse::endOfStart();
         showViewState();
+        tellMissingIndex();
         if (s.ContactsTable && s.ContactsTable->bof() && s.ContactsTable->eof())
             ui::msgBox(QStringLiteral("Add songs automatically by choosing one of the options on the File menu."),
                        ui::Buttons::OK, ui::Icon::None, QStringLiteral("Empty Database"));

@@ -201,6 +201,9 @@ public:
     // What choosing the list's sort does; runView false leaves the view's query to the caller
     // (which runs it in the new order, or just ran it so).
     void applySort(bool runView);
+    // The index the applied sort names, which the incremental search takes as the field to
+    // look in: ContactsTable's index, or the sort's own when the catalogue lacks that index.
+    QString sortIndex() const { return sortIndex_; }
 
     // ---- layout and modes ----------------------------------------------------------------
     // The resize rule on given sizes (twips): outer window width, client width and height.
@@ -394,6 +397,8 @@ private:
     // opens, another program's lock on the catalogue does not stop the view: the start says so
     // once instead.
     void remember(const std::function<void()> &write);
+    // Says, once for this window (one opening of the catalogue), that a sort's index is missing.
+    void tellMissingIndex();
     // Whether the view the load set up has a row, asked without opening it: one row is read,
     // not all of them counted.
     bool firstViewHasRows() const;
@@ -426,6 +431,9 @@ private:
     bool startupCategory_ = false;  // the load showed the remembered category
     bool openingFirstView_ = false;
     mutable bool firstContentsPending_ = false;  // the load's view is set but not yet run
+    QString sortIndex_;
+    QString missingIndex_; // the first index a sort asked for and the catalogue lacks
+    bool missingIndexTold_ = false;
     CommandWiring *wiring_ = nullptr;  // deleted first when the window goes
 };
 

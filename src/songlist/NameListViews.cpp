@@ -4,7 +4,9 @@
 
 #include "core/AppState.h"
 #include "core/SettingsRows.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/MousePointer.h"
+#include "platform/ui/PromptService.h"
 #include "songlist/ArtistFilter.h"
 #include "songlist/DuplicateViews.h"
 #include "songlist/FindAllFields.h"
@@ -20,6 +22,7 @@
 
 namespace songlist {
 
+namespace db = platform::db;
 namespace ui = platform::ui;
 using core::SettingsRows;
 
@@ -96,8 +99,19 @@ void NameList::applySort(bool runView) {
     remember([&text] { SettingsRows::write(QString::fromLatin1(SettingsRows::GridSortOrder), text); });
     const SortOrder &sort = SortOrders::lookup(text);
     s.OrderByClause = sort.orderBy;
-    if (s.ContactsTable)
-        s.ContactsTable->setIndex(sort.index);
+    sortIndex_ = sort.index;
+    if (s.ContactsTable) {
+        try {
+            s.ContactsTable->setIndex(sort.index);
+        } catch (const db::DbError &e) {
+            // A catalogue from elsewhere may lack it. The grid's order and the search need only
+            // the field, so the songs are shown all the same, and the user is told once.
+            if (e.number() != db::err::NotAnIndex)
+                throw;
+            if (missingIndex_.isEmpty())
+                missingIndex_ = sort.index;
+        }
+    }
     txtLocate->setFocus();
     MarkColumnClicked = false;
     Data1->setRecordSource(SortOrders::replaceOrderBy(Data1->recordSource(), s.OrderByClause));
@@ -109,6 +123,19 @@ void NameList::applySort(bool runView) {
     }
     s.SortIsDate = SortOrders::isDate(text);
     ui::setMousePointer(ui::MousePointer::Default);
+    // The first view is shown first; its activation tells then.
+    if (!openingFirstView_)
+        tellMissingIndex();
+}
+
+void NameList::tellMissingIndex() {
+    if (missingIndex_.isEmpty() || missingIndexTold_)
+        return;
+    missingIndexTold_ = true;
+    ui::msgBox(QStringLiteral("The catalogue has no index ") + missingIndex_ +
+                   QStringLiteral(" on its songs; they are sorted without it, which is slower in a large catalogue. "
+                                  "\"Compact Database ...\" on the File menu adds it."),
+               ui::Buttons::OK, ui::Icon::Information, QStringLiteral("Index missing"));
 }
 
 void NameList::swapSongArtistColumns(bool artistFirst) {

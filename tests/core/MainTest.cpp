@@ -352,6 +352,65 @@ TEST_F(MainTest, AFirstStartInTheDefaultDataFolderBeginsWithACopyOfTheShippedCat
     QDir(home).removeRecursively();
 }
 
+// A first start that could not make its catalogue said only that none was found.
+TEST_F(MainTest, AFirstStartThatCannotCopyTheShippedCatalogueSaysWhyAndWhereThenAsksForOne) {
+    shipTemplate();
+    const QString home = core::RegistryOptions::defaultDataFolder();
+    const QString homeFolder = QDir::homePath() + "/";
+    struct Case {
+        const char *what;
+        QString cause;
+        QString readOnly; // the folder made read-only; none for the full disk
+    };
+    const Case cases[] = {
+        {"the disk is full", "the disk is full", {}},
+        {"the data folder cannot be written", "the folder " + home + " cannot be written (Permission denied)", home},
+        {"the home folder cannot be written", "the folder " + homeFolder + " cannot be written (Permission denied)",
+         homeFolder},
+    };
+    bool bitsIgnored = false;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        newRun();
+        QDir(home).removeRecursively();
+        if (c.readOnly == home)
+            QDir().mkpath(home);
+        const auto writable = [&](bool on) {
+            QFile::setPermissions(c.readOnly,
+                                  QFile::ReadOwner | QFile::ExeOwner | (on ? QFile::WriteOwner : QFile::Permissions()));
+        };
+        if (!c.readOnly.isEmpty()) {
+            writable(false);
+            if (::access(QFile::encodeName(c.readOnly).constData(), W_OK) == 0) {
+                bitsIgnored = true;
+                writable(true);
+                continue;
+            }
+        }
+        prompts.answerFile(std::nullopt);
+        {
+            FileSizeLimit full(c.readOnly.isEmpty() ? 1024 : RLIM_INFINITY);
+            EXPECT_EQ(modMain::Main(), StartResult::Ended);
+        }
+        if (!c.readOnly.isEmpty())
+            writable(true);
+        ASSERT_EQ(prompts.asked().size(), 3);
+        EXPECT_EQ(
+            prompts.asked()[0].text.toStdString(),
+            ("The empty catalogue could not be copied to " + home + "OVdata.mdb: " + c.cause + ".").toStdString());
+        EXPECT_EQ(prompts.asked()[0].title, QStringLiteral("No database file found"));
+        EXPECT_EQ(prompts.asked()[0].icon, Icon::Critical);
+        EXPECT_EQ(prompts.asked()[1].kind, Kind::OpenFile);
+        EXPECT_EQ(prompts.asked()[1].file.initialDir, home);
+        EXPECT_EQ(prompts.asked()[2].text, QStringLiteral("No catalogue was opened."));
+        EXPECT_EQ(QDir(home).entryList(QDir::Files | QDir::Hidden), QStringList());
+        EXPECT_FALSE(g().Db);
+    }
+    QDir(home).removeRecursively();
+    if (bitsIgnored)
+        GTEST_SKIP() << "root ignores the permission bits";
+}
+
 TEST_F(MainTest, NoCatalogueIsMadeInADataFolderTheUserChose) {
     shipTemplate();
     core::RegistryOptions::setDatabaseLocation(dataFolder);

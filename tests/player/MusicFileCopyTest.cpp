@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <vector>
 #include <unistd.h>
 
@@ -119,24 +120,41 @@ TEST_F(MusicFileCopyTest, NoCancelAndAnEmptyGrid) {
 
 TEST_F(MusicFileCopyTest, AFullTargetStopsWithTheReasonAndKeepsWhatWasCopied) {
     song(QStringLiteral("A"), QStringLiteral("one"), QStringLiteral("a.mp3"), "small");
-    song(QStringLiteral("B"), QStringLiteral("one"), QStringLiteral("b.mp3"), QByteArray(64 * 1024, 'x'));
+    song(QStringLiteral("B"), QStringLiteral("one"), QStringLiteral("b.mp3"), QByteArray(3 << 20, 'x'));
     open();
-    prompts.clear();
-    prompts.answerFolder(target);
-    prompts.answer(ui::Answer::Yes);
-    {
-        FileSizeLimit full(16 * 1024);
-        w->mnuFileCopy_Click();
+    // A FAT stick through FUSE that fills up says "Operation not permitted", not that it is full.
+    testenv::FatMount fat(tmp.path(), 2 << 20);
+    struct Case {
+        const char *what;
+        QString folder;
+        bool sizeLimit;
+    };
+    std::vector<Case> cases{{"a disk that takes no more", target, true}};
+    if (fat.mounted())
+        cases.push_back({"a FAT stick that fills up", fat.path() + QLatin1Char('/'), false});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.clear();
+        prompts.answerFolder(c.folder);
+        prompts.answer(ui::Answer::Yes);
+        {
+            std::optional<FileSizeLimit> full;
+            if (c.sizeLimit)
+                full.emplace(16 * 1024);
+            w->mnuFileCopy_Click();
+        }
+        // The cause, the file, and how many files the folder got before the copy stopped.
+        EXPECT_EQ(prompts.lastMessage(), QStringLiteral("Could not copy \"b.mp3\" to \"") + c.folder +
+                                             QStringLiteral("b.mp3\": the disk is full\r\n\r\n"
+                                                            "Number of files copied to folder\r\n") +
+                                             c.folder + QStringLiteral(" = 1"));
+        EXPECT_EQ(readAll(c.folder + QStringLiteral("a.mp3")), QByteArray("small"));
+        EXPECT_EQ(QDir(c.folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.mp3")});
+        EXPECT_EQ(ui::findForm<core::MsgForm>(), nullptr);
+        EXPECT_EQ(ui::mousePointer(), ui::MousePointer::Default);
     }
-    // The cause, the file, and how many files the folder got before the copy stopped.
-    EXPECT_EQ(prompts.lastMessage(), QStringLiteral("Could not copy \"b.mp3\" to \"") + target +
-                                         QStringLiteral("b.mp3\": the disk is full\r\n\r\n"
-                                                        "Number of files copied to folder\r\n") +
-                                         target + QStringLiteral(" = 1"));
-    EXPECT_EQ(readAll(target + QStringLiteral("a.mp3")), QByteArray("small"));
-    EXPECT_EQ(QDir(target).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.mp3")});
-    EXPECT_EQ(ui::findForm<core::MsgForm>(), nullptr);
-    EXPECT_EQ(ui::mousePointer(), ui::MousePointer::Default);
+    if (!fat.mounted())
+        GTEST_SKIP() << "no FAT file system: " << fat.whyNot().toStdString();
 }
 
 // ---------------------------------------------------------------- one song

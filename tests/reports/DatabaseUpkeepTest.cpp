@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
@@ -197,6 +198,58 @@ TEST_F(UpkeepTest, ACatalogueMadeBeforeTheSortIndexesGetsThemWhenCompacted) {
     w->mnuCompactDatabase_Click();
     ASSERT_TRUE(box("Compact Database"));
     EXPECT_EQ(count(), 7);
+    EXPECT_EQ(w->recordCount(), 9);
+}
+
+// A catalogue from elsewhere without the songs' indexes opened to an empty grid and "'SongName'
+// is not an index in this table.", and a sort's missing index stopped every later sort too.
+TEST_F(UpkeepTest, ACatalogueWithoutTheSongsIndexesShowsItsSongsSaysSoOnceAndGetsThemWhenCompacted) {
+    const auto indexes = [] {
+        QStringList out;
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(core::g().Db->handle(),
+                           "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'tblContacts' "
+                           "AND sql IS NOT NULL ORDER BY name",
+                           -1, &s, nullptr);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
+        sqlite3_finalize(s);
+        return out;
+    };
+    const QStringList made = indexes();
+    ASSERT_TRUE(made.contains("tblContacts__SongName"));
+    for (const QString &name : made)
+        ASSERT_EQ(sqlite3_exec(core::g().Db->handle(), ("DROP INDEX " + name).toUtf8().constData(), nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK);
+    QPointer<songlist::NameList> old = w;
+    prompts.answerFile(path);
+    w->OpenDatabase_Click();
+    expectBackOn(path, old);
+    EXPECT_EQ(w->recordCount(), 9);
+    EXPECT_EQ(w->currentText("SongName"), QStringLiteral("Apple Pie"));
+    const QStringList told{QStringLiteral(
+        "The catalogue has no index SongName on its songs; they are sorted without it, which is slower in a large "
+        "catalogue. \"Compact Database ...\" on the File menu adds it.")};
+    EXPECT_EQ(prompts.messageTexts(), told);
+    EXPECT_EQ(box("Index missing")->icon, Icon::Information);
+
+    // Another sort whose index is missing too: the songs in its order, its field searched, and
+    // nothing more said.
+    w->setSortText(QStringLiteral("Artist"));
+    EXPECT_EQ(w->recordCount(), 9);
+    EXPECT_EQ(w->currentText("SongName"), QStringLiteral("Elder")) << "no artist comes first";
+    w->txtLocate->setText(QStringLiteral("si"));
+    w->txtLocate_Change();
+    EXPECT_EQ(w->currentText("Artist"), QStringLiteral("Simon"));
+    EXPECT_EQ(prompts.messageTexts(), told);
+
+    prompts.clear();
+    prompts.answer(Answer::Yes);
+    w->mnuCompactDatabase_Click();
+    ASSERT_TRUE(box("Compact Database"));
+    EXPECT_EQ(indexes(), made);
+    EXPECT_FALSE(box("Index missing"));
     EXPECT_EQ(w->recordCount(), 9);
 }
 

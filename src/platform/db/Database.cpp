@@ -165,6 +165,33 @@ void removeSidecars(const QString &path) {
     QFile::remove(path + QStringLiteral("-journal"));
 }
 
+// Removes, when it goes, the side files (the write-ahead log and its index) that a connection
+// made beside a catalogue and did not remove itself. Side files that were there before are the
+// catalogue's own (another program's live log), and a log that was written into meanwhile
+// belongs to a program that opened the file since; its index is then left with it.
+class SideFilesMadeHere {
+public:
+    explicit SideFilesMadeHere(const QString &path)
+        : wal_(path + QStringLiteral("-wal")), shm_(path + QStringLiteral("-shm")), walBefore_(there(wal_)),
+          shmBefore_(there(shm_)) {}
+    ~SideFilesMadeHere() {
+        if (!walBefore_ && there(wal_)) {
+            if (QFileInfo(wal_).size() > 0)
+                return;
+            QFile::remove(wal_);
+        }
+        if (!shmBefore_)
+            QFile::remove(shm_);
+    }
+    SideFilesMadeHere(const SideFilesMadeHere &) = delete;
+    SideFilesMadeHere &operator=(const SideFilesMadeHere &) = delete;
+
+private:
+    static bool there(const QString &file) { return QFileInfo::exists(file) || QFileInfo(file).isSymLink(); }
+    const QString wal_, shm_;
+    const bool walBefore_, shmBefore_;
+};
+
 } // namespace
 
 Database::Database() : d_(std::make_unique<Impl>()) {}
@@ -587,6 +614,9 @@ void Database::repairDatabase(const QString &linkOrPath) {
     };
     std::vector<Entry> schema;
     std::vector<std::pair<QString, qint64>> sequences;
+    // The closing below keeps the log and index this opening makes; a file refused here, or
+    // found whole, is left without them. Declared first, so that the connection closes before.
+    SideFilesMadeHere sideFiles(path);
     RawDb src;
     src.db = openRaw(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
     // Closing must not copy the log into the damaged file: both are kept as they are, side by side.

@@ -27,6 +27,7 @@ inline constexpr int OperationNotSupported = 3251;
 inline constexpr int UpdateWithoutEdit = 3020;
 inline constexpr int GeneralError = 3000;
 inline constexpr int QueryTooComplex = 3360;    // a condition beyond the engine's expression depth
+inline constexpr int NotAnIndex = 3800;         // a table-type recordset set to an index the table lacks
 } // namespace err
 
 // The description of a condition with more terms than the engine takes.

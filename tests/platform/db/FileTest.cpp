@@ -1,6 +1,7 @@
 // The catalogue file: opening, password, compact and repair, with damaged and foreign files.
 #include "platform/db/SampleCatalogue.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <sys/stat.h>
@@ -47,6 +48,34 @@ TEST_F(SampleDbTest, AForeignFileIsNotACatalogueAndRepairLeavesItAlone) {
     const QString damaged = tmp.file(QStringLiteral("damaged.mdb"));
     testenv::writeDamagedCatalogue(damaged);
     EXPECT_DB_ERROR(err::DatabaseDamaged, Database::open(damaged));
+}
+
+// A repair refusing a damaged or cut-short catalogue left the log and the log's index its
+// opening made beside the file. Those of another connection stay.
+TEST_F(SampleDbTest, ARefusedRepairLeavesNoSideFilesOfItsOwnAndKeepsThoseThatWereThere) {
+    QDir().mkpath(tmp.file(QStringLiteral("refused")));
+    const QString damaged = tmp.file(QStringLiteral("refused/damaged.mdb"));
+    testenv::writeDamagedCatalogue(damaged);
+    const QString cut = tmp.file(QStringLiteral("refused/cut.mdb"));
+    testenv::copyEmptyCatalogue(cut);
+    ASSERT_TRUE(QFile::resize(cut, QFileInfo(cut).size() / 2));
+    for (const QString &file : {damaged, cut}) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_DB_ERROR(err::DatabaseDamaged, Database::open(file));
+        EXPECT_DB_ERROR(err::DatabaseDamaged, Database::repairDatabase(file));
+        EXPECT_EQ(QDir(tmp.file(QStringLiteral("refused"))).entryList(QDir::Files).join(u' ').toStdString(),
+                  "cut.mdb damaged.mdb");
+    }
+
+    // The fixture's connection has written to its catalogue's log; a repair that finds the
+    // catalogue whole leaves that log and its index alone.
+    const QByteArray log = readAll(path + QStringLiteral("-wal"));
+    ASSERT_FALSE(log.isEmpty());
+    ASSERT_TRUE(QFileInfo::exists(path + QStringLiteral("-shm")));
+    Database::repairDatabase(path);
+    EXPECT_EQ(readAll(path + QStringLiteral("-wal")), log);
+    EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral("-shm")));
+    EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblContacts")), QString::number(sample::kSongCount));
 }
 
 // One number read with plain SQLite.

@@ -15,7 +15,6 @@
 #include "songlist/NameList.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
@@ -51,6 +50,18 @@ bool askYesNo(const QString &text, const QString &title) {
     return ui::msgBox(text, ui::Buttons::YesNo, ui::Icon::Information, title, ui::DefaultButton::Second) ==
            ui::Answer::Yes;
 }
+
+// A compaction is refused while another program has the catalogue open (replacing the file
+// under it would lose what it saves afterwards): the refusal says which file and what was done.
+db::DbError openElsewhere(const QString &path, const QString &outcome) {
+    return db::DbError(db::err::Locked, QStringLiteral("Another program has the catalogue open: ") + path +
+                                            QStringLiteral(".  ") + outcome);
+}
+const QString kNothingCompacted = QStringLiteral("Nothing was compacted; close the other program, then compact again.");
+const QString kNothingDeleted =
+    QStringLiteral("Nothing was deleted or compacted; close the other program, then try again.");
+const QString kDeletedNotCompacted = QStringLiteral("The songs were deleted, but nothing was compacted; close the "
+                                                    "other program, then use Compact Database in the File menu.");
 
 // The player keeps a recordset on the catalogue, which compaction needs closed.
 bool refusedWhilePlayerOpen() {
@@ -102,8 +113,8 @@ bool startWithoutEnding() {
 
 } // namespace
 
-DatabaseUpkeep::ReplaceStep &DatabaseUpkeep::replaceStepHook() {
-    static ReplaceStep hook;
+DatabaseUpkeep::BeforeReplace &DatabaseUpkeep::beforeReplaceHook() {
+    static BeforeReplace hook;
     return hook;
 }
 
@@ -128,16 +139,10 @@ qint64 DatabaseUpkeep::compactInPlace(const QString &path) {
                               .arg(copy));
     // A catalogue made before the grid's sort indexes gets them in the copy: over many songs that
     // takes a while, which the compaction's progress window already covers.
-    db::Database::compactDatabase(real, copy, core::CatalogueSchema::sql());
-    try {
-        if (const ReplaceStep &step = replaceStepHook())
-            step(copy, real);
-        else
-            db::Database::replaceWithCopy(copy, real);
-    } catch (...) {
-        QFile::remove(copy);
-        throw;
-    }
+    std::function<void()> beforeRename;
+    if (const BeforeReplace &hook = beforeReplaceHook())
+        beforeRename = [&] { hook(copy); };
+    db::Database::compactInPlace(path, copy, core::CatalogueSchema::sql(), beforeRename);
     return QFileInfo(real).size();
 }
 
@@ -151,6 +156,10 @@ void DatabaseUpkeep::compactAndRestart(const QString &progressCaption, const QSt
         // come back on it.
         if (const auto why = modMain::catalogueWriteProblem(path))
             throw db::DbError(db::err::ReadOnly, *why);
+        // A program in the middle of a change has the catalogue open, so the compaction will be
+        // refused: said before anything is deleted or the window's unload meets its lock.
+        if (s.Db->lockedByAnotherWriter())
+            throw openElsewhere(path, emptyFirst ? kNothingDeleted : kNothingCompacted);
         ui::setMousePointer(ui::MousePointer::Hourglass);
         if (emptyFirst) {
             showProgress(progressCaption, &w_);
@@ -166,7 +175,14 @@ void DatabaseUpkeep::compactAndRestart(const QString &progressCaption, const QSt
         const qint64 oldSize = QFileInfo(path).size();
         if (!emptyFirst)
             showProgress(progressCaption, nullptr);
-        const qint64 newSize = compactInPlace(path);
+        qint64 newSize = 0;
+        try {
+            newSize = compactInPlace(path);
+        } catch (const db::DbError &e) {
+            if (e.number() != db::err::Locked)
+                throw;
+            throw openElsewhere(path, emptyFirst ? kDeletedNotCompacted : kNothingCompacted);
+        }
         ui::setMousePointer(ui::MousePointer::Default);
         closeProgress();
         ui::msgBox(sizesMessage(firstLine, oldSize, newSize), ui::Buttons::OK, ui::Icon::None, title);

@@ -34,15 +34,16 @@ public:
     static QString sizesMessage(const QString &firstLine, qint64 oldSize, qint64 newSize);
 
     // Compacts the closed catalogue at `path` into `path` + ".temp" and puts that copy in its
-    // place; returns the new file's length. A failure leaves the catalogue as it was and removes
-    // a copy this call made (a copy that was there before is left alone: the compaction refuses
-    // to overwrite it).
+    // place; returns the new file's length. Refused (3218, nothing replaced) while another program
+    // has the catalogue open. A failure leaves the catalogue as it was and removes a copy this
+    // call made (a copy that was there before is left alone: the compaction refuses to overwrite
+    // it).
     static qint64 compactInPlace(const QString &path);
 
-    // The step that puts the compacted copy in the catalogue's place; tests replace it to make
-    // it fail. Empty = the database layer's rename.
-    using ReplaceStep = std::function<void(const QString &copy, const QString &target)>;
-    static ReplaceStep &replaceStepHook();
+    // Runs with the catalogue locked and its compacted copy complete, just before the copy takes
+    // the catalogue's place; tests make that step fail here.
+    using BeforeReplace = std::function<void(const QString &copy)>;
+    static BeforeReplace &beforeReplaceHook();
 
     // The RecordIDs of the rows of the grid's recordset, in its order (none when nothing is bound).
     QList<QVariant> displayedRecordIds() const;

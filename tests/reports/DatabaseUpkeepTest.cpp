@@ -2,6 +2,8 @@
 // and opening another catalogue, with the restart through the start-up that three of them make.
 #include "ReportsFixture.h"
 
+#include "common/OtherWriter.h"
+
 #include "core/DuplicateQueries.h"
 #include "core/ShippedCatalogue.h"
 #include "core/StartupHooks.h"
@@ -21,6 +23,7 @@
 #include <QRegularExpression>
 #include <set>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using platform::ui::Answer;
@@ -83,7 +86,7 @@ public:
         open();
     }
     void TearDown() override {
-        DatabaseUpkeep::replaceStepHook() = {};
+        DatabaseUpkeep::beforeReplaceHook() = {};
         core::hooks() = {};
         ReportsTest::TearDown();
     }
@@ -314,27 +317,12 @@ TEST_F(UpkeepTest, AFailedCompactionOrRenameLeavesTheCatalogueAndBringsTheProgra
          true},
         {"the rename fails",
          [](UpkeepTest &) {
-             DatabaseUpkeep::replaceStepHook() = [](const QString &copy, const QString &) {
+             DatabaseUpkeep::beforeReplaceHook() = [](const QString &copy) {
                  ASSERT_TRUE(QFileInfo::exists(copy));
                  throw platform::db::DbError(3043, "Disk or network error.");
              };
          },
          "Disk or network error.", false},
-        {"another program holds the catalogue",
-         [](UpkeepTest &t) {
-             static std::unique_ptr<platform::db::Database> other;
-             other = platform::db::Database::open(t.path);
-             other->execute("Update tblContacts Set Genre = 'Held' Where RecordID = 9");
-             DatabaseUpkeep::replaceStepHook() = [](const QString &copy, const QString &target) {
-                 try {
-                     platform::db::Database::replaceWithCopy(copy, target);
-                 } catch (...) {
-                     other.reset();
-                     throw;
-                 }
-             };
-         },
-         "The catalogue is in use; close it before compacting.", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -344,7 +332,7 @@ TEST_F(UpkeepTest, AFailedCompactionOrRenameLeavesTheCatalogueAndBringsTheProgra
         c.arrange(*this);
         prompts.answer(Answer::Yes);
         w->mnuCompactDatabase_Click();
-        DatabaseUpkeep::replaceStepHook() = {};
+        DatabaseUpkeep::beforeReplaceHook() = {};
         const auto *error = box("Database Compact Error");
         ASSERT_TRUE(error);
         EXPECT_EQ(error->text, c.message);
@@ -357,6 +345,99 @@ TEST_F(UpkeepTest, AFailedCompactionOrRenameLeavesTheCatalogueAndBringsTheProgra
         EXPECT_EQ(ids(), allBut({}));
     }
 }
+
+// Another program with the catalogue open goes on with the file it opened: replacing that file
+// would lose every change it saves afterwards. Compact and Delete all then replace nothing, say
+// why, and leave the program on the catalogue, where the other program's later change arrives.
+enum class Other { WroteAndIdle, ReadOnceAndIdle, InsideBeginImmediate };
+struct OpenElsewhere {
+    const char *name;
+    Other other;
+    bool deleteAll;
+    QString outcome; // the message after "Another program has the catalogue open: <path>.  "
+    bool restarted;  // the main window closed and came back
+    int songsAfter;  // before the other program's change
+};
+
+class OpenElsewhereTest : public UpkeepTest, public ::testing::WithParamInterface<OpenElsewhere> {};
+
+TEST_P(OpenElsewhereTest, NothingIsReplacedAndTheOtherProgramsLaterChangeStays) {
+    const OpenElsewhere &c = GetParam();
+    std::unique_ptr<platform::db::Database> wrote;
+    std::unique_ptr<OtherConnection> other;
+    switch (c.other) {
+    case Other::WroteAndIdle:
+        wrote = platform::db::Database::open(path);
+        wrote->execute("Update tblContacts Set Genre = 'Held' Where RecordID = 9");
+        break;
+    case Other::ReadOnceAndIdle:
+        other = std::make_unique<OtherReader>(path);
+        break;
+    case Other::InsideBeginImmediate:
+        other = std::make_unique<OtherWriter>(path);
+        break;
+    }
+    const auto inode = [this] {
+        struct stat st {};
+        ::stat(QFile::encodeName(path).constData(), &st);
+        return st.st_ino;
+    };
+    const auto before = inode();
+    QPointer<songlist::NameList> old = w;
+    prompts.answer(Answer::Yes);
+    if (c.deleteAll) {
+        prompts.answer(Answer::Yes);
+        w->mnuDeleteAll_Click();
+    } else {
+        w->mnuCompactDatabase_Click();
+    }
+
+    const auto *error = box("Database Compact Error");
+    ASSERT_TRUE(error) << titles().join(", ").toStdString();
+    EXPECT_EQ(error->text, "Another program has the catalogue open: " + path + ".  " + c.outcome);
+    EXPECT_EQ(error->icon, Icon::Critical);
+    EXPECT_EQ(titles().count("Database Compact Error"), 1) << "no other error box first";
+    EXPECT_EQ(inode(), before);
+    EXPECT_FALSE(QFileInfo::exists(path + ".temp"));
+    if (c.restarted) {
+        expectBackOn(path, old);
+    } else {
+        EXPECT_EQ(shown, 0);
+        EXPECT_EQ(w, old.data());
+        EXPECT_TRUE(ui::isLoaded(w));
+        EXPECT_FALSE(ui::isLoaded(QStringLiteral("MsgForm")));
+    }
+    EXPECT_EQ(count("tblContacts"), c.songsAfter);
+
+    if (wrote)
+        wrote->execute("Insert Into tblContacts (SongName) Values ('Later')");
+    else
+        EXPECT_TRUE(other->run(c.other == Other::InsideBeginImmediate
+                                   ? "INSERT INTO tblContacts (SongName) VALUES ('Later'); COMMIT"
+                                   : "INSERT INTO tblContacts (SongName) VALUES ('Later')"));
+    wrote.reset();
+    other.reset();
+    EXPECT_EQ(count("tblContacts"), c.songsAfter + 1);
+    auto later = core::g().Db->openRecordset("Select RecordID from tblContacts Where SongName = 'Later'");
+    EXPECT_EQ(later->recordCount(), 1);
+}
+
+const QString kNothingCompacted = "Nothing was compacted; close the other program, then compact again.";
+const QString kNothingDeleted = "Nothing was deleted or compacted; close the other program, then try again.";
+const QString kDeletedNotCompacted = "The songs were deleted, but nothing was compacted; close the other program, "
+                                     "then use Compact Database in the File menu.";
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryOtherProgram, OpenElsewhereTest,
+    ::testing::Values(
+        OpenElsewhere{"compactWhileAnotherHasWritten", Other::WroteAndIdle, false, kNothingCompacted, true, 9},
+        OpenElsewhere{"compactWhileAnotherHasRead", Other::ReadOnceAndIdle, false, kNothingCompacted, true, 9},
+        // A program in the middle of a change is seen before the window closes.
+        OpenElsewhere{"compactWhileAnotherChanges", Other::InsideBeginImmediate, false, kNothingCompacted, false, 9},
+        OpenElsewhere{"deleteAllWhileAnotherHasWritten", Other::WroteAndIdle, true, kDeletedNotCompacted, true, 0},
+        OpenElsewhere{"deleteAllWhileAnotherHasRead", Other::ReadOnceAndIdle, true, kDeletedNotCompacted, true, 0},
+        OpenElsewhere{"deleteAllWhileAnotherChanges", Other::InsideBeginImmediate, true, kNothingDeleted, false, 9}),
+    [](const ::testing::TestParamInfo<OpenElsewhere> &p) { return std::string(p.param.name); });
 
 TEST_F(UpkeepTest, ACatalogueInAReadOnlyFolderIsNotClosed) {
     const QString folder = QFileInfo(path).absolutePath();

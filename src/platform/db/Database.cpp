@@ -80,11 +80,10 @@ bool hasDatabaseHeader(const QString &path) {
     return f.open(QIODevice::ReadOnly) && f.read(magic.size()) == magic;
 }
 
-// Reads the file's schema and the layer's tables. A file that is not a database, or a database
-// without any of the catalogue's tables, gives 3343; a damaged schema or a catalogue missing
-// some of its tables gives 3049, which a repair may mend.
-void checkCatalogue(sqlite3 *db, const QString &path) {
-    if (!hasDatabaseHeader(path)) foreignFile(path);
+// Reads the schema and the layer's tables of an open file that has a database header. A database
+// without any of the catalogue's tables gives 3343; a damaged schema or a catalogue missing some
+// of its tables gives 3049, which a repair may mend.
+void checkCatalogueTables(sqlite3 *db, const QString &path) {
     try {
         Stmt any = prepare(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('orv_queries', 'orv_meta', 'tblContacts')"));
         step(db, any.get());
@@ -102,6 +101,13 @@ void checkCatalogue(sqlite3 *db, const QString &path) {
         if (e.number() == err::DatabaseDamaged || e.number() == err::GeneralError) notCatalogue();
         throw;
     }
+}
+
+// The same, first telling a file that is not a database at all (3343).
+void checkCatalogue(sqlite3 *db, const QString &path) {
+    if (!hasDatabaseHeader(path))
+        foreignFile(path);
+    checkCatalogueTables(db, path);
 }
 
 std::optional<QString> metaValue(sqlite3 *db, const QString &key) {
@@ -494,67 +500,157 @@ void createMissingIndexes(sqlite3 *db, const QString &schemaSql) {
     }
 }
 
+// How long taking the catalogue alone waits for a connection that has it open to close: enough
+// for a program that only looks in for a moment, short enough that a refusal comes at once.
+constexpr int kAloneWaitMs = 300;
+
+[[noreturn]] void openElsewhere(const QString &path) {
+    throw DbError(errn::Locked, QStringLiteral("Another program has the catalogue open: %1.").arg(path));
+}
+
+// Writes the compacted copy of the database open as `db` into `copy` (empty or missing) and, with
+// `schemaSql`, builds the schema's missing indexes in the copy, so that the source is untouched.
+// A failure removes the copy.
+void writeCompactedCopy(sqlite3 *db, const QString &copy, const QString &schemaSql) {
+    try {
+        {
+            Stmt s = prepare(db, QStringLiteral("VACUUM INTO ?1"));
+            bindValue(s.get(), 1, copy);
+            step(db, s.get());
+        }
+        if (!schemaSql.isEmpty()) {
+            RawDb built;
+            built.db = openRaw(copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+            exec(built.db, QStringLiteral("PRAGMA threads = 4"));
+            createMissingIndexes(built.db, schemaSql);
+        }
+    } catch (...) {
+        QFile::remove(copy);
+        removeSidecars(copy);
+        throw;
+    }
+}
+
+// Makes the connection `db`, just opened on `path` and not yet read, the only one on the file
+// until it closes; throws 3218 when another connection, of this process or another, has read or
+// written the file and is still open. Such a connection would go on with the file it has open:
+// what it commits after the file is replaced would be lost.
+//
+// In write-ahead-log mode every connection keeps a shared lock on the file from its first read
+// until it closes, and leaving that mode needs the exclusive lock, which no other connection may
+// hold alongside a shared one. With the exclusive locking mode, the lock that leaving the mode
+// takes is kept until this connection closes, so nothing may slip in after the proof. The file is
+// left in rollback-journal mode, which every opening by the program sets back: a connection that
+// opened it before the replacement and reads only afterwards is then refused any write to it,
+// rather than writing to a file that has no name any more.
+//
+// While the lock is held, this process must not open and close the file by any other road: the
+// system's locks belong to the process, and closing any descriptor of the file drops them all.
+// `leftLog` is set once the file has left write-ahead-log mode.
+void takeAlone(sqlite3 *db, const QString &path, const QString &shownPath, bool &leftLog) {
+    exec(db, QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+    sqlite3_busy_timeout(db, kAloneWaitMs);
+    const auto run = [&](const char *sql) {
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+            openElsewhere(shownPath);
+        if (rc != SQLITE_OK)
+            throwSqlite(db, sqlite3_extended_errcode(db), QString::fromLatin1(sql));
+    };
+    run("PRAGMA journal_mode = DELETE");
+    leftLog = true;
+    Stmt mode = prepare(db, QStringLiteral("PRAGMA journal_mode"));
+    const bool left = step(db, mode.get()) &&
+                      qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(mode.get(), 0)), "delete") == 0;
+    mode.reset(nullptr);
+    if (!left)
+        openElsewhere(shownPath); // the mode stayed: the lock was not to be had
+    // A file already out of that mode (left so by a compaction that was stopped) is locked here.
+    run("BEGIN EXCLUSIVE");
+    run("COMMIT");
+    // The mode change wrote through a rollback journal, which the exclusive mode keeps open and
+    // would delete by its name on closing, after the rename, when the name may be another file's.
+    // No journal from here on: this connection writes nothing more to the catalogue.
+    run("PRAGMA journal_mode = OFF");
+    QFile::remove(path + QStringLiteral("-journal"));
+}
+
+// Gives back the write-ahead-log mode to a catalogue that stays where it is.
+void backToLog(sqlite3 *db) {
+    sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+}
+
 } // namespace
 
 void Database::compactDatabase(const QString &sourceOrLink, const QString &destination, const QString &schemaSql) {
     if (!QFileInfo(sourceOrLink).isFile()) notFound(sourceOrLink);
     // Compacted in place, a catalogue reached through a link is replaced where it lies.
     const QString source = realPath(sourceOrLink);
-    const bool inPlace = destination.isEmpty() || sameFile(source, destination) || sameFile(sourceOrLink, destination);
-    if (!inPlace && QFileInfo::exists(destination))
+    if (destination.isEmpty() || sameFile(source, destination) || sameFile(sourceOrLink, destination)) {
+        const QString copy = source + QStringLiteral(".compacting");
+        QFile::remove(copy); // the layer's own name: one left by a stopped compaction is stale
+        compactInPlace(sourceOrLink, copy, schemaSql);
+        return;
+    }
+    if (QFileInfo::exists(destination))
         throw DbError(errn::DatabaseExists, QStringLiteral("Database '%1' already exists.").arg(destination));
-    const QString target = inPlace ? source : destination;
-    const QString tmp = target + QStringLiteral(".compacting");
+    const QString tmp = destination + QStringLiteral(".compacting");
     QFile::remove(tmp);
     createEmptyLike(source, tmp);
-    {
+    try {
         RawDb raw;
         raw.db = openRaw(source, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
         checkCatalogue(raw.db, source);
-        Stmt s = prepare(raw.db, QStringLiteral("VACUUM INTO ?1"));
-        bindValue(s.get(), 1, tmp);
-        try {
-            step(raw.db, s.get());
-            s.reset(nullptr);
-            if (!schemaSql.isEmpty()) {
-                // Built in the copy, so that the catalogue is untouched until the rename.
-                RawDb copy;
-                copy.db = openRaw(tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
-                exec(copy.db, QStringLiteral("PRAGMA threads = 4"));
-                createMissingIndexes(copy.db, schemaSql);
-            }
-        } catch (...) {
-            s.reset(nullptr);
-            raw.close();
-            QFile::remove(tmp);
-            removeSidecars(tmp);
-            throw;
-        }
-    }
-    if (inPlace && QFileInfo::exists(source + QStringLiteral("-wal")) &&
-        QFileInfo(source + QStringLiteral("-wal")).size() > 0) {
-        // Someone still has the catalogue open: its log would be applied to the new file.
+        writeCompactedCopy(raw.db, tmp, schemaSql);
+    } catch (...) {
         QFile::remove(tmp);
-        throw DbError(errn::Locked, QStringLiteral("The catalogue is in use; close it before compacting."));
+        throw;
     }
-    if (inPlace) removeSidecars(source);
-    if (!renameOver(tmp, target)) {
+    if (!renameOver(tmp, destination)) {
         QFile::remove(tmp);
-        throw DbError(errn::DiskError, QStringLiteral("Could not write '%1'.").arg(target));
+        throw DbError(errn::DiskError, QStringLiteral("Could not write '%1'.").arg(destination));
     }
 }
 
-void Database::replaceWithCopy(const QString &copy, const QString &targetOrLink) {
-    if (!QFileInfo(copy).isFile()) notFound(copy);
-    const QString target = realPath(targetOrLink);
-    const QString wal = target + QStringLiteral("-wal");
-    if (QFileInfo::exists(wal) && QFileInfo(wal).size() > 0)
-        throw DbError(errn::Locked, QStringLiteral("The catalogue is in use; close it before compacting."));
-    takeAccessOf(target, copy);
-    removeSidecars(target);
-    if (!renameOver(copy, target))
-        throw DbError(errn::DiskError, QStringLiteral("Could not rename '%1' to '%2': %3.")
-                                           .arg(copy, target, QString::fromLocal8Bit(std::strerror(errno))));
+void Database::compactInPlace(const QString &catalogueOrLink, const QString &copy, const QString &schemaSql,
+                              const std::function<void()> &beforeRename) {
+    if (!QFileInfo(catalogueOrLink).isFile())
+        notFound(catalogueOrLink);
+    const QString catalogue = realPath(catalogueOrLink);
+    if (QFileInfo::exists(copy) || QFileInfo(copy).isSymLink())
+        throw DbError(errn::DatabaseExists, QStringLiteral("Database '%1' already exists.").arg(copy));
+    // Read before the lock is taken (see takeAlone).
+    if (!hasDatabaseHeader(catalogue))
+        foreignFile(catalogue);
+    RawDb raw;
+    raw.db = openRaw(catalogue, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+    bool leftLog = false;
+    bool copyMade = false;
+    try {
+        takeAlone(raw.db, catalogue, catalogueOrLink, leftLog);
+        checkCatalogueTables(raw.db, catalogue);
+        createEmptyLike(catalogue, copy);
+        copyMade = true;
+        writeCompactedCopy(raw.db, copy, schemaSql);
+        if (beforeRename)
+            beforeRename();
+        takeAccessOf(catalogue, copy);
+        // A log or index left beside the copy would be taken for the copy's own.
+        removeSidecars(catalogue);
+        if (!renameOver(copy, catalogue))
+            throw DbError(errn::DiskError, QStringLiteral("Could not rename '%1' to '%2': %3.")
+                                               .arg(copy, catalogue, QString::fromLocal8Bit(std::strerror(errno))));
+    } catch (...) {
+        if (copyMade) {
+            QFile::remove(copy);
+            removeSidecars(copy);
+        }
+        if (leftLog)
+            backToLog(raw.db);
+        throw;
+    }
+    // Closing gives up the lock, now on the replaced file; connections opened from here on open the copy.
 }
 
 namespace {

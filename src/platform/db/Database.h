@@ -80,18 +80,25 @@ public:
     void newPassword(const QString &oldPassword, const QString &newPassword);
 
     // CompactDatabase: copies `source` compacted into `destination` (which must not exist).
-    // In place (destination empty or the source), a source reached through a link is compacted
-    // where the link leads. With `schemaSql` (the catalogue's schema script), the copy also gets
-    // the indexes the script creates that the source lacks, found by name: a catalogue made
-    // before an index was added to the schema gets it here, where a long build is expected. A
-    // unique index the stored rows break is left out rather than losing rows.
+    // In place (destination empty or the source), it is compactInPlace with the copy named
+    // "<file>.compacting", where a link leads. With `schemaSql` (the catalogue's schema script),
+    // the copy also gets the indexes the script creates that the source lacks, found by name: a
+    // catalogue made before an index was added to the schema gets it here, where a long build is
+    // expected. A unique index the stored rows break is left out rather than losing rows.
     static void compactDatabase(const QString &source, const QString &destination, const QString &schemaSql = {});
-    // Puts a compacted copy in the place of the closed catalogue `target` (where a link leads)
-    // with one rename, so that the catalogue is never missing under its name. The catalogue's
-    // "-wal" and "-shm" files go first: a log left beside the copy would be replayed into it.
-    // Throws 3218 when another program still has the catalogue open (its log is not empty) and
-    // 3043 when the rename fails; the copy is then left where it is, the catalogue untouched.
-    static void replaceWithCopy(const QString &copy, const QString &target);
+    // Compacts the closed catalogue `catalogue` (where a link leads) into `copy` beside it, which
+    // must not exist (3204), then puts the copy in its place with one rename, so that the
+    // catalogue is never missing under its name; `schemaSql` as for compactDatabase.
+    // A program that still has the catalogue open would go on with the replaced file and lose
+    // what it commits afterwards, so this throws 3218 and changes nothing when any other
+    // connection, of this process or another, has read or written the catalogue and is still
+    // open. From that proof to the rename the catalogue is locked against every other
+    // connection: what the copy holds is what the catalogue held at the rename. `beforeRename`
+    // runs at that point, the copy complete (tests make the rename's step fail there). A
+    // failure leaves the catalogue as it was and removes the copy this call made; 3043 when the
+    // rename fails.
+    static void compactInPlace(const QString &catalogue, const QString &copy, const QString &schemaSql = {},
+                               const std::function<void()> &beforeRename = {});
     // RepairDatabase: rebuilds what can be read, where a link leads; keeps the damaged original
     // as "<name>.damaged", or "<name>.damaged-2", "-3", ... when earlier ones are there.
     static void repairDatabase(const QString &path);

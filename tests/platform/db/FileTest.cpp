@@ -1,6 +1,9 @@
 // The catalogue file: opening, password, compact and repair, with damaged and foreign files.
 #include "platform/db/SampleCatalogue.h"
 
+#include "common/OtherWriter.h"
+#include "platform/db/Collations.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -252,10 +255,10 @@ TEST_F(SampleDbTest, ACatalogueClosedWithALiveLogIsCompactedIntoACopyThatTakesIt
     ASSERT_GT(QFileInfo(path + QStringLiteral("-wal")).size(), 0);
 
     const QString copy = path + QStringLiteral(".temp");
-    Database::compactDatabase(path, copy);
-    testenv::writeFile(path + QStringLiteral("-wal"), QByteArray());     // an empty log and a stale
-    testenv::writeFile(path + QStringLiteral("-shm"), QByteArray(64, 'z'));  // index must not survive
-    Database::replaceWithCopy(copy, path);
+    Database::compactInPlace(path, copy, QString(), [&] {
+        testenv::writeFile(path + QStringLiteral("-wal"), QByteArray());        // an empty log and a stale
+        testenv::writeFile(path + QStringLiteral("-shm"), QByteArray(64, 'z')); // index must not survive
+    });
     EXPECT_FALSE(QFileInfo::exists(copy));
     EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-shm")));
 
@@ -266,14 +269,133 @@ TEST_F(SampleDbTest, ACatalogueClosedWithALiveLogIsCompactedIntoACopyThatTakesIt
     EXPECT_EQ(raw(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
 
-TEST_F(SampleDbTest, ACatalogueAnotherProgramHoldsOpenIsNotReplaced) {
-    db->execute(QStringLiteral("Update tblContacts Set Genre = 'Held' Where RecordID = 1"));  // its log is live
-    const QString copy = tmp.file(QStringLiteral("copy.mdb"));
-    Database::compactDatabase(path, copy);
-    EXPECT_DB_ERROR(err::Locked, Database::replaceWithCopy(copy, path));
-    EXPECT_TRUE(QFileInfo::exists(copy));
+// Replacing the file under a connection that has it open would lose what that connection commits
+// afterwards: it goes on with the file it opened, which no longer has a name.
+TEST_F(SampleDbTest, ACatalogueAnotherConnectionHasOpenIsNotReplacedAndItsLaterChangeStays) {
+    struct Case {
+        const char *name;
+        std::function<std::function<void()>()> open; // gives the other's later change
+    };
+    std::unique_ptr<OtherConnection> other;
+    const Case cases[] = {
+        {"has written and is idle, its log live",
+         [this] {
+             db->execute(QStringLiteral("Update tblContacts Set Genre = 'Held' Where RecordID = 1"));
+             return std::function<void()>(
+                 [this] { db->execute(QStringLiteral("Insert Into tblContacts (SongName) Values ('Later')")); });
+         }},
+        {"has read once and is idle",
+         [&] {
+             db->close();
+             other = std::make_unique<OtherReader>(path);
+             return std::function<void()>(
+                 [&] { EXPECT_TRUE(other->run("INSERT INTO tblContacts (SongName) VALUES ('Later')")); });
+         }},
+        {"inside BEGIN IMMEDIATE",
+         [&] {
+             db->close();
+             other = std::make_unique<OtherWriter>(path);
+             return std::function<void()>(
+                 [&] { EXPECT_TRUE(other->run("INSERT INTO tblContacts (SongName) VALUES ('Later'); COMMIT")); });
+         }},
+    };
+    const auto inode = [this] {
+        struct stat st {};
+        ::stat(QFile::encodeName(path).constData(), &st);
+        return st.st_ino;
+    };
+    const QString copy = path + QStringLiteral(".temp");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db = Database::open(path);
+        const auto before = inode();
+        const std::function<void()> later = c.open();
+        bool replacing = false;
+        try {
+            Database::compactInPlace(path, copy, QString(), [&] { replacing = true; });
+            ADD_FAILURE() << "replaced under another connection";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.number(), err::Locked);
+            EXPECT_EQ(e.description(), "Another program has the catalogue open: " + path + ".");
+        }
+        EXPECT_FALSE(replacing);
+        EXPECT_EQ(inode(), before);
+        EXPECT_FALSE(QFileInfo::exists(copy));
+        later();
+        other.reset();
+        db = Database::open(path);
+        EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblContacts WHERE SongName = 'Later'")),
+                  QStringLiteral("1"));
+        db->execute(QStringLiteral("Delete * from tblContacts Where SongName = 'Later'"));
+        db->close();
+    }
+    db = Database::open(path);
     EXPECT_EQ(raw(QStringLiteral("SELECT Genre FROM tblContacts WHERE RecordID = 1")), QStringLiteral("Held"));
-    EXPECT_DB_ERROR(err::FileNotFound, Database::replaceWithCopy(tmp.file(QStringLiteral("none")), path));
+    EXPECT_DB_ERROR(err::FileNotFound, Database::compactInPlace(tmp.file(QStringLiteral("none")), copy));
+}
+
+// From the check that no one else has the catalogue open to the rename, no other connection may
+// read or begin a change: what the copy holds is what the catalogue holds when it is replaced.
+TEST_F(SampleDbTest, NoOtherConnectionReadsOrWritesTheCatalogueWhileItIsReplaced) {
+    db->close();
+    const QString copy = path + QStringLiteral(".temp");
+    sqlite3 *early = nullptr; // opened before, reading only after the replacement
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &early, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    jet::registerCollations(early);
+    const auto tryOther = [&](const char *sql) {
+        sqlite3 *o = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &o, SQLITE_OPEN_READWRITE, nullptr);
+        const int rc = sqlite3_exec(o, sql, nullptr, nullptr, nullptr);
+        sqlite3_close_v2(o);
+        return rc;
+    };
+    struct Step {
+        const char *name;
+        std::function<void()> inside; // runs where the rename's step would be
+        bool replaced;
+    };
+    const Step steps[] = {
+        {"replaced", [] {}, true},
+        {"the step before the rename fails",
+         [] { throw DbError(err::DiskError, QStringLiteral("Disk or network error.")); }, false},
+    };
+    for (const Step &st : steps) {
+        SCOPED_TRACE(st.name);
+        int read = SQLITE_OK, began = SQLITE_OK;
+        try {
+            Database::compactInPlace(path, copy, QString(), [&] {
+                read = tryOther("SELECT count(*) FROM tblContacts");
+                began = tryOther("BEGIN IMMEDIATE; ROLLBACK");
+                st.inside();
+            });
+            EXPECT_TRUE(st.replaced);
+        } catch (const DbError &e) {
+            EXPECT_FALSE(st.replaced);
+            EXPECT_EQ(e.number(), err::DiskError);
+        }
+        EXPECT_EQ(read & 0xff, SQLITE_BUSY);
+        EXPECT_EQ(began & 0xff, SQLITE_BUSY);
+        EXPECT_FALSE(QFileInfo::exists(copy));
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
+    }
+    // The failed step left the catalogue where it was, in write-ahead-log mode again.
+    sqlite3 *fresh = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &fresh, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_stmt *s = nullptr;
+    sqlite3_prepare_v2(fresh, "PRAGMA journal_mode", -1, &s, nullptr);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)), "wal");
+    sqlite3_finalize(s);
+    sqlite3_close_v2(fresh);
+    db = Database::open(path);
+    EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblContacts")), QString::number(sample::kSongCount));
+    // A connection that opened the replaced file and reads only now sees the file it opened, and
+    // may not write to it: its change would go nowhere.
+    EXPECT_EQ(sqlite3_exec(early, "INSERT INTO tblContacts (SongName) VALUES ('Lost')", nullptr, nullptr, nullptr) &
+                  0xff,
+              SQLITE_READONLY);
+    sqlite3_close_v2(early);
+    EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblContacts WHERE SongName = 'Lost'")), QStringLiteral("0"));
 }
 
 // A copy that takes the catalogue's place keeps who may read it: the permission bits, and the
@@ -300,8 +422,11 @@ TEST_F(SampleDbTest, ACompactedOrRepairedCatalogueKeepsItsOwnersAccess) {
         const QString copy = path + QStringLiteral(".temp");
         Database::compactDatabase(path, copy);
         EXPECT_EQ(access(copy), before);
-        ASSERT_EQ(::chmod(QFile::encodeName(copy).constData(), 0644), 0); // made some other way
-        Database::replaceWithCopy(copy, path);
+        QFile::remove(copy);
+        Database::compactInPlace(path, copy, QString(), [&] {
+            EXPECT_EQ(access(copy), before);
+            ASSERT_EQ(::chmod(QFile::encodeName(copy).constData(), 0644), 0); // changed meanwhile
+        });
         EXPECT_EQ(access(path), before);
 
         Database::repairDatabase(path);

@@ -5,6 +5,9 @@
 #include "core/SettingsRows.h"
 
 #include <QComboBox>
+#include <QDateTime>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -121,22 +124,68 @@ void NameList::dockBesidePics3() {
 
 // ============================================================================ modes
 
+namespace {
+
+QFont modeFont(QFont f, bool tablet, const QString &fontName) {
+    if (!fontName.isEmpty())
+        f.setFamily(fontName);
+    f.setBold(!tablet);
+    f.setPointSize(tablet ? 14 : 8);
+    return f;
+}
+
+// How much wider the grid's text runs in the tablet font than in the desktop font of the same
+// family. The tablet font is larger but not bold, so the ratio of the point sizes would
+// overstate it; the fonts' own advances over letters and digits tell it.
+double tabletGrowth(const QFont &tabletFont, const QWidget *on) {
+    const QFont desktopFont = modeFont(tabletFont, false, QString());
+    const QString sample = QStringLiteral("abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789");
+    const qreal desktop = QFontMetricsF(desktopFont, on).horizontalAdvance(sample);
+    return desktop > 0 ? QFontMetricsF(tabletFont, on).horizontalAdvance(sample) / desktop : 1;
+}
+
+// The widest value a field usually holds, where its values have a set form (as the import and
+// the editor write them): in tablet mode its column shows at least that whole.
+QHash<QString, QString> usualWidestValues() {
+    const QDateTime updated(QDate(2000, 12, 28), QTime(20, 58, 58));
+    const QString date = ui::GridModel::displayText(updated.date());
+    return {
+        {QStringLiteral("Selected"), QStringLiteral("x")},
+        {QStringLiteral("Year"), QStringLiteral("0000")},
+        {QStringLiteral("TrackText"), QStringLiteral("00")},
+        {QStringLiteral("Rating"), QStringLiteral("*****")},
+        {QStringLiteral("FileType"), QStringLiteral("FLAC")},
+        {QStringLiteral("FileSize"), QStringLiteral("00.0 MB")},
+        {QStringLiteral("Duration"), QStringLiteral("00:00:00")},
+        {QStringLiteral("Bitrate"), QStringLiteral("000kbps")},
+        {QStringLiteral("BPM"), QStringLiteral("000")},
+        {QStringLiteral("PurchaseDate"), date},
+        {QStringLiteral("Date2"), date},
+        {QStringLiteral("DateUpdated"), ui::GridModel::displayText(updated)},
+    };
+}
+
+} // namespace
+
 void NameList::applyModeSettings(bool tablet, const QString &fontName) {
     Table1->setRowHeightTwips(tablet ? 400 : 225.0709);
-    auto modeFont = [&](QWidget *w) {
-        QFont f = w->font();
-        if (!fontName.isEmpty())
-            f.setFamily(fontName);
-        f.setBold(!tablet);
-        f.setPointSize(tablet ? 14 : 8);
-        w->setFont(f);
-    };
-    modeFont(Table1);
-    modeFont(cmbSort);
+    Table1->setFont(modeFont(Table1->font(), tablet, fontName));
+    // The column widths stay the desktop ones (the layout file keeps those); tablet mode shows
+    // them wider by as much as its font runs wider.
+    if (tablet)
+        Table1->setWidthScale(tabletGrowth(Table1->font(), Table1), usualWidestValues());
+    else
+        Table1->setWidthScale(1);
+    cmbSort->setFont(modeFont(cmbSort->font(), tablet, fontName));
+    // The sort box is as tall as the search box beside it, so the larger font's text keeps
+    // clear of its frame.
+    TwRect sort = controlRect(cmbSort);
+    sort.Height = tablet ? 400 : 315;
+    setControlRect(cmbSort, sort);
     TwRect r = controlRect(txtLocate);
     r.Height = tablet ? 400 : 285;
     setControlRect(txtLocate, r);
-    modeFont(txtLocate);
+    txtLocate->setFont(modeFont(txtLocate->font(), tablet, fontName));
     TabletMode->setEnabled(!tablet);
     DesktopMode->setEnabled(tablet);
 }

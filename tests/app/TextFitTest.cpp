@@ -11,16 +11,21 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFontMetricsF>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QTableView>
 #include <QTextBlock>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QTextDocument>
 #include <QHelpEvent>
 #include <QListWidget>
@@ -129,6 +134,23 @@ void checkHeader(QHeaderView *h, QList<Cut> &cuts, const QString &where) {
     }
 }
 
+// A list box's text is drawn in its edit field and cut at its edges.
+void checkCombo(QComboBox *b, QList<Cut> &cuts, const QString &where) {
+    if (b->isEditable() || b->currentText().isEmpty())
+        return;
+    QStyleOptionComboBox opt;
+    opt.initFrom(b);
+    opt.editable = false;
+    opt.frame = b->hasFrame();
+    opt.currentText = b->currentText();
+    const QRect room = b->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, b);
+    const QFontMetrics fm = b->fontMetrics();
+    if (fm.horizontalAdvance(opt.currentText) > room.width())
+        cuts.append({where.toStdString(), fm.horizontalAdvance(opt.currentText), room.width()});
+    if (fm.height() > room.height())
+        cuts.append({(where + QStringLiteral(" (height)")).toStdString(), fm.height(), room.height()});
+}
+
 bool isButton(QWidget *c) {
     return qobject_cast<QPushButton *>(c) || qobject_cast<QCheckBox *>(c) || qobject_cast<QRadioButton *>(c);
 }
@@ -170,6 +192,8 @@ QList<Cut> cutTexts(QWidget *window) {
                 cuts.append({where.toStdString(), need, g->width()});
         } else if (auto *h = qobject_cast<QHeaderView *>(c))
             checkHeader(h, cuts, where);
+        else if (auto *b = qobject_cast<QComboBox *>(c))
+            checkCombo(b, cuts, where);
         else if (auto *t = qobject_cast<QPlainTextEdit *>(c);
                  t && t->isReadOnly() && t->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) {
             // A box that cannot scroll must show all its lines.
@@ -199,6 +223,77 @@ protected:
 
 TEST_F(TextFitTest, EveryWindowShowsEachTextWhole) {
     forEveryWindow([this](QWidget *window) { expectFits(window); });
+}
+
+// Each value a grid shows whole in its cell, as the cell draws it: inside the item's margins,
+// the last pixel given to the grid line.
+void checkCells(QTableView *t, QList<Cut> &cuts, const QString &where) {
+    const int margin = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1);
+    const QFontMetricsF fm(t->font(), t);
+    for (int c = 0; c < t->model()->columnCount(); ++c) {
+        if (t->isColumnHidden(c))
+            continue;
+        const int room = t->horizontalHeader()->sectionSize(c) - (t->showGrid() ? 1 : 0) - margin;
+        for (int r = 0; r < t->model()->rowCount(); ++r) {
+            const QString text = t->model()->index(r, c).data().toString();
+            if (text.trimmed().isEmpty())
+                continue;
+            const int need = int(std::ceil(fm.horizontalAdvance(text)));
+            if (need > room)
+                cuts.append({(where + QStringLiteral(" \"") + t->model()->headerData(c, Qt::Horizontal).toString() +
+                              QStringLiteral("\" value \"") + text + QLatin1Char('"'))
+                                 .toStdString(),
+                             need, room});
+        }
+    }
+}
+
+// Tablet mode draws the main grid and the sort box in a larger font: the headings, the values a
+// column usually holds and the sort box's text show whole in it, and the headings and the sort
+// box again once back in desktop mode.
+TEST_F(TextFitTest, TheMainGridShowsItsHeadingsAndUsualValuesWholeInBothModes) {
+    open();
+    auto *songs = w->Data1->recordset();
+    songs->edit();
+    const std::pair<const char *, QVariant> usual[] = {
+        {"Year", "1999"},
+        {"TrackText", "12"},
+        {"Rating", "*****"},
+        {"Composer", "Benny Andersson"},
+        {"Genre", "Pop"},
+        {"FileType", "FLAC"},
+        {"FileSize", "10.5 MB"},
+        {"Duration", "00:03:21"},
+        {"bitRate", "320kbps"},
+        {"ID", "A17"},
+        {"BPM", "128"},
+        {"Date2_Desc", "Gift"},
+        {"Date2", QDateTime(QDate(2023, 11, 30), QTime(0, 0))},
+        {"DateUpdated", QDateTime(QDate(2024, 12, 28), QTime(20, 58, 58))},
+        {"MiscField1_Desc", "Mood"},
+        {"MiscField1", "Calm"},
+        {"Notes", "A note"},
+    };
+    for (const auto &[field, value] : usual)
+        songs->setValue(QString::fromLatin1(field), value);
+    songs->update();
+    w->Data1->refresh();
+    w->show();
+    for (const bool tablet : {true, false}) {
+        if (tablet)
+            w->TabletMode_Click();
+        else
+            w->DesktopMode_Click();
+        QCoreApplication::processEvents();
+        QList<Cut> cuts = cutTexts(w);
+        // The desktop widths are the designed ones, narrower than some of these values.
+        if (tablet)
+            checkCells(w->Table1, cuts, QStringLiteral("NameList.Table1"));
+        EXPECT_TRUE(cuts.isEmpty()) << (tablet ? "tablet" : "desktop") << " mode cuts:\n" << describe(cuts);
+        // Every heading fits its column on one line, so the head is one line high.
+        EXPECT_EQ(w->Table1->horizontalHeader()->height(), w->Table1->horizontalHeader()->sizeHint().height())
+            << (tablet ? "tablet" : "desktop");
+    }
 }
 
 // 1366 x 768 at 150 %: 910 x 512 logical pixels, less a panel of 30 at the top.

@@ -20,6 +20,8 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -443,6 +445,39 @@ TEST_F(CatalogueTest, SwappedColumnsComeBackAtTheNextStart) {
     EXPECT_EQ(w->Table1->columnDividerStyle(2), platform::ui::DividerInset);
     EXPECT_EQ(w->Table1->columnDataField(0), QStringLiteral("Selected"));
     EXPECT_EQ(w->Table1->columnCount(), 28);
+}
+
+// Tablet mode shows the columns wider for its larger font; the file keeps the desktop widths.
+// Columns the user resized in tablet mode were saved at their tablet widths, and desktop mode
+// then showed them wider by as much as the tablet font runs wider; a column narrowed in tablet
+// mode as far as its year goes must still show the year in desktop mode.
+TEST_F(CatalogueTest, ColumnsResizedInTabletModeAreSavedAtTheirDesktopWidths) {
+    open();
+    w->TabletMode_Click();
+    QHeaderView *head = w->Table1->horizontalHeader();
+    const double scale = w->Table1->widthScale();
+    ASSERT_GT(scale, 1.3);
+    head->resizeSection(1, 400); // the user narrows Song Name
+    head->resizeSection(3, 10);  // and Year as far as it goes
+    const int year = head->sectionSize(3);
+    ASSERT_TRUE(w->ColumnsChanged);
+    core::g().ReopeningDatabase = true;
+    platform::ui::unloadForm(w);
+    platform::ui::flushUnloadedForms();
+
+    open(); // in tablet mode again
+    head = w->Table1->horizontalHeader();
+    EXPECT_NEAR(head->sectionSize(1), 400, 1);
+    EXPECT_NEAR(head->sectionSize(3), year, 1);
+    EXPECT_EQ(w->Table1->columnWidth(4), 3630) << "an untouched column keeps its width";
+    w->DesktopMode_Click();
+    EXPECT_NEAR(head->sectionSize(1), 400 / scale, 5);
+    EXPECT_EQ(head->sectionSize(4), std::lround(3630 / w->Table1->twipsPerPixel())) << "the stored width, as it is";
+    const QString shown = w->Table1->model()->index(0, 3).data().toString();
+    ASSERT_EQ(shown.size(), 4);
+    const int margins = 2 * (w->Table1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w->Table1) + 1) + 1;
+    EXPECT_LE(QFontMetricsF(w->Table1->font(), w->Table1).horizontalAdvance(shown), head->sectionSize(3) - margins)
+        << "the year is cut in desktop mode";
 }
 
 TEST_F(CatalogueTest, UnloadWithoutAChangeWritesNoLayout) {

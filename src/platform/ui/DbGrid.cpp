@@ -6,6 +6,7 @@
 #include "platform/ui/PromptService.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -76,7 +77,13 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent), model_(new GridModel(this)
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int newSize) {
         if (sizing_ || section < 0 || section >= columnCount() || newSize <= 0)
             return;
-        model_->columnRef(section).Width = newSize * twipsPerPixel();
+        if (fitting_ && newSize < fittedMinimum(section)) {
+            newSize = fittedMinimum(section);
+            sizing_ = true;
+            horizontalHeader()->resizeSection(section, newSize);
+            sizing_ = false;
+        }
+        model_->columnRef(section).Width = unscaledTwips(newSize);
         fitHeadHeight();
         guarded([&] { emit colResize(section); });
     });
@@ -180,12 +187,40 @@ void DbGrid::removeColumn(int index) {
     fitHeadHeight();
 }
 
+void DbGrid::setWidthScale(double scale, const QHash<QString, QString> &widest) {
+    widthScale_ = scale > 0 ? scale : 1;
+    widest_.clear();
+    for (auto it = widest.begin(); it != widest.end(); ++it)
+        widest_.insert(it.key().toLower(), it.value());
+    fitting_ = widthScale_ != 1 || !widest_.isEmpty();
+    applyAllColumnViews();
+    fitHeadHeight();
+}
+
+int DbGrid::fittedMinimum(int index) const {
+    const GridColumn &c = model_->columns().at(index);
+    const QHeaderView *head = horizontalHeader();
+    // The caption inside the margins the style gives it.
+    const int headMargin = 2 * head->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, head);
+    auto advance = [](const QFont &f, const QString &text, const QWidget *on) {
+        return int(std::ceil(QFontMetricsF(f, on).horizontalAdvance(text)));
+    };
+    int need = c.Caption.isEmpty() ? 0 : advance(head->font(), c.Caption, head) + headMargin;
+    const QString value = widest_.value(c.DataField.toLower());
+    if (!value.isEmpty())
+        need = std::max(need, advance(font(), value, this) + cellMargins());
+    return need;
+}
+
 void DbGrid::applyColumnView(int index) {
     if (index < 0 || index >= columnCount())
         return;
     const GridColumn &c = model_->columns().at(index);
+    int shown = shownPixels(c.Width);
+    if (fitting_ && c.Visible)
+        shown = std::max(shown, fittedMinimum(index));
     sizing_ = true;
-    setColumnWidth(index, std::max(0, toPixels(c.Width)));
+    setColumnWidth(index, shown);
     setColumnHidden(index, !c.Visible);
     sizing_ = false;
 }
@@ -199,17 +234,20 @@ void DbGrid::fitHeadHeight() {
     QHeaderView *head = horizontalHeader();
     const QFontMetrics fm(head->font());
     const int margin = 2 * head->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, head);
-    int lines = 1;
+    const int flags = int(Qt::AlignCenter | Qt::TextWordWrap);
+    // Lines are laid out taller than the font's height when its ascent and descent are not
+    // whole pixels: one line is told by the height of a text that cannot wrap.
+    const int oneLine = fm.boundingRect(QRect(0, 0, 100000, 100000), flags, QStringLiteral("X")).height();
+    int tallest = oneLine;
     for (int i = 0; i < columnCount(); ++i) {
         if (head->isSectionHidden(i))
             continue;
         const int room = std::max(1, head->sectionSize(i) - margin);
-        const QRect r = fm.boundingRect(QRect(0, 0, room, 100000), int(Qt::AlignCenter | Qt::TextWordWrap),
-                                        model_->columns().at(i).Caption);
-        lines = std::max(lines, int((r.height() + fm.height() - 1) / fm.height()));
+        tallest = std::max(tallest,
+                           fm.boundingRect(QRect(0, 0, room, 100000), flags, model_->columns().at(i).Caption).height());
     }
-    // One line keeps the style's own height; each further line adds a line's height.
-    head->setMinimumHeight(lines > 1 ? head->sizeHint().height() + (lines - 1) * fm.height() : 0);
+    // One line keeps the style's own height; further lines add their height.
+    head->setMinimumHeight(tallest > oneLine ? head->sizeHint().height() + tallest - oneLine : 0);
 }
 
 // ---- rows, fonts, editing -------------------------------------------------------------------
@@ -221,6 +259,28 @@ double DbGrid::twipsPerPixel() const {
 
 int DbGrid::toPixels(double twips) const { return int(std::lround(twips / twipsPerPixel())); }
 
+int DbGrid::cellMargins() const {
+    // The margins the style gives a cell's text, and the cell's last pixel, the grid line's.
+    return 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + (showGrid() ? 1 : 0);
+}
+
+// A larger font widens a column's text, not its margins: the scale applies to the room inside
+// them, so a column the user fits to its text in one mode fits it in the other.
+int DbGrid::shownPixels(double twips) const {
+    const double pixels = std::max(0.0, twips / twipsPerPixel());
+    const int margins = cellMargins();
+    if (widthScale_ == 1 || pixels <= margins)
+        return int(std::lround(pixels));
+    return int(std::lround(margins + (pixels - margins) * widthScale_));
+}
+
+double DbGrid::unscaledTwips(int pixels) const {
+    const int margins = cellMargins();
+    if (widthScale_ == 1 || pixels <= margins)
+        return pixels * twipsPerPixel();
+    return (margins + (pixels - margins) / widthScale_) * twipsPerPixel();
+}
+
 void DbGrid::setRowHeightTwips(double twips) {
     rowHeight_ = twips;
     verticalHeader()->setDefaultSectionSize(std::max(1, toPixels(twips)));
@@ -229,6 +289,8 @@ void DbGrid::setRowHeightTwips(double twips) {
 void DbGrid::setHeadFont(const QFont &f) {
     headFont_ = f;
     horizontalHeader()->setFont(f);
+    if (fitting_)
+        applyAllColumnViews();
     fitHeadHeight();
 }
 
@@ -681,6 +743,16 @@ void DbGrid::paintGridLines(const QRegion &region) {
             const int x = columnViewportPosition(col) + (rightToLeft ? 0 : QTableView::columnWidth(col) - 1);
             painter.fillRect(QRect(x, dirty.top(), 1, dirty.height()), colour);
         }
+    }
+}
+
+void DbGrid::changeEvent(QEvent *e) {
+    QTableView::changeEvent(e);
+    // Fitted widths and the head's lines are measured in the fonts.
+    if (e->type() == QEvent::FontChange) {
+        if (fitting_)
+            applyAllColumnViews();
+        fitHeadHeight();
     }
 }
 

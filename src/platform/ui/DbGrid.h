@@ -8,6 +8,7 @@
 #include "platform/ui/GridModel.h"
 
 #include <QFont>
+#include <QHash>
 #include <QList>
 #include <QTableView>
 
@@ -45,6 +46,16 @@ public:
     // Columns.Add: a new column with default settings at `index`; Columns.Remove.
     void addColumn(int index);
     void removeColumn(int index);
+
+    // Shows the columns wider than their widths, for a font larger than the one the widths were
+    // chosen in: the room each column has for its text, inside the cell's margins, is `scale`
+    // times as wide, and no column shows narrower than its caption on one line in the head's
+    // font and the text `widest` holds for its bound field (field names in any letter case) in
+    // the cell font; a user cannot drag it narrower either. The widths read and set stay the
+    // unscaled ones: a column the user drags keeps its width with the room for its text divided
+    // by `scale`. Scale 1 and no texts show every width as it is.
+    void setWidthScale(double scale, const QHash<QString, QString> &widest = {});
+    double widthScale() const { return widthScale_; }
 
     // Row height in twips (kept as set; drawn at the nearest whole pixel).
     double rowHeightTwips() const { return rowHeight_; }
@@ -133,6 +144,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
+    void changeEvent(QEvent *e) override;
 
 private:
     void paintGridLines(const QRegion &region);
@@ -145,12 +157,21 @@ private:
     // Makes the head tall enough for each caption wrapped at word breaks within its column.
     void fitHeadHeight();
     void applyAllColumnViews();
+    // The narrowest a column may show at while the widths are fitted (setWidthScale).
+    int fittedMinimum(int index) const;
     void reselect();
     int toPixels(double twips) const;
+    int cellMargins() const;
+    // A column's width as shown, in pixels, and a shown width kept as a column's width.
+    int shownPixels(double twips) const;
+    double unscaledTwips(int pixels) const;
 
     DataControl *dc_ = nullptr;
     GridModel *model_ = nullptr;
     double rowHeight_ = 225;
+    double widthScale_ = 1;
+    QHash<QString, QString> widest_; // by lower-case field name
+    bool fitting_ = false;           // the widths are scaled or fitted
     QFont headFont_;
     QList<platform::db::Bookmark> selBookmarks_;
     platform::db::Bookmark lastBookmark_;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test program whole, side by side (ctest
 # in build/test runs them a test a process, for picking single tests); runs the test programs whose
-# code writes numbers and dates once more under a German locale; then builds every test program
+# code writes numbers and dates once more under a German locale; runs the tests that judge what a
+# window manager does (frames, activation, stacking) on desktops of their own (Xvfb with openbox)
+# at 100 % on 1280x720 and at 150 % on 1366x768; then builds every test program
 # with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer and runs them all, side by
 # side, as an unprivileged user when started as root (the permission tests skip as root). Each run
 # says how many tests it skipped and why; a reason tools/skips.txt does not accept fails it.
@@ -19,6 +21,10 @@ for d in tests/*/ tests/*/*/; do
 done
 localeSensitive=(test_platform_db test_platform_ui test_core test_songlist test_editor test_player
                  test_categories test_reports)
+# The tests of windows on a real desktop: every window's texts, colours and Tab order, and the
+# tests of where windows stand, which one is active and which is in front. Offscreen there are no
+# frames, no activation and no stacking, so these can only show their faults here.
+windowTests=(test_app 'test_platform_ui:FormsTest.Centres*:FormsTest.EveryWindow*:FormsTest.AModalDialogIsTied*')
 
 logs="$(mktemp -d)"
 trap 'rm -rf "$logs"' EXIT
@@ -39,6 +45,12 @@ ORVALIS_SKIP_LOG="$logs/normal.skips" ./tools/run-programs.sh build/test "${prog
 echo "== The locale-sensitive test programs under de_DE.UTF-8"
 LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 ORVALIS_SKIP_LOG="$logs/german.skips" \
   ./tools/run-programs.sh build/test "${localeSensitive[@]}" || failed=1
+
+echo "== The window tests on desktops with a window manager, at 100 % and at 150 %"
+ORVALIS_SKIP_LOG="$logs/normal.skips" \
+  ./tools/run-programs.sh --desktop 1280x720 1 build/test "${windowTests[@]}" || failed=1
+ORVALIS_SKIP_LOG="$logs/normal.skips" \
+  ./tools/run-programs.sh --desktop 1366x768 1.5 build/test "${windowTests[@]}" || failed=1
 
 echo "== Every test program under the sanitizers"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVALIS_BUILD_TESTS=ON \

@@ -93,7 +93,9 @@ QWidget *keysAt(QWidget *window) {
         if (QWidget *owner = f->window()->parentWidget(); owner && window->isAncestorOf(owner))
             return f;
     }
-    return window->focusWidget();
+    // With no widget focused, a key goes to the window itself, which passes a Tab on to its
+    // first control.
+    return window->focusWidget() ? window->focusWidget() : window;
 }
 
 class TabOrderTest : public EveryWindowTest {

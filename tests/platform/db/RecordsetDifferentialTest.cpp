@@ -708,7 +708,10 @@ private:
         else if (r < 77) stepRequery(s);
         else if (r < 86) stepExecute();
         else if (r < 88) stepExecuteEach();
-        else if (r < 93) stepTransaction();
+        else if (r < 92)
+            stepTransaction();
+        else if (r < 93)
+            stepBurst();
         else if (r < 95) stepReopen(s);
         else if (r < 97) stepOddValue(s);
         else stepLastModified(s);
@@ -716,6 +719,50 @@ private:
     }
 
     bool positioned(const Slot &s) const { return s.at != Slot::Unknown; }
+
+    // Writes as a bulk command makes them, inside a transaction and with no look at the
+    // recordsets between: rows deleted through a recordset or a statement, songs added through a
+    // table, a list moved or sent to a bookmark, then a row added through a dynaset that stands
+    // on a row; now and then the transaction ends at once, before anything is read.
+    void stepBurst() {
+        if (!inTrans_)
+            stepTransaction();
+        note(QStringLiteral("burst"));
+        for (int i = 1 + pick(4); i > 0; --i) {
+            Slot &s = anySlot();
+            // Moves and bookmarks go to the lists: a table-type recordset finds a row deleted
+            // under it only when it next looks for its place, as the check after a step makes it.
+            Slot &listed = slots_[2 + size_t(pick(int(slots_.size()) - 2))];
+            switch (pick(5)) {
+            case 0:
+                stepDelete(s);
+                break;
+            case 1:
+                stepExecute();
+                break;
+            case 2:
+                stepAdd(slots_[size_t(pick(2))]);
+                break;
+            case 3:
+                stepBookmark(listed);
+                break;
+            default:
+                stepMove(listed);
+            }
+            for (Slot &o : slots_) {
+                settle(o);
+                refreshAnchor(o);
+            }
+        }
+        std::vector<Slot *> standing;
+        for (Slot &o : slots_)
+            if (o.kind == Kind::Dynaset && o.at == Slot::Row)
+                standing.push_back(&o);
+        if (!standing.empty())
+            stepAdd(*standing[size_t(pick(int(standing.size())))]);
+        if (chance(3))
+            stepTransaction();
+    }
 
     void stepMove(Slot &s) {
         const std::vector<Id> rows = rowsOf(s);

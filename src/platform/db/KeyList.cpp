@@ -157,6 +157,7 @@ void Recordset::Impl::sync() {
         haveCur = false;
         curDeleted = true;
         deletedSerial = curSerial;
+        deletedElsewhere = true;
         [[fallthrough]];
     case Where::AfterDelete:
         if (const auto p = placeOfDeleted(deletedSerial)) {

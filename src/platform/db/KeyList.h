@@ -9,6 +9,9 @@
 //
 // `pos` is the current position: -1 before the first row, serials.size() past the last. After a
 // Delete (`curDeleted`) there is no current row and `pos` is the place of the row that followed.
+// A table-type recordset whose current row another statement deleted is left the same way once
+// it finds the row gone (`deletedElsewhere`): moves go on from the row's place, and a read of its
+// fields says the row is deleted rather than that there is none.
 //
 // A table-type recordset orders one table by its current index (`indexCols`, then rowid). Its
 // list is read only when positions are used and read again when anything was written since
@@ -59,6 +62,7 @@ struct KeyList {
     long pos = -1;
     bool curDeleted = false;
     qint64 deletedSerial = -1; // the row deleted last, while curDeleted
+    bool deletedElsewhere = false; // while curDeleted: not by this recordset's Delete
     // The connection's gen when the key list was read in the source's order. While nothing has
     // been written since, the list is in that order and can be searched by halves.
     std::optional<quint64> keysOrderedGen;

@@ -282,6 +282,7 @@ void Recordset::setIndex(const QString &indexName) {
     }
     d.posValid = false;
     d.anchor.reset(); // its values are those of the other index
+    d.deletedElsewhere = false; // a row gone has no place in this index: no current row
     d.indexName = ix->name;
     d.indexCols = ix->columns;
     d.indexKinds.clear();
@@ -596,6 +597,7 @@ void Recordset::deleteRecord() {
         d.holes.push_back(rowid);
         d.curDeleted = true;
         d.deletedSerial = rowid;
+        d.deletedElsewhere = false;
         d.haveCur = false;
         return;
     }
@@ -631,6 +633,7 @@ void Recordset::deleteRecord() {
         d.posIndexValid = false;
     }
     d.curDeleted = true;
+    d.deletedElsewhere = false;
     d.haveCur = false;
 }
 

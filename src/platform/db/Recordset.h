@@ -88,7 +88,8 @@ public:
     QString index() const;
     void seek(const QString &op, const QVariantList &keys);
 
-    // Fields of the current row (or of the row being edited/added).
+    // Fields of the current row (or of the row being edited/added). Without a current row a read
+    // gives 3021; a current row another statement deleted gives 3167.
     int fieldCount() const;
     QString fieldName(int ordinal) const;  // as the query names it
     int fieldOrdinal(const QString &name) const; // case-blind; -1 when unknown

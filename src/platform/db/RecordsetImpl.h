@@ -96,7 +96,7 @@ struct Recordset::Impl : detail::WriteWatcher,
     const RawRow *rawAt(long p);
     Value cellAt(long p, int ordinal);
     bool seekedRowThere();
-    const RawRow *currentRaw();
+    const RawRow *currentRaw(bool reading = false); // reading: for a field's value
     RawRow currentRow();
     Value currentCell(int ordinal);
 

@@ -146,9 +146,14 @@ bool Recordset::Impl::seekedRowThere() {
     return false;
 }
 
-const RawRow *Recordset::Impl::currentRaw() {
-    if (!hasCurrent()) noCurrent();
-    if (table && !posValid && !seekedRowThere()) noCurrent();
+const RawRow *Recordset::Impl::currentRaw(bool reading) {
+    if (!hasCurrent() || (table && !posValid && !seekedRowThere())) {
+        // A table-type recordset's row another statement deleted: a read of its fields says so,
+        // as a dynaset's does; Edit and Delete find no current row, as after its own Delete.
+        if (reading && curDeleted && deletedElsewhere)
+            throw DbError(errn::RecordDeleted, QStringLiteral("Record is deleted."));
+        noCurrent();
+    }
     const RawRow *r = (table && !posValid) ? fetch(curSerial, &curSerial) : rawAt(pos);
     if (!r) throw DbError(errn::RecordDeleted, QStringLiteral("Record is deleted."));
     return r;
@@ -174,7 +179,7 @@ Value Recordset::Impl::currentCell(int ordinal) {
         return once ? r.peek(ordinal, kind) : r.value(ordinal, kind);
     }
     if (hasCurrent() && walkTo(pos)) return readValue(walk.stmt.get(), ordinal, kind);
-    const RawRow *r = currentRaw();
+    const RawRow *r = currentRaw(true);
     return once ? r->peek(ordinal, kind) : r->value(ordinal, kind);
 }
 

@@ -3,13 +3,15 @@
 // the calls the program makes: moves, positions, bookmarks, finds with the program's criteria,
 // Seeks with every comparison on every index, edits, additions, deletes and requeries, writes
 // through Execute, executeEach and the other recordsets, transactions committed and rolled back,
-// and the category view with and without a category. Every write runs again as plain SQL on a
-// copy of the catalogue, and each recordset is modelled over that copy by plain queries: after
-// every step the layer must give the same outcome (success or the same error number), the same
-// count, place and current row, and both catalogues must hold the same rows. The first step that
-// differs fails the test with the seed and the steps that led to it.
+// reads of rows deleted elsewhere, and the category view with and without a category. Every
+// write runs again as plain SQL on a copy of the catalogue, and each recordset is modelled over
+// that copy by plain queries: after every step the layer must give the same outcome (success or
+// the same error number), the same count, place and current row, and both catalogues must hold
+// the same rows. The first step that differs fails the test with the seed and the steps that led
+// to it.
 //
-// ORVALIS_DIFF_STEPS runs more steps per seed, ORVALIS_DIFF_SEED one other seed.
+// ORVALIS_DIFF_STEPS runs more steps per seed, ORVALIS_DIFF_SEED one other seed, and
+// ORVALIS_DIFF_DEEP checks the place and a row read by place after every step.
 #include "platform/db/SampleCatalogue.h"
 
 #include "platform/db/JetSql.h"
@@ -171,6 +173,7 @@ struct Slot {
     enum At { Bof, Row, Gone, Eof, Unknown } at = Bof;
     long pos = -1;                       // list: the row, or the row after the one deleted
     Id cur;                              // Row and Gone
+    bool goneElsewhere = false;          // table, Gone: another statement deleted the row, not its own Delete
     QVariantList anchor;                 // table: the index values and rowid of `cur` as last seen
     std::vector<Mark> marks;
     int epoch = 0;                       // the listing: a new number at every requery
@@ -420,7 +423,10 @@ private:
     void settle(Slot &s) {
         if (s.kind != Kind::Table || s.at != Slot::Row) return;
         const std::vector<Id> rows = live(s);
-        if (std::find(rows.begin(), rows.end(), s.cur) == rows.end()) s.at = Slot::Gone;
+        if (std::find(rows.begin(), rows.end(), s.cur) == rows.end()) {
+            s.at = Slot::Gone;
+            s.goneElsewhere = true;
+        }
     }
     // Where a table recordset stands: the row's place, or for a deleted row the place of the next.
     long tablePos(Slot &s, const std::vector<Id> &rows) {
@@ -637,12 +643,19 @@ private:
         const long n = long(rows.size());
         if (rs.recordCount() != n) fail(QStringLiteral("%1 counts %2 rows, the model %3").arg(who).arg(rs.recordCount()).arg(n));
         const long p = place(s, rows);
-        if (s.at != Slot::Unknown) {
+        const auto ends = [&] {
+            if (s.at == Slot::Unknown)
+                return;
             const bool bof = n == 0 || s.at == Slot::Bof;
             const bool eof = n == 0 || s.at == Slot::Eof || (s.at == Slot::Gone && p >= n);
             if (rs.bof() != bof || rs.eof() != eof)
                 fail(QStringLiteral("%1: BOF/EOF %2/%3, the model %4/%5").arg(who).arg(rs.bof()).arg(rs.eof()).arg(bof).arg(eof));
-        }
+        };
+        // The row is read before BOF and EOF are asked half the time: asking them makes a
+        // table-type recordset look for its row, which a read of its fields must not wait for.
+        const bool readFirst = chance(2);
+        if (!readFirst)
+            ends();
         int error = 0;
         const QStringList got = layerRow(rs, [&](int c) { return rs.value(c); }, error);
         if (s.at == Slot::Row) {
@@ -651,9 +664,18 @@ private:
                 fail(QStringLiteral("%1: the current row was deleted, the layer reads %2 (error %3)").arg(who, got.join(u'|')).arg(error));
             if (want && (error != 0 || got != *want))
                 fail(QStringLiteral("%1 at %2: the layer reads\n%3 (error %4)\nthe model\n%5").arg(who).arg(p).arg(got.join(u'|')).arg(error).arg(want->join(u'|')));
+        } else if (s.at == Slot::Gone && s.goneElsewhere) {
+            // A table-type recordset whose row another statement deleted: the row is deleted, as
+            // a dynaset's; after its own Delete there is no current row.
+            if (error != err::RecordDeleted)
+                fail(QStringLiteral("%1: another statement deleted the current row, the layer reads %2 (error %3)")
+                         .arg(who, got.join(u'|'))
+                         .arg(error));
         } else if (error != err::NoCurrentRecord) {
             fail(QStringLiteral("%1: no current row in the model, the layer reads %2 (error %3)").arg(who, got.join(u'|')).arg(error));
         }
+        if (readFirst)
+            ends();
         if (!deep || s.at == Slot::Unknown) return;
         const long at = rs.absolutePosition();
         if (at != (s.at == Slot::Row ? p : -1)) fail(QStringLiteral("%1 stands at %2, the model at %3").arg(who).arg(at).arg(s.at == Slot::Row ? p : -1));
@@ -686,7 +708,10 @@ private:
         else if (r < 77) stepRequery(s);
         else if (r < 86) stepExecute();
         else if (r < 88) stepExecuteEach();
-        else if (r < 93) stepTransaction();
+        else if (r < 92)
+            stepTransaction();
+        else if (r < 93)
+            stepBurst();
         else if (r < 95) stepReopen(s);
         else if (r < 97) stepOddValue(s);
         else stepLastModified(s);
@@ -694,6 +719,50 @@ private:
     }
 
     bool positioned(const Slot &s) const { return s.at != Slot::Unknown; }
+
+    // Writes as a bulk command makes them, inside a transaction and with no look at the
+    // recordsets between: rows deleted through a recordset or a statement, songs added through a
+    // table, a list moved or sent to a bookmark, then a row added through a dynaset that stands
+    // on a row; now and then the transaction ends at once, before anything is read.
+    void stepBurst() {
+        if (!inTrans_)
+            stepTransaction();
+        note(QStringLiteral("burst"));
+        for (int i = 1 + pick(4); i > 0; --i) {
+            Slot &s = anySlot();
+            // Moves and bookmarks go to the lists: a table-type recordset finds a row deleted
+            // under it only when it next looks for its place, as the check after a step makes it.
+            Slot &listed = slots_[2 + size_t(pick(int(slots_.size()) - 2))];
+            switch (pick(5)) {
+            case 0:
+                stepDelete(s);
+                break;
+            case 1:
+                stepExecute();
+                break;
+            case 2:
+                stepAdd(slots_[size_t(pick(2))]);
+                break;
+            case 3:
+                stepBookmark(listed);
+                break;
+            default:
+                stepMove(listed);
+            }
+            for (Slot &o : slots_) {
+                settle(o);
+                refreshAnchor(o);
+            }
+        }
+        std::vector<Slot *> standing;
+        for (Slot &o : slots_)
+            if (o.kind == Kind::Dynaset && o.at == Slot::Row)
+                standing.push_back(&o);
+        if (!standing.empty())
+            stepAdd(*standing[size_t(pick(int(standing.size())))]);
+        if (chance(3))
+            stepTransaction();
+    }
 
     void stepMove(Slot &s) {
         const std::vector<Id> rows = rowsOf(s);
@@ -1141,6 +1210,7 @@ private:
         modelWrite(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(s.kind == Kind::Table ? s.table : QStringLiteral("tblContacts")),
                    {QVariant(s.cur.a)});
         s.at = Slot::Gone;
+        s.goneElsewhere = false;
         if (s.list()) s.ids.erase(s.ids.begin() + p);
     }
 

@@ -575,6 +575,21 @@ void takeAlone(sqlite3 *db, const QString &path, const QString &shownPath, bool 
     QFile::remove(path + QStringLiteral("-journal"));
 }
 
+// A program that opened the catalogue only to read it, while the file could not be written,
+// leaves its log and the log's index beside it with the file's modes of that moment: read-only,
+// so that no writer can use them afterwards. An empty log holds nothing; both go, so that
+// taking the catalogue alone can write them anew. A reader still open keeps its lock on the
+// catalogue itself and is found all the same.
+void dropUnwritableEmptyLog(const QString &path) {
+    const QFileInfo wal(path + QStringLiteral("-wal"));
+    const QFileInfo shm(path + QStringLiteral("-shm"));
+    const bool unwritable = (wal.exists() && !wal.isWritable()) || (shm.exists() && !shm.isWritable());
+    if (!unwritable || (wal.exists() && wal.size() > 0))
+        return;
+    QFile::remove(wal.filePath());
+    QFile::remove(shm.filePath());
+}
+
 // Gives back the write-ahead-log mode to a catalogue that stays where it is.
 void backToLog(sqlite3 *db) {
     sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
@@ -623,6 +638,7 @@ void Database::compactInPlace(const QString &catalogueOrLink, const QString &cop
     // Read before the lock is taken (see takeAlone).
     if (!hasDatabaseHeader(catalogue))
         foreignFile(catalogue);
+    dropUnwritableEmptyLog(catalogue);
     RawDb raw;
     raw.db = openRaw(catalogue, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
     bool leftLog = false;

@@ -282,6 +282,35 @@ TEST_F(TextFitTest, ThePlayersPathBoxShowsALongPathWithNoScrollBarOverIt) {
     ui::setAvailableScreenOverride(QRect());
 }
 
+// A path as wide as the song box under the grid wrapped onto a fifth row, below the box's edge,
+// and the file name was lost there: each line keeps to its row, a long path losing the middle
+// of its folder, never its file name.
+TEST_F(TextFitTest, TheSongBoxShowsALongPathOnItsLastRowWithTheFileNameWhole) {
+    ui::setAvailableScreenOverride(SmallScreen);
+    open();
+    const QString folder = QStringLiteral("/home/someone/Music/") +
+                           QStringLiteral("A very long folder name for a collection of music/").repeated(3);
+    const QString file = QStringLiteral("01 - The first song of the album.mp3");
+    w->Data1->recordset()->edit();
+    w->Data1->recordset()->setValue(QStringLiteral("PathName"), folder);
+    w->Data1->recordset()->setValue(QStringLiteral("FileName"), file);
+    w->Data1->recordset()->update();
+    w->Data1->refresh();
+    w->Data1->moveFirst();
+    w->show();
+    QCoreApplication::processEvents();
+    const QList<Cut> cuts = cutTexts(w);
+    EXPECT_TRUE(cuts.isEmpty()) << describe(cuts);
+    const QStringList rows = w->txtName->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(rows.size(), 4) << w->txtName->toPlainText().toStdString();
+    EXPECT_TRUE(rows.last().startsWith(QStringLiteral("/home/someone/"))) << rows.last().toStdString();
+    EXPECT_TRUE(rows.last().endsWith(QLatin1Char('/') + file)) << rows.last().toStdString();
+    const int room = w->txtName->viewport()->width() - 2 * int(w->txtName->document()->documentMargin());
+    for (const QString &row : rows)
+        EXPECT_LE(w->txtName->fontMetrics().horizontalAdvance(row), room) << row.toStdString();
+    ui::setAvailableScreenOverride(QRect());
+}
+
 // The report box follows the window in both directions: whatever its size, the box keeps its
 // margins inside the window and ends above the buttons.
 TEST_F(TextFitTest, TheReportBoxFollowsTheWindowInBothDirections) {

@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace pictures {
 
 namespace ui = platform::ui;
@@ -79,13 +81,21 @@ void MainWindowPictures::cmdPictures_Click() {
         w_.dockBesidePics3();
 
     // Whether shown or hidden: a main window reaching into the viewer's place at the screen's
-    // left edge moves just right of it.
+    // left edge moves just right of it. The viewer is as wide as designed, or wider where the
+    // window manager's frame or a scroll bar (on a screen lower than the viewer) makes it so.
     const QRect area = ui::availableScreenRect(&w_);
     const ScreenInfo screen = PictureForm::screen();
+    const double viewerWidth = std::max(viewer->formWidth(), ui::pixelsToTwipsX(viewer->frameGeometry().width()));
     if (viewer->formLeft() == area.left() * screen.twipsPerPixelX &&
-        w_.formLeft() - ui::pixelsToTwipsX(area.left()) < viewer->formWidth()) {
-        const double left = ui::pixelsToTwipsX(area.left()) + viewer->formWidth() + 1;
-        w_.move(ui::twipsToPixelsX(left), w_.y());
+        w_.formLeft() - ui::pixelsToTwipsX(area.left()) < viewerWidth) {
+        // The window keeps its width only where the screen has room for it: a window as wide as
+        // the screen (a laptop at 150 %) would have its right part, with the sort box and the
+        // Play buttons, past the screen's edge. It narrows to the room right of the viewer, and
+        // where that is less than its minimum width it stands against the screen's right edge,
+        // over the viewer's edge.
+        const double left = ui::pixelsToTwipsX(area.left()) + viewerWidth + 1;
+        ui::moveKeepingOnScreen(&w_, QPoint(ui::twipsToPixelsX(left), w_.y()),
+                                ui::twipsToPixelsX(NameList::MinimumWidth));
     }
 }
 

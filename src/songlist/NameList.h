@@ -12,6 +12,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DbGrid.h"
+#include "platform/ui/ElidedLinesBox.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Label.h"
 #include "songlist/RecordSourceParts.h"
@@ -84,7 +85,8 @@ public:
     QLabel *lblSelectedCount = nullptr;
     QLabel *lblHeader = nullptr;
     QLabel *lblMargin = nullptr;
-    QPlainTextEdit *txtName = nullptr;
+    // Song, artist, album and the file's path, each line on one row of the box.
+    platform::ui::ElidedLinesBox *txtName = nullptr;
     QLineEdit *TextBackground = nullptr;
     QLineEdit *txtSongAddedToPlaylist = nullptr;
     QPushButton *cmdAdd = nullptr;

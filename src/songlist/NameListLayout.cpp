@@ -83,7 +83,8 @@ QWidget *newControl(ControlKind kind, const QString &caption, QWidget *client) {
     case ControlKind::Frame: return new QFrame(client);
     case ControlKind::Combo: return new QComboBox(client);
     case ControlKind::Box: return new QLineEdit(caption, client);
-    case ControlKind::Text: return new QPlainTextEdit(client);
+    case ControlKind::Text:
+        return new ui::ElidedLinesBox(client);
     case ControlKind::Grid: return new ui::DbGrid(client);
     }
     return nullptr;

@@ -119,7 +119,9 @@ void NameList::dockBesidePics3() {
     const int picsWidth = pics->frameGeometry().width();
     const QSize frame = frameGeometry().size() - size();
     resize(area.width() - picsWidth - frame.width(), area.height() - ui::twipsToPixelsY(600) - frame.height());
-    move(area.left() + picsWidth, area.top());
+    // A screen with less room right of the viewer than the window's minimum width keeps the
+    // window whole on it, over the viewer's edge.
+    ui::moveKeepingOnScreen(this, QPoint(area.left() + picsWidth, area.top()), ui::twipsToPixelsX(MinimumWidth));
 }
 
 // ============================================================================ modes

@@ -42,6 +42,11 @@ QString trimLeadingBlanks(const QString &s) {
     return s.mid(i);
 }
 
+// The last line of the name box: the file's folder and name.
+QString nameBoxPath(const platform::db::Recordset &rs) {
+    return trimLeadingBlanks(capped(field(rs, "PathName")) + capped(field(rs, "FileName")));
+}
+
 } // namespace
 
 QString SelectionMarks::toggleMark(platform::db::Recordset &rs) {
@@ -68,7 +73,7 @@ QString SelectionMarks::nameBoxText(const platform::db::Recordset &rs) {
                                         capped(field(rs, "AlbumName")));
     if (!a.isEmpty())
         out = a;
-    const QString b = trimLeadingBlanks(capped(field(rs, "PathName")) + capped(field(rs, "FileName")));
+    const QString b = nameBoxPath(rs);
     if (!b.isEmpty())
         out = out.isEmpty() ? b : out + crlf + b;
     return out;
@@ -104,7 +109,9 @@ void SelectionMarks::CurrentRowChanged(const platform::db::Bookmark & /*LastRow*
         w_.Table1->setCol(1);
     }
 
-    w_.txtName->setPlainText(nameBoxText(*rs));
+    // A long path loses the middle of its folder rather than put the file name on a row below
+    // the box's edge.
+    w_.txtName->setLines(nameBoxText(*rs), !nameBoxPath(*rs).isEmpty());
 
     if (w_.cmdShowArtistSongs->text() != QLatin1String(ArtistFilter::ReturnCaption))
         w_.showArtistButton(w_.currentText(QStringLiteral("Artist")));

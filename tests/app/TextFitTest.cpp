@@ -3,11 +3,12 @@
 // with the control's own font.
 #include "EveryWindow.h"
 
-#include "player/PlayForm.h"
-#include "platform/richtext/RichTextBox.h"
-#include "reports/RichTextForm.h"
 #include "core/InputForm.h"
+#include "platform/richtext/RichTextBox.h"
+#include "platform/ui/QtPrompts.h"
+#include "player/PlayForm.h"
 #include "player/PlayListFiles.h"
+#include "reports/RichTextForm.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -15,24 +16,28 @@
 #include <QDateTime>
 #include <QFontMetricsF>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QLabel>
-#include <QPlainTextDocumentLayout>
-#include <QPlainTextEdit>
-#include <QTableView>
-#include <QTextBlock>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
-#include <QTextDocument>
+#include <QTableView>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QPlainTextDocumentLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QToolTip>
+#include <QTreeView>
 
 namespace ui = platform::ui;
 
@@ -377,6 +382,35 @@ TEST_F(TextFitTest, ThePlayersPathBoxShowsALongPathWithNoScrollBarOverIt) {
     ui::setAvailableScreenOverride(QRect());
 }
 
+// A path as wide as the song box under the grid wrapped onto a fifth row, below the box's edge,
+// and the file name was lost there: each line keeps to its row, a long path losing the middle
+// of its folder, never its file name.
+TEST_F(TextFitTest, TheSongBoxShowsALongPathOnItsLastRowWithTheFileNameWhole) {
+    ui::setAvailableScreenOverride(SmallScreen);
+    open();
+    const QString folder = QStringLiteral("/home/someone/Music/") +
+                           QStringLiteral("A very long folder name for a collection of music/").repeated(3);
+    const QString file = QStringLiteral("01 - The first song of the album.mp3");
+    w->Data1->recordset()->edit();
+    w->Data1->recordset()->setValue(QStringLiteral("PathName"), folder);
+    w->Data1->recordset()->setValue(QStringLiteral("FileName"), file);
+    w->Data1->recordset()->update();
+    w->Data1->refresh();
+    w->Data1->moveFirst();
+    w->show();
+    QCoreApplication::processEvents();
+    const QList<Cut> cuts = cutTexts(w);
+    EXPECT_TRUE(cuts.isEmpty()) << describe(cuts);
+    const QStringList rows = w->txtName->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(rows.size(), 4) << w->txtName->toPlainText().toStdString();
+    EXPECT_TRUE(rows.last().startsWith(QStringLiteral("/home/someone/"))) << rows.last().toStdString();
+    EXPECT_TRUE(rows.last().endsWith(QLatin1Char('/') + file)) << rows.last().toStdString();
+    const int room = w->txtName->viewport()->width() - 2 * int(w->txtName->document()->documentMargin());
+    for (const QString &row : rows)
+        EXPECT_LE(w->txtName->fontMetrics().horizontalAdvance(row), room) << row.toStdString();
+    ui::setAvailableScreenOverride(QRect());
+}
+
 // The report box follows the window in both directions: whatever its size, the box keeps its
 // margins inside the window and ends above the buttons.
 TEST_F(TextFitTest, TheReportBoxFollowsTheWindowInBothDirections) {
@@ -399,6 +433,75 @@ TEST_F(TextFitTest, TheReportBoxFollowsTheWindowInBothDirections) {
     ui::unloadForm(f);
     ui::flushUnloadedForms();
     ui::setAvailableScreenOverride(QRect());
+}
+
+// The open dialogs (Qt's own) sized their detail columns to bare texts: a song's size, type and
+// date showed cut ("23....KiB", "MP3...dio"). Each column of a typical folder's entries shows
+// whole, the four columns side by side within the dialog.
+TEST_F(TextFitTest, TheOpenDialogsShowEachColumnOfATypicalEntryWhole) {
+    QDir(tmp.path()).mkdir(QStringLiteral("Music"));
+    for (const char *name : {"Some Song Name - Artist.mp3", "Catalogue.mdb"}) {
+        QFile f(tmp.file(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(23.4 * 1024 * 1024))); // "23.4 MiB", sparse
+    }
+    QStringList seen;
+    ui::ScopedModalHook hook([&](QDialog *d) {
+        auto *view = d->findChild<QTreeView *>(QStringLiteral("treeView"));
+        ASSERT_TRUE(view) << "not Qt's own dialog";
+        // The folder is read in the background: its entries, then their details.
+        const auto loaded = [view] {
+            const QAbstractItemModel *m = view->model();
+            const QModelIndex root = view->rootIndex();
+            if (m->rowCount(root) == 0)
+                return false;
+            for (int r = 0; r < m->rowCount(root); ++r)
+                if (m->index(r, 2, root).data().toString().isEmpty())
+                    return false;
+            return true;
+        };
+        for (int i = 0; i < 200 && !loaded(); ++i)
+            QTest::qWait(25);
+        ASSERT_TRUE(loaded());
+        const QAbstractItemModel *m = view->model();
+        for (int r = 0; r < m->rowCount(view->rootIndex()); ++r) {
+            QStringList row;
+            for (int c = 0; c < 4; ++c)
+                row << m->index(r, c, view->rootIndex()).data().toString();
+            seen << row.join(QStringLiteral(" | "));
+        }
+        QHeaderView *head = view->header();
+        int width = 0;
+        for (int c = 0; c < 4; ++c) {
+            const std::string column = m->headerData(c, Qt::Horizontal).toString().toStdString();
+            const int need = static_cast<QAbstractItemView *>(view)->sizeHintForColumn(c);
+            EXPECT_LE(need, head->sectionSize(c)) << d->windowTitle().toStdString() << ", column " << column;
+            EXPECT_LE(head->sectionSizeHint(c), head->sectionSize(c)) << column << " heading";
+            width += head->sectionSize(c);
+        }
+        EXPECT_LE(width, view->viewport()->width()) << d->windowTitle().toStdString() << ": a column past the view";
+        const int columnsEnd = view->viewport()->mapToGlobal(QPoint(width - 1, 0)).x();
+        EXPECT_LE(columnsEnd, ui::availableScreenRect(d).right())
+            << d->windowTitle().toStdString() << ": past the screen";
+    });
+    ui::QtPrompts qt;
+    ui::FileDialogRequest database;
+    database.title = QStringLiteral("Open database file");
+    database.filter = QStringLiteral("Database files (*.mdb)|*.mdb|All Files (*.*)|*.*");
+    database.initialDir = tmp.path();
+    database.fileMustExist = true;
+    qt.openFile(database);
+    ui::FileDialogRequest music = database;
+    music.title = QStringLiteral("Select a music file");
+    music.filter = QStringLiteral("Music files (*.mp3;*.m4a;*.wma;*.wav;*.flac;*.ogg;*.mp4;*.aac)|"
+                                  "*.mp3;*.m4a;*.wma;*.wav;*.flac;*.ogg;*.mp4;*.aac|All Files (*.*)|*.*");
+    qt.openFile(music);
+    qt.browseFolder({QStringLiteral("Select a Folder"), tmp.path(),
+                     QStringLiteral("Add a Folder of Music Files including subfolders")});
+    const std::string shown = seen.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(seen.filter(QStringLiteral("Catalogue.mdb | ")).size(), 1) << shown;
+    EXPECT_EQ(seen.filter(QStringLiteral("Some Song Name - Artist.mp3 | ")).size(), 1) << shown;
+    EXPECT_EQ(seen.filter(QStringLiteral("Music | ")).size(), 3) << shown;
 }
 
 TEST_F(TextFitTest, TheLongestPromptShowsWhole) {

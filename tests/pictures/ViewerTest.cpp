@@ -8,6 +8,7 @@
 #include "platform/ui/ImageControl.h"
 #include "songlist/OtherWindows.h"
 
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <unistd.h>
 
 using pictures::Pics3;
@@ -256,6 +258,62 @@ TEST_F(ViewerTest, AMaximisedMainWindowStandsBesideTheViewer600TwipsShorterThanT
     const int viewerWidth = viewer()->frameGeometry().width();
     EXPECT_EQ(viewer()->width(), 263); // the designed client area, 3945 twips, inside the frame
     EXPECT_EQ(w->frameGeometry(), QRect(viewerWidth, 0, 1920 - viewerWidth, 1080 - 40));
+}
+
+// A main window as wide as the screen (a laptop at 150 %) moved right of the viewer had its
+// right part past the screen's edge: the sort box, the Play buttons, its own title buttons.
+TEST_F(ViewerTest, ThePicturesButtonKeepsAMainWindowAsWideAsTheScreenWhollyOnTheScreen) {
+    addSong({{"SongName", "Song"}});
+    open();
+    const struct {
+        const char *what;
+        QRect area;
+        bool maximised;
+    } screens[] = {
+        {"1280 x 720 at 100 %", QRect(0, 0, 1280, 720), false},
+        {"1366 x 768 at 150 %, less a panel", QRect(0, 30, 910, 482), false},
+        {"1366 x 768 at 150 %, maximised", QRect(0, 30, 910, 482), true},
+    };
+    const auto settled = [](const std::function<bool()> &done) {
+        for (int i = 0; i < 40 && !done(); ++i)
+            QTest::qWait(50); // a window manager answers a move or resize when it gets to it
+        return done();
+    };
+    for (const auto &s : screens) {
+        SCOPED_TRACE(s.what);
+        ui::setAvailableScreenOverride(s.area);
+        if (viewer())
+            viewer()->hide();
+        w->showNormal();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        w->move(s.area.topLeft());
+        settled([&] { return w->frameGeometry().topLeft() == s.area.topLeft(); });
+        w->resize(s.area.width() - (w->frameGeometry().width() - w->width()), w->height());
+        settled([&] { return w->frameGeometry().width() == s.area.width(); });
+        viewer()->moveTo(s.area.left() * 15.0, s.area.top() * 15.0);
+        if (s.maximised) {
+            w->showMaximized();
+            settled([&] { return w->isMaximized(); });
+        }
+
+        w->cmdPictures->click();
+        ASSERT_TRUE(viewer()->isVisible());
+        const int minimum = ui::twipsToPixelsX(songlist::NameList::MinimumWidth);
+        const QRect beside = viewer()->frameGeometry();
+        // Right of the viewer where there is room for the window, else at its minimum width.
+        const bool placed = settled([&] {
+            return w->frameGeometry().right() == s.area.right() &&
+                   (w->frameGeometry().left() > beside.right() || w->width() == minimum);
+        });
+        EXPECT_TRUE(placed) << "main window " << w->frameGeometry().left() << ".." << w->frameGeometry().right() << ", "
+                            << w->width() << " wide; the viewer ends at " << beside.right();
+        EXPECT_GE(w->width(), minimum);
+        for (QWidget *c : {static_cast<QWidget *>(w->cmbSort), static_cast<QWidget *>(w->cmdPlay)}) {
+            const QPoint right = c->mapToGlobal(QPoint(c->width() - 1, 0));
+            EXPECT_LE(right.x(), s.area.right()) << c->objectName().toStdString() << " leaves the screen";
+        }
+    }
+    ui::setAvailableScreenOverride(QRect());
 }
 
 // ---------------------------------------------------------------- the viewer's layout and zoom

@@ -201,6 +201,22 @@ void setTopTwips(QWidget *w, int twips) {
         w->move(w->x(), screenRect(w).top() + twipsToPixelsY(twips));
 }
 
+void moveKeepingOnScreen(QWidget *window, QPoint to, int minimumWidth) {
+    if (!window)
+        return;
+    const QRect area = availableScreenRect(window);
+    const int frame = outerSize(window).width() - window->width();
+    const int areaRight = area.left() + area.width();
+    int width = window->width();
+    if (to.x() + frame + width > areaRight) {
+        width = std::max({areaRight - to.x() - frame, minimumWidth, window->minimumWidth()});
+        to.setX(std::max(area.left(), std::min(to.x(), areaRight - frame - width)));
+    }
+    if (width != window->width())
+        window->resize(width, window->height());
+    window->move(to);
+}
+
 // ---------------------------------------------------------------- fonts
 
 void applyScreenFont(QWidget *window, const QString &fontName, int pointSize) {

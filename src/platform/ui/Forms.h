@@ -73,6 +73,12 @@ void centreOnScreen(QWidget *w);
 void centreOnOwner(QWidget *w, const QWidget *owner);
 // Moves a window so that its top stands `twips` below the top of its screen (tablet mode).
 void setTopTwips(QWidget *w, int twips);
+// Moves a top-level window's frame to `to` and keeps the frame, the window manager's borders
+// included, inside the available screen area sideways: a window that would reach past the
+// area's right edge is narrowed to the room left there, but its width (the frame's inside)
+// never below `minimumWidth`; at that width it stands against the area's right edge, left of
+// `to` (never past the area's left edge).
+void moveKeepingOnScreen(QWidget *window, QPoint to, int minimumWidth);
 // The part of a window's screen that windows may cover (without panels and docks), in the
 // logical pixels windows are placed in. Tests set the area (an empty rectangle puts the
 // screen's own back).

@@ -5,23 +5,31 @@
 
 #include <QAbstractButton>
 #include <QColorDialog>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStandardItemModel>
 #include <QStyle>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -117,7 +125,100 @@ QString cleanFolder(const QString &path) {
     return p.isEmpty() ? path : p;
 }
 
+// Qt's own file dialog sizes its detail columns to bare texts ("128.88 GB", "mp3Folder"),
+// leaving no room for the margins a cell draws around its text: a file's size, type and date
+// showed cut ("23....KiB", "MP3...dio"). When the dialog shows (its widgets laid out then; a
+// desktop's own dialog standing in for it has none), each column gets the width a typical entry
+// needs as the view draws it, and the dialog widens, within the screen, until the four columns
+// fit beside its side bar.
+class FileColumnsFit : public QObject {
+public:
+    explicit FileColumnsFit(QFileDialog *dlg) : QObject(dlg), dlg_(dlg) { dlg->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override {
+        if (watched == dlg_ && e->type() == QEvent::Show) {
+            dlg_->removeEventFilter(this);
+            fit();
+        }
+        return false;
+    }
+
+private:
+    // Typical entries, as the dialog's model writes them in the user's language and locale: a
+    // song, the kinds of file the program's dialogs list (the catalogue, other music), a folder.
+    // A size has up to four digits before the point ("1023.99 KiB") and a date two-digit days,
+    // months and hours.
+    static QList<QStringList> typicalEntries() {
+        const QLocale locale = QLocale::system();
+        const QMimeDatabase types;
+        const auto type = [&](const char *name) { return types.mimeTypeForName(QLatin1String(name)).comment(); };
+        return {
+            {QStringLiteral("Some Song Name - Artist.mp3"), locale.formattedDataSize(qint64(1023.99 * 1024 * 1024)),
+             type("audio/mpeg"),
+             locale.toString(QDateTime(QDate(2026, 12, 28), QTime(22, 58, 58)), QLocale::ShortFormat)},
+            {QString(), QString(), type("audio/x-ms-wma"), QString()},
+            {QString(), QString(), type("audio/flac"), QString()},
+            {QString(), QString(), type("application/vnd.ms-access"), QString()},
+            {QString(), QString(), type("inode/directory"), QString()},
+        };
+    }
+
+    void fit() {
+        auto *view = dlg_->findChild<QTreeView *>(QStringLiteral("treeView"));
+        if (!view || !view->header())
+            return;
+        QHeaderView *head = view->header();
+        // The entries in a model of their own, measured by the view's own delegate and style.
+        const QList<QStringList> entries = typicalEntries();
+        const int columns = std::min(head->count(), int(entries.first().size()));
+        QStandardItemModel sample(int(entries.size()), columns);
+        for (int r = 0; r < entries.size(); ++r)
+            for (int c = 0; c < columns; ++c)
+                sample.setItem(r, c, new QStandardItem(entries.at(r).at(c)));
+        sample.item(0, 0)->setIcon(QFileIconProvider().icon(QFileIconProvider::File));
+        QStyleOptionViewItem option;
+        option.initFrom(view);
+        option.font = view->font();
+        const int icon = view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+        option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(icon, icon);
+        QList<int> least(columns);
+        for (int c = 0; c < columns; ++c) {
+            least[c] = head->sectionSizeHint(c);
+            for (int r = 0; r < sample.rowCount(); ++r) {
+                const QModelIndex cell = sample.index(r, c);
+                least[c] = std::max(least[c], view->itemDelegateForIndex(cell)->sizeHint(option, cell).width());
+            }
+            if (c == 0 && view->rootIsDecorated())
+                least[c] += view->indentation();
+            // No column narrower than Qt made it: the name keeps its generous width where the
+            // screen has the room.
+            head->resizeSection(c, std::max(least[c], head->sectionSize(c)));
+        }
+        int need = view->verticalScrollBar()->sizeHint().width(); // a long folder scrolls
+        for (int c = 0; c < columns; ++c)
+            need += head->sectionSize(c);
+        const int missing = need - view->viewport()->width();
+        if (missing <= 0)
+            return;
+        const QRect area = availableScreenRect(dlg_);
+        const int frame = dlg_->frameGeometry().width() - dlg_->width();
+        const int wider = std::clamp(area.width() - frame - dlg_->width(), 0, missing);
+        if (wider > 0) {
+            const QRect outer = dlg_->frameGeometry();
+            dlg_->resize(dlg_->width() + wider, dlg_->height());
+            dlg_->move(fitInside(outer.adjusted(-wider / 2, 0, wider - wider / 2, 0), area).topLeft());
+        }
+        // A screen too narrow for that: the name gives up what it has beyond a typical one.
+        if (missing > wider)
+            head->resizeSection(0, std::max(least[0], head->sectionSize(0) - (missing - wider)));
+    }
+
+    QFileDialog *dlg_;
+};
+
 void prepareFileDialog(QFileDialog &dlg, const FileDialogRequest &r) {
+    new FileColumnsFit(&dlg);
     if (!r.title.isEmpty())
         dlg.setWindowTitle(r.title);
     const QStringList filters = convertFileFilter(r.filter);
@@ -231,6 +332,7 @@ std::optional<QString> QtPrompts::browseFolder(const FolderRequest &r) {
     dlg.setObjectName(QStringLiteral("FolderDialog"));
     dlg.setFileMode(QFileDialog::Directory);
     dlg.setOption(QFileDialog::ShowDirsOnly, true);
+    new FileColumnsFit(&dlg);
     dlg.setWindowTitle(r.caption.isEmpty() ? r.prompt : r.caption);
     if (!r.caption.isEmpty() && !r.prompt.isEmpty())
         dlg.setLabelText(QFileDialog::LookIn, r.prompt);

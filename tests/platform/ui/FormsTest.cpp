@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <functional>
+
 using namespace platform::ui;
 
 namespace {
@@ -315,6 +317,56 @@ TEST_F(FormsTest, EveryWindowOpensInsideTheAvailableScreenArea) {
     small.show();
     EXPECT_EQ(small.pos(), QPoint(120, 140));
     EXPECT_EQ(small.size(), QSize(300, 200));
+}
+
+// A window moved sideways (the main window making room for the picture viewer) keeps its frame
+// on the screen: narrowed to the room left, but at its minimum width against the right edge.
+// The frame counts: under a window manager it adds borders around the window's own width.
+TEST_F(FormsTest, AWindowMovedRightIsNarrowedToTheRoomLeftButNeverBelowItsMinimumWidth) {
+    struct Case {
+        const char *what;
+        QRect area;
+        int width;       // before the move
+        bool keepsWidth; // else narrowed; below the minimum it stands at the right edge
+    };
+    const Case cases[] = {
+        {"100 %, 1280 x 720, a window that fits", QRect(0, 0, 1280, 720), 900, true},
+        {"100 %, 1280 x 720, as wide as the screen", QRect(0, 0, 1280, 720), 1274, false},
+        // 1366 x 768 at 150 %, less a panel of 30 at the top.
+        {"150 %, a window that fits", QRect(0, 30, 910, 482), 500, true},
+        {"150 %, as wide as the screen", QRect(0, 30, 910, 482), 904, false},
+    };
+    const int to = 267; // just right of the viewer
+    const int minimum = 673;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        setAvailableScreenOverride(c.area);
+        Form<QWidget> w;
+        w.resize(c.width, 300);
+        w.move(c.area.topLeft());
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        const auto settled = [&](const std::function<bool()> &done) {
+            for (int i = 0; i < 40 && !done(); ++i)
+                QTest::qWait(50); // a window manager answers a move or resize when it gets to it
+            return done();
+        };
+        settled([&] { return w.frameGeometry().topLeft() == c.area.topLeft(); });
+        const int frame = w.frameGeometry().width() - w.width();
+        const int room = c.area.right() + 1 - to - frame;
+        moveKeepingOnScreen(&w, QPoint(to, c.area.top()), minimum);
+        if (c.keepsWidth) {
+            EXPECT_TRUE(settled([&] { return w.frameGeometry().left() == to; }));
+            EXPECT_EQ(w.width(), c.width);
+        } else if (room >= minimum) {
+            EXPECT_TRUE(settled([&] { return w.frameGeometry().left() == to && w.width() == room; }))
+                << w.frameGeometry().left() << " " << w.width() << ", room " << room;
+        } else {
+            EXPECT_TRUE(settled([&] { return w.width() == minimum; })) << w.width();
+        }
+        EXPECT_LE(w.frameGeometry().right(), c.area.right()) << "past the screen's right edge";
+        EXPECT_GE(w.frameGeometry().left(), c.area.left());
+    }
 }
 
 TEST_F(FormsTest, AModalDialogIsTiedToTheWindowThatOpenedIt) {

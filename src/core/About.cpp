@@ -109,7 +109,7 @@ bool About::eventFilter(QObject *watched, QEvent *event) {
     return Form<QDialog>::eventFilter(watched, event);
 }
 
-void About::Label2_Click() { prompts().openUrl(QUrl(WebAddress)); }
+void About::Label2_Click() { openWithDesktop(QUrl(WebAddress)); }
 
 void About::Command1_Click() { close(); }
 

@@ -225,15 +225,22 @@ StartResult openCatalogue(bool &repairTried) {
         int number = 0;
         QString text;
         if (core::ShippedCatalogue::is(s.DatabasePath)) {
-            // The template is never the user's catalogue: a new catalogue starts as a copy of it.
-            const auto made = core::ShippedCatalogue::copyInto(s.DataFolder);
-            if (!made) {
-                closeCatalogue();
-                ui::msgBox(core::ShippedCatalogue::refusalText(s.DataFolder), ui::Buttons::OK, ui::Icon::Critical,
-                           QStringLiteral("Catalogue not opened"));
-                return finish(StartResult::Ended, 1);
+            // The template is never the user's catalogue: a new catalogue starts as a copy of it,
+            // and where the data folder holds its catalogue already, that is the one opened.
+            if (const auto made = core::ShippedCatalogue::copyInto(s.DataFolder)) {
+                s.DatabasePath = *made;
+            } else {
+                const QString own = QDir(s.DataFolder).filePath(kCatalogueFileName);
+                const bool opensOwn = fileExists(own) && !core::ShippedCatalogue::is(own);
+                ui::msgBox(core::ShippedCatalogue::refusalText(own, opensOwn), ui::Buttons::OK,
+                           opensOwn ? ui::Icon::Information : ui::Icon::Critical,
+                           QStringLiteral("Template not opened"));
+                if (!opensOwn) {
+                    closeCatalogue();
+                    return finish(StartResult::Ended, 1);
+                }
+                s.DatabasePath = own;
             }
-            s.DatabasePath = *made;
         }
         if (const auto readOnly = unwritableCatalogue(s.DatabasePath)) {
             closeCatalogue();

@@ -83,15 +83,14 @@ std::optional<QString> ShippedCatalogue::copyInto(const QString &folder, QString
     return to;
 }
 
-QString ShippedCatalogue::refusalText(const QString &dataFolder) {
-    const QString catalogue = QDir(dataFolder).filePath(kCatalogueFileName);
+QString ShippedCatalogue::refusalText(const QString &catalogue, bool opensInstead) {
     return QStringLiteral("The file ") + path() +
-           QStringLiteral(" is the empty catalogue that comes with Orvalis. It is not opened as a catalogue: the "
-                          "next update of Orvalis replaces it with all the songs stored in it. ") +
-           (QFileInfo::exists(catalogue) ? QStringLiteral("The data folder already holds the catalogue ") + catalogue +
-                                               QStringLiteral(".")
-                                         : QStringLiteral("No copy of it could be made as ") + catalogue +
-                                               QStringLiteral("."));
+           QStringLiteral(" is the empty catalogue that comes with Orvalis, the template every new catalogue is "
+                          "copied from. It is never opened as a catalogue itself: the next update of Orvalis "
+                          "replaces it, and any songs stored in it would be lost. ") +
+           (opensInstead ? QStringLiteral("Orvalis opens the catalogue of the data folder instead: ") + catalogue
+                         : QStringLiteral("No copy of it could be made as ") + catalogue) +
+           QStringLiteral(".");
 }
 
 } // namespace core

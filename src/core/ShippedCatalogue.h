@@ -24,8 +24,10 @@ public:
     // is no template to copy or a file of that name is there.
     static std::optional<QString> copyInto(const QString &folder, QString *whyNot = nullptr);
 
-    // Why the template is not opened, for a box: `dataFolder` already holds a catalogue.
-    static QString refusalText(const QString &dataFolder);
+    // Why the template is not opened, for a box: what it is, that its songs would be lost, and
+    // either the data folder's catalogue `catalogue` that is opened in its place
+    // (`opensInstead`) or that no copy of it could be made there.
+    static QString refusalText(const QString &catalogue, bool opensInstead);
 };
 
 } // namespace core

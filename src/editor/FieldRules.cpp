@@ -195,7 +195,7 @@ void FieldRules::OpenFieldLink(const QString &Text) {
                        QStringLiteral(" (Error 5)"));
         return;
     }
-    ui::prompts().openUrl(url); // the desktop's own answer is not examined
+    ui::openWithDesktop(url);
 }
 
 } // namespace editor

@@ -111,7 +111,7 @@ void SongFileButtons::cmdEditTags_Click() {
     const QString folder = w_.txtPathName->text();
     if (TrimBlanks(folder).isEmpty() || !mCommon::FolderExists(folder))
         return;
-    ui::prompts().openUrl(QUrl::fromLocalFile(folder));
+    ui::openWithDesktop(QUrl::fromLocalFile(folder));
 }
 
 } // namespace editor

@@ -36,21 +36,20 @@ QUrl WebLookups::coverVersionsAddress(const QString &song) {
     return ui::searchAddress(SearchKind::Web, QStringLiteral("cover+song+") + searchPart(song));
 }
 
-// The desktop's answer is not examined and no message is shown in any case.
 void WebLookups::cmdWebLookup_Click() {
-    ui::prompts().openUrl(songAddress(w_.txtArtist->text(), w_.txtSongName->text()));
+    ui::openWithDesktop(songAddress(w_.txtArtist->text(), w_.txtSongName->text()));
 }
 
 void WebLookups::mnuWebLookupLyrics_Click() {
-    ui::prompts().openUrl(lyricsAddress(w_.txtArtist->text(), w_.txtSongName->text()));
+    ui::openWithDesktop(lyricsAddress(w_.txtArtist->text(), w_.txtSongName->text()));
 }
 
 void WebLookups::mnuWebLookupImages_Click() {
-    ui::prompts().openUrl(albumArtAddress(w_.txtArtist->text(), w_.txtSongName->text(), w_.txtAlbum->text()));
+    ui::openWithDesktop(albumArtAddress(w_.txtArtist->text(), w_.txtSongName->text(), w_.txtAlbum->text()));
 }
 
 void WebLookups::mnuWebLookupCoverVersions_Click() {
-    ui::prompts().openUrl(coverVersionsAddress(w_.txtSongName->text()));
+    ui::openWithDesktop(coverVersionsAddress(w_.txtSongName->text()));
 }
 
 } // namespace editor

@@ -415,7 +415,7 @@ void PlayForm::cmdLyrics_Click() {
     } else if (lbSongs->count() == 1) {
         text = lbSongs->item(0)->text();
     }
-    ui::prompts().openUrl(lyricsAddress(text));
+    ui::openWithDesktop(lyricsAddress(text));
 }
 
 void PlayForm::cmdExit_Click() { close(); }

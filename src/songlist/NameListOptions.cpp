@@ -200,7 +200,7 @@ void NameList::AboutBox_Click() { ui::showModal(ui::form<core::About>()); }
 
 void NameList::HelpSystem_Click() { core::HelpViewer::showHelp(this); }
 
-void NameList::HelpGotoWebsite_Click() { ui::prompts().openUrl(QUrl(kWebSite)); }
+void NameList::HelpGotoWebsite_Click() { ui::openWithDesktop(QUrl(kWebSite)); }
 
 void NameList::cmdHelp_Click() { HelpSystem_Click(); }
 

@@ -436,22 +436,65 @@ TEST_F(MainTest, TheShippedCatalogueIsOpenedAsAFreshCopyInTheDataFolderAndNeverI
     ASSERT_TRUE(g().Db);
     EXPECT_EQ(g().Db->path(), dataFolder + "OVdata.mdb");
     g().Db->execute("Insert Into tblContacts (SongName) Values ('Mine')");
-
-    // Named on the command line while the data folder holds the catalogue: refused, saying why.
-    newRun();
-    endCodes.clear();
-    EXPECT_EQ(modMain::Main(shipped), StartResult::Ended);
-    ASSERT_EQ(prompts.asked().size(), 1);
-    EXPECT_EQ(prompts.asked()[0].text,
-              "The file " + shipped + " is the empty catalogue that comes with Orvalis. It is not opened as a "
-              "catalogue: the next update of Orvalis replaces it with all the songs stored in it. The data folder "
-              "already holds the catalogue " + dataFolder + "OVdata.mdb.");
-    EXPECT_EQ(prompts.asked()[0].title, QStringLiteral("Catalogue not opened"));
-    EXPECT_EQ(endCodes, QList<int>{1});
-    EXPECT_FALSE(g().Db);
     EXPECT_EQ(bytesOf(shipped), template_);
-    auto kept = platform::db::Database::open(dataFolder + "OVdata.mdb");
-    EXPECT_EQ(kept->openRecordset("Select SongName from tblContacts")->value(0).toString(), QStringLiteral("Mine"));
+}
+
+// Named on the command line while the data folder held its catalogue, the template was refused
+// with a text that read as if the next update filled it with songs, and the program ended.
+TEST_F(MainTest, TheShippedCatalogueOnTheCommandLineOpensTheDataFoldersCatalogueInsteadSayingWhy) {
+    const QString shipped = shipTemplate();
+    const QByteArray template_ = bytesOf(shipped);
+    core::RegistryOptions::setDatabaseLocation(dataFolder);
+    const QString own = dataFolder + "OVdata.mdb";
+    const QString why = "The file " + shipped +
+                        " is the empty catalogue that comes with Orvalis, the template "
+                        "every new catalogue is copied from. It is never opened as a catalogue itself: the next "
+                        "update of Orvalis replaces it, and any songs stored in it would be lost. ";
+    struct Case {
+        const char *what;
+        bool catalogueThere;
+        QString text;
+        Icon icon;
+    };
+    const Case cases[] = {
+        {"the data folder holds its catalogue", true,
+         why + "Orvalis opens the catalogue of the data folder instead: " + own + ".", Icon::Information},
+        {"no copy can be made there", false, why + "No copy of it could be made as " + own + ".", Icon::Critical},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        newRun();
+        endCodes.clear();
+        QFile::remove(own);
+        if (c.catalogueThere)
+            platform::db::Database::open(catalogueIn(dataFolder))
+                ->execute("Insert Into tblContacts (SongName) Values ('Mine')");
+        StartResult result;
+        {
+            FileSizeLimit full(c.catalogueThere ? RLIM_INFINITY : 1024);
+            result = modMain::Main(shipped);
+        }
+        ASSERT_EQ(prompts.asked().size(), 1);
+        EXPECT_EQ(prompts.asked()[0].text.toStdString(), c.text.toStdString());
+        EXPECT_EQ(prompts.asked()[0].title, QStringLiteral("Template not opened"));
+        EXPECT_EQ(prompts.asked()[0].icon, c.icon);
+        EXPECT_EQ(bytesOf(shipped), template_);
+        if (c.catalogueThere) {
+            EXPECT_EQ(result, StartResult::MainWindowShown);
+            EXPECT_TRUE(endCodes.isEmpty());
+            EXPECT_EQ(g().DatabasePath, own);
+            EXPECT_EQ(g().DataFolder, dataFolder);
+            ASSERT_TRUE(g().Db);
+            EXPECT_EQ(g().Db->path(), own);
+            EXPECT_EQ(g().Db->openRecordset("Select SongName from tblContacts")->value(0).toString(),
+                      QStringLiteral("Mine"));
+        } else {
+            EXPECT_EQ(result, StartResult::Ended);
+            EXPECT_EQ(endCodes, QList<int>{1});
+            EXPECT_FALSE(g().Db);
+            EXPECT_EQ(QDir(dataFolder).entryList(QDir::Files | QDir::Hidden), QStringList());
+        }
+    }
 }
 
 // --- A catalogue another program is changing --------------------------------------------------

@@ -204,7 +204,7 @@ TEST_F(EditorKeysTest, WebLookupRightClickOffersTheThreeSearches) {
               QStringLiteral("https://www.google.com/search?newwindow=1&q=The+Artist+Full+Song"));
     EXPECT_EQ(prompts.openedUrls[1].toString(QUrl::FullyEncoded),
               QStringLiteral("https://www.google.com/search?newwindow=1&q=cover+song+Full+Song"));
-    EXPECT_TRUE(prompts.messageTexts().isEmpty()); // the desktop's answer is never reported
+    EXPECT_TRUE(prompts.messageTexts().isEmpty()); // opened: nothing to say
 }
 
 } // namespace

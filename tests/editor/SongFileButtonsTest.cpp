@@ -148,4 +148,36 @@ TEST_F(EditorTest, EditTagsOpensTheSongsFolderInTheFileManager) {
     EXPECT_EQ(prompts.openedUrls.size(), 1);
 }
 
+// Without a browser or a file manager on the desktop, a look-up and Edit tags did nothing on
+// screen: the address or the folder is shown for copying instead.
+TEST_F(EditorTest, AnAddressOrFolderTheDesktopCannotOpenIsShownForCopying) {
+    edit(idOf(QStringLiteral("Full Song")));
+    prompts.urlsOpen = false;
+    struct Case {
+        std::function<void()> command;
+        QString title, text;
+    };
+    const Case cases[] = {
+        {[this] { e->cmdWebLookup_Click(); }, "Address not opened",
+         "The address could not be opened: this desktop has no web browser or other program set up to open it. "
+         "You can select it here and copy it.\r\n\r\n"
+         "https://www.google.com/search?newwindow=1&q=The+Artist+Full+Song"},
+        {[this] { e->cmdEditTags_Click(); }, "Folder not opened",
+         "The folder could not be opened: this desktop has no file manager set up to open it. You can select its "
+         "path here and copy it.\r\n\r\n" +
+             music},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        prompts.clear();
+        c.command();
+        ASSERT_EQ(prompts.messageTexts().size(), 1);
+        EXPECT_EQ(lastBox().text, c.text);
+        EXPECT_EQ(lastBox().title, c.title);
+        EXPECT_EQ(lastBox().icon, ui::Icon::Exclamation);
+        EXPECT_TRUE(lastBox().message.selectableText);
+    }
+    closeEditor();
+}
+
 } // namespace

@@ -831,9 +831,9 @@ TEST_F(UpkeepTest, AFileTheStartUpCannotOpenBringsThePreviousCatalogueBack) {
         {locked, [this] { prompts.answerInput(std::nullopt); }, "Password?"},
         {locked, [this] { prompts.answerInput(QStringLiteral("no")); prompts.answerInput(QStringLiteral("nope")); },
          "Error"},
-        // The empty catalogue that comes with the program is never opened itself, and the data
-        // folder already holds the catalogue a copy of it would become.
-        {core::ShippedCatalogue::path(), [] {}, "Catalogue not opened"},
+        // The empty catalogue that comes with the program is never opened itself: the data
+        // folder's catalogue, the one a copy of it would become, is opened instead.
+        {core::ShippedCatalogue::path(), [] {}, "Template not opened"},
     };
     // The empty catalogue installed beside the program.
     QDir().mkpath(QFileInfo(core::ShippedCatalogue::path()).absolutePath());

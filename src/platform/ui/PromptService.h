@@ -25,6 +25,8 @@ struct MessageRequest {
     Buttons buttons = Buttons::OK;
     Icon icon = Icon::None;
     DefaultButton defaultButton = DefaultButton::First;
+    // The text can be selected with the mouse and copied, for an address or a path to take away.
+    bool selectableText = false;
 };
 
 struct InputRequest {
@@ -96,7 +98,8 @@ public:
     virtual std::optional<FontChoice> chooseFont(const FontRequest &request) = 0;
     // The printer dialog on `printer`, which it sets up as the user chose; false = Cancel.
     virtual bool choosePrinter(QPrinter &printer) = 0;
-    // Opens a web page, a mail address or a local document with the desktop's program.
+    // Opens a web page, a mail address or a local document with the desktop's program. Callers
+    // use openWithDesktop, which says when nothing opened it.
     virtual bool openUrl(const QUrl &url) = 0;
 };
 
@@ -118,5 +121,11 @@ inline Answer msgBox(const QString &text, Buttons buttons = Buttons::OK, Icon ic
                      const QString &title = {}, DefaultButton def = DefaultButton::First) {
     return prompts().message({text, title, buttons, icon, def});
 }
+
+// Opens `url` (a web page, a mail address, a local file or folder) with the desktop's program
+// for it. Where none opens it (no browser or file manager is set up, as on a bare desktop), says
+// so in a box that shows the address, or the path of the file or folder, for copying: otherwise
+// the command would do nothing on screen. False when it was not opened.
+bool openWithDesktop(const QUrl &url);
 
 } // namespace platform::ui

@@ -272,6 +272,8 @@ Answer QtPrompts::message(const MessageRequest &r) {
     box.setWindowTitle(boxTitle(r.title));
     box.setText(displayText(r.text));
     box.setIcon(boxIcon(r.icon));
+    if (r.selectableText)
+        box.setTextInteractionFlags(box.textInteractionFlags() | Qt::TextSelectableByMouse);
     const QList<ButtonSpec> set = buttonSet(r.buttons);
     QList<QPushButton *> made;
     for (const ButtonSpec &b : set)

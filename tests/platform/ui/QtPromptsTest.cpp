@@ -12,9 +12,11 @@
 #include <QFontMetrics>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStyle>
 
 using namespace platform::ui;
@@ -86,6 +88,23 @@ TEST_F(QtPromptsTest, AMessageBoxIsWideEnoughForItsTitleAndTheTitleBarsButtons) 
         qt.message({QStringLiteral("Done."), title, Buttons::OK, Icon::None, DefaultButton::First});
         EXPECT_GE(width, titleFont.horizontalAdvance(title) + 3 * button);
     }
+}
+
+// Fusion lets the mouse select any box's text, the Windows style does not: a box asked for it
+// lets the text be selected whatever the style.
+TEST_F(QtPromptsTest, ABoxAskedForSelectableTextLetsTheMouseSelectItWhateverTheStyle) {
+    const QString previous = QApplication::style()->name();
+    const auto restore = qScopeGuard([&] { QApplication::setStyle(previous); });
+    ASSERT_TRUE(QApplication::setStyle(QStringLiteral("windows")));
+    bool selectable = false;
+    ScopedModalHook hook([&](QDialog *d) {
+        if (auto *label = d->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+            selectable = label->textInteractionFlags().testFlag(Qt::TextSelectableByMouse);
+        d->close();
+    });
+    qt.message({QStringLiteral("https://orvalis.example/"), QStringLiteral("Address not opened"), Buttons::OK,
+                Icon::Exclamation, DefaultButton::First, true});
+    EXPECT_TRUE(selectable);
 }
 
 TEST_F(QtPromptsTest, ClosingABoxAnswersCancelOrTheOnlyButton) {

@@ -24,7 +24,9 @@ localeSensitive=(test_platform_db test_platform_ui test_core test_songlist test_
 # The tests of windows on a real desktop: every window's texts, colours and Tab order, and the
 # tests of where windows stand, which one is active and which is in front. Offscreen there are no
 # frames, no activation and no stacking, so these can only show their faults here.
-windowTests=(test_app 'test_platform_ui:FormsTest.Centres*:FormsTest.EveryWindow*:FormsTest.AModalDialogIsTied*')
+windowTests=(test_app
+             'test_platform_ui:FormsTest.Centres*:FormsTest.EveryWindow*:FormsTest.AModalDialogIsTied*:FormsTest.AWindowMovedRight*'
+             'test_pictures:ViewerTest.ThePicturesButtonKeeps*')
 
 logs="$(mktemp -d)"
 trap 'rm -rf "$logs"' EXIT

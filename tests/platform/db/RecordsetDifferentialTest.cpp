@@ -735,6 +735,7 @@ private:
             Slot &listed = slots_[2 + size_t(pick(int(slots_.size()) - 2))];
             switch (pick(5)) {
             case 0:
+                settle(s); // a Delete looks for the row's place first
                 stepDelete(s);
                 break;
             case 1:
@@ -749,10 +750,10 @@ private:
             default:
                 stepMove(listed);
             }
-            for (Slot &o : slots_) {
-                settle(o);
+            // A table-type recordset not asked here has not seen a row deleted under it: the
+            // rollback that may end the burst gives the row back before it looks.
+            for (Slot &o : slots_)
                 refreshAnchor(o);
-            }
         }
         std::vector<Slot *> standing;
         for (Slot &o : slots_)

@@ -208,7 +208,9 @@ void Recordset::requery() {
         return;
     }
     d.keepForRollback();
-    d.bookmarkBase = d.nextSerial;
+    // Every requery starts a numbering of its own, also after a list that gave out no number (an
+    // empty one), so a rollback tells the list it gives back from the one read meanwhile.
+    d.bookmarkBase = ++d.nextSerial;
     if (d.lazy && d.loadKeys()) return;
     // Read anew (the rows' keys may no longer be unique): the new list numbers its rows on from
     // the old one's, so an old bookmark is known for what it is.

@@ -682,8 +682,14 @@ TEST_F(SampleDbTest, ARollbackGivesEveryOpenListBackAndNoCounterIsGivenOutAgain)
     auto view = open(QStringLiteral("Select * from  qryContacts Where  CategoryNumber = 1 Order By SongName"));
     auto snap = open(QStringLiteral("Select RecordID from tblContacts Order By RecordID"), RecordsetType::Snapshot);
     auto songs = open(QStringLiteral("tblContacts"), RecordsetType::Table);
+    auto empty = open(QStringLiteral("Select * from  qryContacts Where  CategoryNumber = 9 Order By SongName"));
     const QStringList before = column(*grid, QStringLiteral("RecordID")), viewBefore = column(*view, QStringLiteral("RecordID"));
     db->beginTrans();
+    // An empty list read again shows a row added inside; deleted there, the rollback leaves the
+    // list empty once more and the recordset past its end.
+    db->execute(QStringLiteral("Insert Into tblCategoryID (ID, CategoryNumber) Values (2, 9)"));
+    empty->requery();
+    empty->deleteRecord();
     grid->addNew();
     grid->setValue("SongName", QStringLiteral("Phantom"));
     grid->update();
@@ -701,6 +707,8 @@ TEST_F(SampleDbTest, ARollbackGivesEveryOpenListBackAndNoCounterIsGivenOutAgain)
     EXPECT_EQ(column(*grid, QStringLiteral("RecordID")), before);
     EXPECT_EQ(column(*view, QStringLiteral("RecordID")), viewBefore);
     EXPECT_EQ(column(*snap, QStringLiteral("RecordID")), before);
+    EXPECT_TRUE(empty->eof());
+    EXPECT_DB_ERROR(err::NoCurrentRecord, empty->moveNext());
     EXPECT_DB_ERROR(err::NoCurrentRecord, grid->lastModified());
     EXPECT_DB_ERROR(err::NoCurrentRecord, songs->lastModified());
     db->execute(QStringLiteral("Insert Into tblContacts (SongName) Values ('Next')"));

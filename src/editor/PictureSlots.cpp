@@ -76,7 +76,7 @@ QString PictureSlots::pastePrompt() {
     return QStringLiteral("First you must enter a NAME for this picture.\r"
                           "Do NOT enter a file extension (like .jpg), JUST enter a name (like Abbey Road Cover).\r\r"
                           "This name must not contain any characters that are illegal in a file name, or it will be "
-                          "ignored.\rIllegal characters are:\r   *  \\  /  :  ?  |  \"  <  >");
+                          "ignored.\rThe only illegal character is:\r   /");
 }
 
 void PictureSlots::cmdPicture_Click(int slot) {

@@ -356,8 +356,8 @@ void PictureForm::cmdClipboardPaste_Click() {
         QStringLiteral("Do NOT enter a file extension (like .jpg), JUST enter a name (like Joe's Song)."),
         QString(),
         QStringLiteral("This name must not contain any characters that are illegal in a file name, or it will be ignored."),
-        QStringLiteral("Illegal characters are:"),
-        QStringLiteral("   *  \\  /  :  ?  |  \"  <  >")}.join(QLatin1Char('\r'));
+        QStringLiteral("The only illegal character is:"),
+        QStringLiteral("   /")}.join(QLatin1Char('\r'));
     const auto answer = ui::prompts().input({prompt, QStringLiteral("Picture name required"), QString(), false, {}});
     const QString name = pasteName(answer.value_or(QString()));
     if (name.isEmpty())
@@ -531,8 +531,13 @@ void PictureForm::storeOnClosing() {
         const QString stored = nameInPicturesFolder(F);
         S = stored.isEmpty() ? QFileInfo(F).fileName() : stored;
     }
+    // Nothing to store or name: the file shown has gone since (another program moved it), or
+    // the name handed over cannot be one in the pictures folder. The window must not close as
+    // if the picture were saved.
+    if (!PictureChanged && (F.isEmpty() || !QFileInfo(F).isFile()))
+        throw core::FileError(53, QStringLiteral("File not found: ") + F);
     if (!isBareFileName(S))
-        return; // nothing shown that could be stored or named in the pictures folder
+        throw core::FileError(52, QStringLiteral("Bad file name: ") + S);
     S = storedName(S);
     const bool store = PictureChanged || !mCommon::SameFile(F, folder + S);
     if (store) {

@@ -129,12 +129,7 @@ int previousSlot(int slot, const std::function<bool(int)> &counts) {
     return 0;
 }
 
-bool isBareFileName(const QString &text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty() || t == QLatin1String(".") || t == QLatin1String(".."))
-        return false;
-    return !text.contains(QLatin1Char('/')) && !text.contains(QLatin1Char('\\'));
-}
+bool isBareFileName(const QString &text) { return mCommon::IsValidFileName(text); }
 
 QString storedName(const QString &name) {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));

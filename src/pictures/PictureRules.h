@@ -55,8 +55,9 @@ int nextSlot(int slot, const std::function<bool(int)> &counts);
 int previousSlot(int slot, const std::function<bool(int)> &counts);
 
 // True when a slot text can name a file in the pictures folder: not empty after trimming and
-// a bare file name (no folder part, not "." or ".."). Anything else is a broken link that is
-// never read, moved or deleted.
+// a bare file name (no "/", not "." or ".."). Anything else is a broken link that is never
+// read, moved or deleted. A "\" is an ordinary character of a name here ("AC\DC.jpg"), as
+// the paste accepts it: a picture stored under such a name opens again.
 bool isBareFileName(const QString &text);
 
 // The ".jpg" name a picture is stored under: the text after the last dot becomes "jpg", or

@@ -29,7 +29,12 @@ void NameList::Form_Resize() {
     const QScopedValueRollback<bool> reset(resizing_, true);
     if (!isMinimized())
         layoutForSize(formWidth(), scaleWidth(), scaleHeight());
+    // Docking resizes the window; the guard keeps that resize from running this rule, and the
+    // window manager's answer brings no new size: the controls are laid out for it here.
+    const QSize before = size();
     dockBesidePics3();
+    if (size() != before && !isMinimized())
+        layoutForSize(formWidth(), scaleWidth(), scaleHeight());
 }
 
 void NameList::layoutForSize(double W, double innerW, double innerH) {

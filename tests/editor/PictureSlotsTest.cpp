@@ -145,8 +145,8 @@ TEST_F(PictureSlotsTest, PasteIgnoresTextAndUnusableNamesAndHandsOverTheJpgName)
     EXPECT_EQ(ask.prompt,
               QStringLiteral("First you must enter a NAME for this picture.\rDo NOT enter a file extension (like "
                              ".jpg), JUST enter a name (like Abbey Road Cover).\r\rThis name must not contain any "
-                             "characters that are illegal in a file name, or it will be ignored.\rIllegal characters "
-                             "are:\r   *  \\  /  :  ?  |  \"  <  >"));
+                             "characters that are illegal in a file name, or it will be ignored.\rThe only illegal "
+                             "character is:\r   /"));
     ASSERT_TRUE(ask.inputFont);
     EXPECT_EQ(ask.inputFont->family(), QStringLiteral("Arial"));
     EXPECT_EQ(ask.inputFont->pointSize(), 8);

@@ -8,6 +8,7 @@
 #include "core/FileError.h"
 #include "core/PictureFormats.h"
 #include "core/StartFolders.h"
+#include "pictures/MainWindowPictures.h"
 #include "pictures/PictureFiles.h"
 #include "pictures/PictureForm.h"
 #include "platform/ui/DataControl.h"
@@ -276,8 +277,7 @@ TEST_F(PictureFormTest, PasteAsksForANameAndTakesOnlyUsableOnes) {
     EXPECT_EQ(prompts.asked().last().text,
               QStringLiteral("First you must enter a NAME for this picture.\rDo NOT enter a file extension (like .jpg), "
                              "JUST enter a name (like Joe's Song).\r\rThis name must not contain any characters that "
-                             "are illegal in a file name, or it will be ignored.\rIllegal characters are:\r   *  \\  /  "
-                             ":  ?  |  \"  <  >"));
+                             "are illegal in a file name, or it will be ignored.\rThe only illegal character is:\r   /"));
     prompts.answerInput(QStringLiteral(" Cover "));
     form->cmdClipboardPaste_Click();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Cover.jpg"));
@@ -826,6 +826,49 @@ TEST_F(PictureFormTest, AFailedStoreNamesItsReasonAndKeepsTheWindowOpenWithThePi
     if (!notSetUp.isEmpty())
         std::cout << "[ NOTE     ] not set up on this machine: " << notSetUp.join(QStringLiteral(", ")).toStdString()
                   << "\n";
+}
+
+TEST_F(PictureFormTest, APictureNamedWithABackslashIsStoredAndOpensAgain) {
+    // "AC\DC" is a name the paste accepts: once Save stored nothing, kept the slot's old text and
+    // closed as if it had saved.
+    save(solid(40, 30, Qt::red), pics + QStringLiteral("two.jpg"));
+    slotBox(1)->setText(QStringLiteral("old.jpg"));
+    slotBox(2)->setText(QStringLiteral("two.jpg"));
+    save(solid(40, 30, Qt::red), other + QStringLiteral("x.png"));
+    openOn(1, other + QStringLiteral("x.png"));
+    QGuiApplication::clipboard()->setImage(solid(40, 30, Qt::green));
+    prompts.answerInput(QStringLiteral("AC\\DC"));
+    form->cmdClipboardPaste_Click();
+    closeBy(form->cmdClose);
+    EXPECT_EQ(slotBox(1)->text(), QStringLiteral("AC\\DC.jpg"));
+    EXPECT_EQ(picturesOnDisk(), (QStringList{QStringLiteral("AC\\DC.jpg"), QStringLiteral("two.jpg")}));
+    const QByteArray stored = bytesOf(pics + QStringLiteral("AC\\DC.jpg"));
+
+    // It opens again as the slot's stored picture: Next and Previous show, Previous comes back
+    // to it, Save only links it, and the viewer shows it.
+    openOn(1, pics + QStringLiteral("AC\\DC.jpg"));
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(form->cmdNext->isVisibleTo(form));
+    form->cmdNext_Click();
+    form->cmdPrev_Click();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("AC\\DC.jpg"));
+    closeBy(form->cmdClose);
+    EXPECT_EQ(bytesOf(pics + QStringLiteral("AC\\DC.jpg")), stored);
+    EXPECT_FALSE(pictures::MainWindowPictures::slotPicture(QStringLiteral("AC\\DC.jpg"), QSize()).isNull());
+
+    // A file that went while the window showed it: Save says so and the window stays open.
+    slotBox(3)->setText(QStringLiteral("old.jpg"));
+    openOn(3, other + QStringLiteral("x.png"));
+    QFile::remove(other + QStringLiteral("x.png"));
+    prompts.clear();
+    form->cmdClose->click();
+    ui::flushUnloadedForms();
+    ASSERT_TRUE(ui::isLoaded(form));
+    EXPECT_EQ(lastBox().text, QStringLiteral("File not found: ") + other +
+                                  QStringLiteral("x.png\r\rThe picture was not stored.  Press Save to try again, or "
+                                                 "Cancel to close without it."));
+    EXPECT_EQ(slotBox(3)->text(), QStringLiteral("old.jpg"));
+    closeBy(form->cmdCancel);
 }
 
 TEST_F(PictureFormTest, LoadStartsInTheMusicFolderThenWhereThePictureLastCameFrom) {

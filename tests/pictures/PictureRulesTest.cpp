@@ -174,7 +174,8 @@ TEST(PictureNames, PastedNamesAreTrimmedCheckedAndGetJpgOnce) {
 TEST(PictureNames, OnlyBareNamesCanNameAStoredPicture) {
     EXPECT_TRUE(isBareFileName(QStringLiteral("a.jpg")));
     EXPECT_TRUE(isBareFileName(QStringLiteral("Joe's \"x\".jpg")));
-    for (const char *bad : {"", "   ", ".", "..", "../x.jpg", "sub/x.jpg", "c:\\x.jpg", "/etc/passwd"})
+    EXPECT_TRUE(isBareFileName(QStringLiteral("c:\\x.jpg"))); // one name in the folder here
+    for (const char *bad : {"", "   ", ".", "..", "../x.jpg", "sub/x.jpg", "/etc/passwd"})
         EXPECT_FALSE(isBareFileName(QString::fromLatin1(bad))) << bad;
 }
 

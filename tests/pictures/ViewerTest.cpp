@@ -260,6 +260,39 @@ TEST_F(ViewerTest, AMaximisedMainWindowStandsBesideTheViewer600TwipsShorterThanT
     EXPECT_EQ(w->frameGeometry(), QRect(viewerWidth, 0, 1920 - viewerWidth, 1080 - 40));
 }
 
+// Maximised while the viewer showed, the window docked beside it at the right size, but its grid,
+// details box and buttons kept the layout of the size before until the user resized it.
+TEST_F(ViewerTest, MaximisingBesideTheShownViewerLaysTheControlsOutForTheDockedSize) {
+    addSong({{"SongName", "Song"}});
+    open();
+    w->showNormal();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    w->resize(900, 600);
+    w->move(400, 40);
+    w->cmdPictures->click();
+    ASSERT_TRUE(viewer()->isVisible());
+    w->showMaximized();
+    const QRect area = ui::availableScreenRect(w);
+    const auto docked = [&] {
+        return !w->isMaximized() && w->frameGeometry().right() == area.right() && w->width() != 900;
+    };
+    for (int i = 0; i < 40 && !docked(); ++i)
+        QTest::qWait(50); // a window manager answers a maximise or resize when it gets to it
+    ASSERT_TRUE(docked()) << w->frameGeometry().left() << ".." << w->frameGeometry().right() << ", " << w->width()
+                          << " x " << w->height();
+    // The controls stand where the resize rule puts them for this size.
+    const QList<QWidget *> controls{w->Table1,  w->txtName, w->cmdShowArtistSongs, w->cmdDelete, w->cmdExit,
+                                    w->cmdPlay, w->cmbSort};
+    QList<QRect> shown;
+    for (QWidget *c : controls)
+        shown << c->geometry();
+    w->layoutForSize(w->formWidth(), w->scaleWidth(), w->scaleHeight());
+    for (qsizetype i = 0; i < controls.size(); ++i)
+        EXPECT_EQ(shown[i], controls[i]->geometry()) << controls[i]->objectName().toStdString();
+    EXPECT_LE(w->cmdPlay->geometry().right(), w->width());
+    EXPECT_LE(w->cmdExit->geometry().bottom(), w->height());
+}
+
 // A main window as wide as the screen (a laptop at 150 %) moved right of the viewer had its
 // right part past the screen's edge: the sort box, the Play buttons, its own title buttons.
 TEST_F(ViewerTest, ThePicturesButtonKeepsAMainWindowAsWideAsTheScreenWhollyOnTheScreen) {

@@ -72,6 +72,11 @@ CategoryAssign::CategoryAssign(QWidget *parent) : Form<QDialog>(parent) {
     cbAssignCatgOnAdd->setToolTip(
         QStringLiteral("When this box is checked, this screen will appear whenever a new record is saved."));
 
+    // Enter in a list must not press a button: in the song's own list it would assign the
+    // category chosen on the left.
+    for (auto *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
+
     connect(cmdRtArrow, &QPushButton::clicked, this, [this] { guarded([this] { cmdRtArrow_Click(); }); });
     connect(cmdLfArrow, &QPushButton::clicked, this, [this] { guarded([this] { cmdLfArrow_Click(); }); });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { guarded([this] { cmdAdd_Click(); }); });

@@ -31,9 +31,16 @@ std::optional<qint64> CategoryView::clauseNumber(const QString &clause) {
 
 bool CategoryView::shows(qint64 number) const {
     const auto &s = core::g();
-    return s.RecordSourceName == QLatin1String("qryContacts") && clauseNumber(s.CategoryClause) == number &&
-           s.WhereClause.simplified() == (QStringLiteral("Where ") + s.CategoryClause).simplified() &&
-           w_.Data1->recordSource() == songlist::NameList::standardRecordSource();
+    if (s.RecordSourceName != QLatin1String("qryContacts") || clauseNumber(s.CategoryClause) != number)
+        return false;
+    if (s.WhereClause.simplified() == (QStringLiteral("Where ") + s.CategoryClause).simplified())
+        return w_.Data1->recordSource() == songlist::NameList::standardRecordSource();
+    // A filter keeps the category's condition beside its own and runs its where part on the
+    // same query.
+    const QString source = w_.Data1->recordSource();
+    return !s.CriteriaClause.isEmpty() && s.WhereClause.contains(s.CriteriaClause) &&
+           s.WhereClause.contains(s.CategoryClause.trimmed()) &&
+           source.contains(QStringLiteral("  qryContacts") + s.WhereClause);
 }
 
 std::optional<qint64> CategoryView::rememberedCategory() {

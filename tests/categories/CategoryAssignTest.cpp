@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 
 using categories::CategoryAssign;
 namespace ui = platform::ui;
@@ -105,6 +106,24 @@ TEST_F(CategoryAssignTest, RemoveTakesTheSongOutOfTheChosenCategoryOnly) {
     EXPECT_EQ(a->CatgIdData->recordCount(), 0);
     EXPECT_EQ(value(QStringLiteral("Select count(*) from tblCategoryID Where ID=%1").arg(song)), QStringLiteral("0"));
     a->cmdLfArrow_Click();  // an empty list: nothing happens
+    EXPECT_TRUE(prompts.asked().isEmpty());
+}
+
+// Enter in the song's own list pressed the window's first button, which assigned the category
+// chosen on the left.
+TEST_F(CategoryAssignTest, EnterInTheSongsCategoriesAssignsNothing) {
+    addCategory(QStringLiteral("Blues"));
+    const qint64 jazz = addCategory(QStringLiteral("Jazz"));
+    link(recordIdOf(QStringLiteral("Cherry")), jazz);
+    openFor(QStringLiteral("Cherry"));
+    a->show();
+    a->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(a));
+    a->CatgIdGrid->setFocus();
+    QTest::keyClick(a->CatgIdGrid, Qt::Key_Return);
+    EXPECT_EQ(column(a->CatgIdGrid, 0), QStringLiteral("Jazz"));
+    EXPECT_EQ(songsOf(jazz), QString::number(recordIdOf(QStringLiteral("Cherry"))));
+    EXPECT_EQ(value(QStringLiteral("Select count(*) from tblCategoryID")), QStringLiteral("1"));
     EXPECT_TRUE(prompts.asked().isEmpty());
 }
 

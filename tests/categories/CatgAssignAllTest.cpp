@@ -6,6 +6,7 @@
 
 #include "categories/BulkAssignment.h"
 #include "categories/CatgAssignAll.h"
+#include "categories/RecordFilter.h"
 #include "core/CatalogueInUse.h"
 #include "platform/ui/MousePointer.h"
 
@@ -290,6 +291,35 @@ TEST_F(CatgAssignAllTest, RemovingTheShownCategoryFromItsOwnViewShowsWhatIsLeftS
     prompts.answer(ui::Answer::OK);
     b->cmdAssign_Click();
     EXPECT_EQ(prompts.messageTexts().size(), 2);
+    EXPECT_EQ(lastBox().text, QStringLiteral("Number of Songs assigned to Category \"B\" (0)."));
+    EXPECT_EQ(links(bee), 0);
+}
+
+// Narrowed by a filter, the view kept listing the removed songs, and the next command stopped
+// at the first of them with "Record is deleted."
+TEST_F(CatgAssignAllTest, RemovingTheShownCategoryFromAFilteredViewShowsWhatIsLeftSoAssignStillWorks) {
+    const qint64 a = addCategory(QStringLiteral("A"));
+    const qint64 bee = addCategory(QStringLiteral("B"));
+    for (qint64 id : firstSongs(10))
+        link(id, a);
+    open();
+    showCategoryView(a);
+    ASSERT_EQ(categories::RecordFilter(*w).apply(QStringLiteral("Artist Like \"D*\"")),
+              categories::RecordFilter::Result::Applied);
+    ASSERT_EQ(count(), 3);
+    const QString shown = source();
+    openWindow();
+    choose(QStringLiteral("A"));
+    prompts.answer(ui::Answer::OK);
+    b->cmdDelete_Click();
+    EXPECT_EQ(lastBox().text, QStringLiteral("Number of Songs removed from Category \"A\" (3)."));
+    EXPECT_EQ(links(a), 7);
+    EXPECT_EQ(source(), shown) << "the same filter";
+    EXPECT_EQ(count(), 0);
+
+    choose(QStringLiteral("B"));
+    prompts.answer(ui::Answer::OK);
+    b->cmdAssign_Click();
     EXPECT_EQ(lastBox().text, QStringLiteral("Number of Songs assigned to Category \"B\" (0)."));
     EXPECT_EQ(links(bee), 0);
 }

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 using categories::CriteriaForm;
 using songlist::RecordSourceParts;
@@ -420,6 +421,22 @@ TEST_F(CriteriaFormTest, GenreAndFiveStarsMakeTheTermsTogether) {
     EXPECT_EQ(f->txtCriteria->textCursor().position(), f->criteria().size());
     f->cmdApplyCriteria_Click();
     EXPECT_EQ(songs(), QStringLiteral("Apple Pie|Cherry"));
+}
+
+// The list dropped as the click's press gave the box the focus, and the click's release closed
+// it at once: a click into the box never showed the ratings.
+TEST_F(CriteriaFormTest, AClickIntoTheRatingBoxDropsItsList) {
+    openForm();
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    f->txtCriteria->setFocus();
+    QLineEdit *edit = f->cmbRating->lineEdit();
+    const QPoint at = edit->mapTo(f, edit->rect().center());
+    QTest::mousePress(f->windowHandle(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(f->windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(f->cmbRating->view()->isVisible());
+    f->cmbRating->hidePopup();
 }
 
 TEST_F(CriteriaFormTest, AGenreWithAQuoteIsDoubledAndFindsItsSongs) {

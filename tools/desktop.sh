@@ -28,14 +28,23 @@ if [ ! -s "$dir/display" ]; then
   exit 1
 fi
 export DISPLAY=":$(head -n1 "$dir/display")"
-openbox --sm-disable >"$dir/openbox.log" 2>&1 &
-wm=$!
-# The window manager is up once it has claimed the screen.
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
+managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+# The window manager is up once it has claimed the screen; on a loaded machine that can take a
+# while, and one that gave up is started once more.
+for attempt in 1 2; do
+  openbox --sm-disable >>"$dir/openbox.log" 2>&1 &
+  wm=$!
+  for _ in $(seq 300); do
+    managed && break
+    kill -0 "$wm" 2>/dev/null || break
+    sleep 0.1
+  done
+  managed && break
+  kill "$wm" 2>/dev/null
+  wait "$wm" 2>/dev/null
+  wm=""
 done
-if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+if ! managed; then
   echo "desktop.sh: openbox did not start:" >&2
   cat "$dir/openbox.log" >&2
   exit 1

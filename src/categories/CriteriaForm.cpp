@@ -417,16 +417,6 @@ void CriteriaForm::cmdDeleteFilter_Click() {
 
 // ---------------------------------------------------------------- keys and focus
 
-void CriteriaForm::keyPressEvent(QKeyEvent *e) {
-    // The window has no Cancel button: Escape does nothing (a dialog's own Escape would hide the
-    // window without unloading it, so the next opening would not start afresh).
-    if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        return;
-    }
-    Form<QDialog>::keyPressEvent(e);
-}
-
 bool CriteriaForm::eventFilter(QObject *watched, QEvent *e) {
     if (e->type() == QEvent::KeyPress && isEnterKey(static_cast<QKeyEvent *>(e))) {
         int key = 13;

@@ -84,7 +84,6 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     void Form_Load();

@@ -18,6 +18,7 @@
 #include "songlist/NameList.h"
 
 #include <QCoreApplication>
+#include <QFont>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
@@ -292,8 +293,15 @@ void ListReports::mnuRptLinesPerPage_Click() {
     const QString prompt = QStringLiteral(
         "Enter number of lines per page for all reports.  For no page breaks, enter 0.\r\n\r\nThis setting only "
         "affects saved or printed reports, not those viewed on screen.  The original setting was 54.");
+    // The answer box is in small Arial, as the report's own text is.
+    QFont arial(QStringLiteral("Arial"), 8);
+    arial.setBold(false);
+    core::installInputForm();
     const QString answer =
-        modMain::ShowInputForm(prompt, QStringLiteral("Number of Lines Per Page"), s.ReportLinesPerPage, false).trimmed();
+        ui::prompts()
+            .input({prompt, QStringLiteral("Number of Lines Per Page"), s.ReportLinesPerPage, false, arial})
+            .value_or(QString())
+            .trimmed();
     if (answer.isEmpty())
         return;
     const QString error = linesPerPageError(answer);

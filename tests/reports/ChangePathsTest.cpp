@@ -5,13 +5,18 @@
 
 #include "reports/frmChangeFileNamePath.h"
 #include "reports/frmChangeFilePath.h"
+#include "reports/frmReplace.h"
 #include "core/StartFolders.h"
+#include "core/frmDatabaseLocation.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 
 using reports::frmChangeFileNamePath;
 using reports::frmChangeFilePath;
+using reports::frmReplace;
 namespace ui = platform::ui;
 
 class ChangePathsTest : public CleanupTest {
@@ -191,4 +196,44 @@ TEST_F(CleanupTest, TheMenusAndThePlayListWindowOpenTheCleanUpCommands) {
     w->ShowAllMenu_Click();
     w->mnuFindInvalidFilenames->trigger();
     EXPECT_EQ(w->lblFilterMsg->text(), QStringLiteral("Records with invalid path/file names"));
+}
+
+TEST_F(CleanupTest, EscapeUnloadsTheWindowSoTheNextOpeningStartsAfresh) {
+    open();
+    // Each window's text box, and for the replace window its field choice too.
+    const struct {
+        const char *window;
+        std::function<void()> show;
+        std::function<QLineEdit *(QDialog *)> box;
+    } cases[] = {
+        {"frmReplace", [&] { w->mnuReplace->trigger(); },
+         [](QDialog *d) { return static_cast<frmReplace *>(d)->txtOrig; }},
+        {"frmChangeFilePath", [&] { w->mnuChangePaths->trigger(); },
+         [](QDialog *d) { return static_cast<frmChangeFilePath *>(d)->txtOrigPath; }},
+        {"frmChangeFileNamePath",
+         [] { songlist::OtherWindows::open(QString::fromLatin1(songlist::OtherWindows::frmChangeFileNamePath)); },
+         [](QDialog *d) { return static_cast<frmChangeFileNamePath *>(d)->txtOrig; }},
+        {"frmDatabaseLocation", [&] { w->DataBaseLocation_Click(); },
+         [](QDialog *d) { return static_cast<core::frmDatabaseLocation *>(d)->txtPathName; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.window);
+        QStringList seen;
+        ui::ScopedModalHook hook([&](QDialog *d) {
+            if (d->objectName() != QLatin1String(c.window))
+                return;
+            QLineEdit *box = c.box(d);
+            auto *replace = qobject_cast<frmReplace *>(d);
+            seen << box->text() + u'|' + (replace ? replace->chosenField() : QString());
+            box->setText(QStringLiteral("typed before Escape"));
+            if (replace)
+                replace->optSongName->setChecked(true);
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        c.show();
+        EXPECT_FALSE(ui::isLoaded(QString::fromLatin1(c.window)));
+        c.show();
+        ASSERT_EQ(seen.size(), 2);
+        EXPECT_EQ(seen[1], seen[0]);
+    }
 }

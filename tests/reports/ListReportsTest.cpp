@@ -233,6 +233,10 @@ TEST_P(LinesPerPageTest, AnswerIsStoredAsTypedOrRefusedWithItsMessage) {
     const auto &input = prompts.asked().first();
     EXPECT_EQ(input.title, QStringLiteral("Number of Lines Per Page"));
     EXPECT_EQ(input.inputRequest.defaultText, QStringLiteral("54"));
+    ASSERT_TRUE(input.inputRequest.inputFont);
+    EXPECT_EQ(input.inputRequest.inputFont->family(), QStringLiteral("Arial"));
+    EXPECT_EQ(input.inputRequest.inputFont->pointSize(), 8);
+    EXPECT_FALSE(input.inputRequest.inputFont->bold());
     EXPECT_EQ(input.text,
               QStringLiteral("Enter number of lines per page for all reports.  For no page breaks, enter 0.\r\n\r\nThis "
                              "setting only affects saved or printed reports, not those viewed on screen.  The original "

@@ -416,9 +416,10 @@ int showModal(QDialog *dialog, const QWidget *owner) {
             }
             if (guard && guard->isVisible())
                 guard->close();
-            // Some dialogs ignore the close box (a message box without a Cancel button).
+            // Some dialogs ignore the close box (a message box without a Cancel button, a window
+            // whose store failed); a window's reject would only close it again.
             if (guard && guard->isVisible())
-                guard->reject();
+                guard->done(QDialog::Rejected);
         });
     }
     dialog->setWindowModality(Qt::ApplicationModal);

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace platform::ui {
@@ -150,11 +151,47 @@ template <class T> T *form() {
     return w;
 }
 
-// Base of the program's windows: runs the window's unload handler when it closes (by code or by
-// the close box) and then unloads it. Base is QDialog, QMainWindow or QWidget.
-template <class Base> class Form : public Base {
+namespace detail {
+// What a window class adds to its Qt base before Form's own handling: nothing, except on dialogs.
+template <class Base, bool = std::is_base_of_v<QDialog, Base>> class FormBase : public Base {
 public:
     using Base::Base;
+};
+
+// A dialog's reject (Escape, or a button wired to it) only hides the dialog: it would stay
+// loaded, its unload handler would not run, and form<T>() would hand back the hidden window with
+// what the user left in it. A reject closes the dialog as its close box does instead; the reject
+// that QDialog's own close handling makes inside the close event hides it as before.
+template <class Base> class FormBase<Base, true> : public Base {
+public:
+    using Base::Base;
+
+    void reject() override {
+        if (inCloseEvent_)
+            Base::reject();
+        else
+            this->close();
+    }
+
+protected:
+    void closeEvent(QCloseEvent *e) override {
+        const bool outer = inCloseEvent_;
+        inCloseEvent_ = true;
+        Base::closeEvent(e);
+        inCloseEvent_ = outer;
+    }
+
+private:
+    bool inCloseEvent_ = false;
+};
+} // namespace detail
+
+// Base of the program's windows: runs the window's unload handler when it closes (by code, by
+// the close box or, on a dialog, by Escape) and then unloads it. Base is QDialog, QMainWindow or
+// QWidget.
+template <class Base> class Form : public detail::FormBase<Base> {
+public:
+    using detail::FormBase<Base>::FormBase;
 
     // Opens the window inside the available screen area: the designed or remembered rectangle
     // is shrunk and moved into it where it does not fit.
@@ -169,7 +206,7 @@ protected:
     virtual void formUnload() {}
 
     void closeEvent(QCloseEvent *e) override {
-        Base::closeEvent(e);
+        detail::FormBase<Base>::closeEvent(e);
         if (!e->isAccepted())
             return;
         try {

@@ -2,13 +2,16 @@
 // 10,000-track list (after the save dialog and the prefix prompt), filling a list from a
 // 1,000-line text file, the main grid's view of a 10,000-track list to its first rows, the
 // "DetailWithFileNames" report of 10,000 tracks to its RTF, and copying a list of 1,000 files of
-// 1 MB to a folder.
+// 1 MB to a folder on the local disk and of 100 of them to a FAT stick (the FAT image the tests
+// mount through FUSE, made afresh for each run).
 // Baselines in the same run: the same SELECT stepped in plain SQLite writing the same lines; the
 // same look-ups, highest-number queries and inserts as prepared plain SQLite statements; the
 // translated view SELECT stepped in plain SQLite; the same pieces inserted into a plain
-// QTextDocument; `cp` on the same files.
+// QTextDocument; `cp` on the same files, alone and followed by `sync -f` of the target (the copy
+// puts its files on the disk before they get their names, so that a power cut leaves no cut
+// song: cp and one sync do as much for the disk).
 // Goals: the .m3u under 0.1 s, populate under 1 s, the view under 0.3 s, the report under 2 s,
-// the copy within 1.3 x of cp.
+// the copy within 1.3 x of cp followed by sync -f, on either target.
 #include "core/AppState.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DataControl.h"
@@ -19,6 +22,7 @@
 #include "songlist/OtherWindows.h"
 
 #include "BenchCatalogue.h"
+#include "common/FatMount.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -31,16 +35,20 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <memory>
+
 namespace {
 
 constexpr int kSongs = 100000;
 constexpr int kTracks = 10000;
 constexpr int kLines = 1000;
 constexpr int kFiles = 1000;
+// FAT through FUSE takes some 20 ms a megabyte, cp or not.
+constexpr int kFatFiles = 100;
 
 bench::MainWindowSession *session = nullptr;
 QTemporaryDir *work = nullptr;
-long bigList = 0, popList = 0, copyList = 0;
+long bigList = 0, popList = 0, copyList = 0, fatList = 0;
 
 long newList(const QString &name) {
     auto &db = *core::g().Db;
@@ -369,21 +377,89 @@ void BM_CopyPlayList1000Files(benchmark::State &state) {
 }
 BENCHMARK(BM_CopyPlayList1000Files)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_CpCommand1000Files(benchmark::State &state) {
+QStringList cpArguments(int files, const QString &target) {
     QStringList args;
-    for (int i = 0; i < kFiles; ++i)
+    for (int i = 0; i < files; ++i)
         args << sourceFolder() + QStringLiteral("track %1.mp3").arg(i);
-    args << targetFolder();
+    args << target;
+    return args;
+}
+
+void cpCommand(benchmark::State &state, bool synced) {
+    const QStringList args = cpArguments(kFiles, targetFolder());
     for (auto _ : state) {
         state.PauseTiming();
         freshTarget();
         state.ResumeTiming();
         QProcess::execute(QStringLiteral("cp"), args);
+        if (synced)
+            QProcess::execute(QStringLiteral("sync"), {QStringLiteral("-f"), targetFolder()});
     }
     if (QDir(targetFolder()).entryList(QDir::Files).size() != kFiles)
         state.SkipWithError("cp did not copy every file");
 }
+void BM_CpCommand1000Files(benchmark::State &state) { cpCommand(state, false); }
 BENCHMARK(BM_CpCommand1000Files)->Unit(benchmark::kMillisecond)->Iterations(5);
+void BM_CpCommandAndSync1000Files(benchmark::State &state) { cpCommand(state, true); }
+BENCHMARK(BM_CpCommandAndSync1000Files)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A FAT stick, made and mounted afresh for each run, so that every run starts on an empty one.
+class FreshStick {
+public:
+    // The stick's folder with its trailing "/"; empty when no FAT file system can be mounted.
+    QString make() {
+        stick_.reset();
+        stick_ =
+            std::make_unique<testenv::FatMount>(work->filePath(QStringLiteral("stick")), qint64(kFatFiles + 40) << 20);
+        ::sync();
+        return stick_->mounted() ? stick_->path() + QLatin1Char('/') : QString();
+    }
+    QString whyNot() const { return stick_ ? stick_->whyNot() : QString(); }
+
+private:
+    std::unique_ptr<testenv::FatMount> stick_;
+};
+
+void BM_CopyPlayList100FilesToFat(benchmark::State &state) {
+    auto *w = windowOn(QStringLiteral("CopyFat"));
+    FreshStick stick;
+    QString folder;
+    for (auto _ : state) {
+        state.PauseTiming();
+        folder = stick.make();
+        if (folder.isEmpty()) {
+            state.SkipWithError(("no FAT file system: " + stick.whyNot()).toStdString().c_str());
+            break;
+        }
+        session->prompts->answerFolder(folder);
+        state.ResumeTiming();
+        w->mnuFileCopyMusic_Click();
+    }
+    if (!folder.isEmpty() && QDir(folder).entryList(QDir::Files).size() != kFatFiles)
+        state.SkipWithError("not every file was copied");
+    closeWindow(w);
+}
+BENCHMARK(BM_CopyPlayList100FilesToFat)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_CpCommandAndSync100FilesToFat(benchmark::State &state) {
+    FreshStick stick;
+    QString folder;
+    for (auto _ : state) {
+        state.PauseTiming();
+        folder = stick.make();
+        if (folder.isEmpty()) {
+            state.SkipWithError(("no FAT file system: " + stick.whyNot()).toStdString().c_str());
+            break;
+        }
+        const QStringList args = cpArguments(kFatFiles, folder);
+        state.ResumeTiming();
+        QProcess::execute(QStringLiteral("cp"), args);
+        QProcess::execute(QStringLiteral("sync"), {QStringLiteral("-f"), folder});
+    }
+    if (!folder.isEmpty() && QDir(folder).entryList(QDir::Files).size() != kFatFiles)
+        state.SkipWithError("cp did not copy every file");
+}
+BENCHMARK(BM_CpCommandAndSync100FilesToFat)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void fillCopyList() {
     QDir().mkpath(sourceFolder());
@@ -398,9 +474,14 @@ void fillCopyList() {
         f.open(QIODevice::WriteOnly);
         megabyte[0] = char(i);
         f.write(megabyte);
-        db.execute(QStringLiteral("Insert Into tblPlayListDetail (ListID, ListTrackID, SongTitle, FileName) "
-                                  "Values (?, ?, 'T', ?)"),
-                   {qlonglong(copyList), qlonglong(i + 1), path});
+        const auto addTrack = [&](long list) {
+            db.execute(QStringLiteral("Insert Into tblPlayListDetail (ListID, ListTrackID, SongTitle, FileName) "
+                                      "Values (?, ?, 'T', ?)"),
+                       {qlonglong(list), qlonglong(i + 1), path});
+        };
+        addTrack(copyList);
+        if (i < kFatFiles)
+            addTrack(fatList);
     }
 }
 
@@ -415,6 +496,7 @@ int main(int argc, char **argv) {
         fillBigList();
         popList = newList(QStringLiteral("Pop"));
         copyList = newList(QStringLiteral("Copy"));
+        fatList = newList(QStringLiteral("CopyFat"));
         fillCopyList();
     });
 }

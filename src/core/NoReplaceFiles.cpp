@@ -7,11 +7,13 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace core {
@@ -24,6 +26,13 @@ const QString kCopyPrefix = QStringLiteral(".orvalis-copy-");
 constexpr size_t kKernelPiece = size_t(64) << 20;
 constexpr size_t kPiece = size_t(1) << 20;
 
+// The most a batch of copies holds before it is synced and named.
+constexpr int kBatchFiles = 64;
+constexpr qint64 kBatchBytes = qint64(256) << 20;
+
+// close(2): 0 or the errno (a network file system may report a failed write only here).
+int closeDescriptor(int fd) { return ::close(fd) == 0 || errno == EINTR ? 0 : errno; }
+
 class Descriptor {
 public:
     explicit Descriptor(int fd) : fd_(fd) {}
@@ -34,12 +43,8 @@ public:
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
     int get() const { return fd_; }
-    // Closes it now; 0 or the errno (a network file system may report a failed write only here).
-    int close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
-    }
+    // Hands the descriptor over, to be closed by the caller.
+    int release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_;
@@ -126,7 +131,18 @@ int NoReplaceFiles::rename(const QString &from, const QString &to) {
 }
 
 int NoReplaceFiles::copy(const QString &from, const QString &to) {
-    if (mCommon::EntryExists(to))
+    Batch one;
+    if (const int e = one.add(from, to))
+        return e;
+    const Batch::Result done = one.commit();
+    return done.named == 1 ? 0 : done.error ? done.error : EEXIST;
+}
+
+NoReplaceFiles::Batch::~Batch() { drop(); }
+
+int NoReplaceFiles::Batch::add(const QString &from, const QString &to) {
+    if (mCommon::EntryExists(to) ||
+        std::any_of(copies_.begin(), copies_.end(), [&to](const Copy &c) { return c.to == to; }))
         return EEXIST;
     Descriptor in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
@@ -140,21 +156,71 @@ int NoReplaceFiles::copy(const QString &from, const QString &to) {
     Descriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
     if (out.get() < 0)
         return errno;
-    int e = copyBytes(in.get(), out.get());
-    // A file system without permission bits (FAT) keeps its own.
-    if (e == 0)
-        ::fchmod(out.get(), st.st_mode & 07777);
-    // Whole on the disk before it has its real name: a power cut must not leave a short file
-    // there.
-    if (e == 0 && calls().fsync(out.get()) != 0)
-        e = errno;
-    if (const int closed = out.close(); e == 0)
-        e = closed;
-    if (e == 0)
-        e = rename(QFile::decodeName(temporary), to);
-    if (e != 0)
+    if (const int e = copyBytes(in.get(), out.get())) {
+        ::close(out.release());
         ::unlink(temporary.constData());
-    return e;
+        return e;
+    }
+    // A file system without permission bits (FAT) keeps its own.
+    ::fchmod(out.get(), st.st_mode & 07777);
+    // The disk starts on it now, while the next files are copied, so that the commit's syncs
+    // find little left to wait for. A hint only: where it does nothing, the sync does it all.
+    ::sync_file_range(out.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    copies_.push_back({from, to, temporary, out.release()});
+    bytes_ += qint64(st.st_size);
+    return 0;
+}
+
+bool NoReplaceFiles::Batch::full() const { return int(copies_.size()) >= limit_ || bytes_ >= kBatchBytes; }
+
+NoReplaceFiles::Batch::Result NoReplaceFiles::Batch::commit() {
+    Result done;
+    const auto fail = [&done](const Copy &c, int e) {
+        done.error = e;
+        done.from = c.from;
+        done.to = c.to;
+    };
+    // Whole on the disk before any has its real name: a power cut must not leave a short file
+    // there.
+    size_t synced = 0;
+    for (; synced < copies_.size(); ++synced) {
+        Copy &c = copies_[synced];
+        int e = calls().fsync(c.fd) == 0 ? 0 : errno;
+        if (const int closed = closeDescriptor(std::exchange(c.fd, -1)); e == 0)
+            e = closed;
+        if (e != 0) {
+            fail(c, e);
+            break;
+        }
+    }
+    for (size_t i = 0; i < synced; ++i) {
+        Copy &c = copies_[i];
+        const int e = rename(QFile::decodeName(c.temporary), c.to);
+        if (e == 0) {
+            ++done.named;
+            c.temporary.clear();
+            continue;
+        }
+        if (e == EEXIST) // an entry took the name meanwhile: it is never replaced
+            continue;
+        fail(c, e);
+        break;
+    }
+    if (!copies_.empty())
+        limit_ = std::min(limit_ * 2, kBatchFiles);
+    drop();
+    return done;
+}
+
+void NoReplaceFiles::Batch::drop() {
+    for (const Copy &c : copies_) {
+        if (c.fd >= 0)
+            ::close(c.fd);
+        if (!c.temporary.isEmpty())
+            ::unlink(c.temporary.constData());
+    }
+    copies_.clear();
+    bytes_ = 0;
 }
 
 int NoReplaceFiles::remove(const QString &path) {

@@ -7,10 +7,13 @@
 // A copy is written under a hidden temporary name (".orvalis-copy-" and six characters) in the
 // target's own folder, given the source's permission bits, synced to the disk, and only then
 // linked onto its real name. What a kill leaves is that temporary file alone, which
-// clearCutCopies() removes the next time files are copied into the folder.
+// clearCutCopies() removes the next time files are copied into the folder. Many files copied
+// into a folder go in batches (Batch below), which sync once a batch rather than once a file.
+#include <QByteArray>
 #include <QString>
 
 #include <sys/types.h>
+#include <vector>
 
 namespace core {
 
@@ -26,6 +29,62 @@ public:
     // failure (EEXIST when an entry is at `to`); on failure nothing is left at `to` or under a
     // temporary name, and `from` is untouched.
     static int copy(const QString &from, const QString &to);
+
+    // Copies of many files to new names that wait for the disk once a batch rather than once a
+    // file. Each copy is written under its temporary name as copy() writes it, and the disk set
+    // to writing it at once. When the batch is full, or at commit(), the copies are synced one
+    // after another (the disk has most of their bytes by then, so the syncs wait little) and
+    // only then named, in the order they were added, none replacing an entry that appeared
+    // meanwhile. Each file is synced by itself rather than the whole file system at once: that
+    // costs no more, reaches a FUSE file system's own program (which a file-system sync does
+    // not), and leaves other programs' writes alone. A kill thus leaves at most one batch's
+    // temporary files, and never a cut file under a real name. The first batch holds one file
+    // and each next one up to twice as many as the one before, at most 64 files or 256 MB: the
+    // first files have their names at once, and a kill costs at most about as much as was done
+    // before it.
+    class Batch {
+    public:
+        Batch() = default;
+        // Removes the temporary files of copies not yet named.
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+        // Copies `from` to a temporary name beside `to`, to be named `to` at the batch's
+        // commit. 0, or the errno of the failure: EEXIST when an entry is at `to` or a copy of the
+        // batch waits for that very name. On failure nothing of this copy is left; the copies
+        // waiting stay.
+        int add(const QString &from, const QString &to);
+        // The batch holds as much as it may: commit() it before the next add().
+        bool full() const;
+        // Copies waiting for their names.
+        int waiting() const { return int(copies_.size()); }
+
+        // What a commit did: how many copies got their names, and the first that failed, if
+        // one did (a copy whose name an entry took meanwhile is not named and is no failure).
+        struct Result {
+            int named = 0;
+            int error = 0;
+            QString from, to;
+        };
+        // Syncs the waiting copies and names them in the order added, up to the first that
+        // fails: that one and those after it are removed, as if never copied. The batch is then
+        // empty, and the next may be larger.
+        Result commit();
+
+    private:
+        struct Copy {
+            QString from, to;
+            QByteArray temporary; // empty once named
+            int fd;               // open until synced
+        };
+        // Closes what is open and removes the temporary files of copies not named.
+        void drop();
+
+        std::vector<Copy> copies_;
+        qint64 bytes_ = 0;
+        int limit_ = 1;
+    };
 
     // unlink(2): 0, or the errno of the failure.
     static int remove(const QString &path);

@@ -61,6 +61,61 @@ void showCopyError(const std::exception &e, const QString &folder, long copied) 
                                 : db::errorText(e) + QStringLiteral("\r\n\r\n") + copiedCountText(folder, copied));
 }
 
+// The files of a many-file copy into one folder, a file name copied once: a file whose name is
+// already taken (a file of the folder, a name met before) and a missing source are skipped.
+// The copies wait in a batch for their names; whatever way the copy ends, those waiting are
+// whole and get their names then, so that the files copied so far stay copied.
+class FolderCopy {
+public:
+    // Clears what a kill left of an earlier copy into `folder`.
+    explicit FolderCopy(const QString &folder, long &copied) : folder_(folder), copied_(copied) {
+        core::NoReplaceFiles::clearCutCopies(folder);
+    }
+    // Names the copies still waiting when an error ends the copy; a failure among them goes
+    // unreported, as the error on its way is the one the user is told.
+    ~FolderCopy() { copied_ += batch_.commit().named; }
+    FolderCopy(const FolderCopy &) = delete;
+    FolderCopy &operator=(const FolderCopy &) = delete;
+
+    // Copies `source` to `target` unless a file `target` exists or the source is missing. Throws
+    // core::FileError (the target's name and the reason) when a copy fails; nothing of that
+    // copy is then left.
+    void add(const QString &source, const QString &target) {
+        if (mCommon::FileExists(target) || !mCommon::FileExists(source))
+            return;
+        if (batch_.full())
+            finish();
+        const int e = batch_.add(source, target);
+        if (e != 0 && e != EEXIST) // a file that appeared meanwhile is never replaced
+            fail(source, target, e);
+    }
+    // Names the copies waiting; throws core::FileError when one fails.
+    void finish() {
+        const core::NoReplaceFiles::Batch::Result done = batch_.commit();
+        copied_ += done.named;
+        if (done.error != 0)
+            fail(done.from, done.to, done.error);
+    }
+    // The files copied, named or waiting for their names: how far the bar goes.
+    long done() const { return copied_ + batch_.waiting(); }
+
+private:
+    [[noreturn]] void fail(const QString &source, const QString &target, int e) const {
+        // A full disk is named as such, whatever call met it first and whatever the file system
+        // called it (a FAT stick through FUSE says "Operation not permitted").
+        const bool full = core::isDiskFull(e) || core::hasNoRoomFor(folder_, QFileInfo(source).size());
+        throw core::FileError(
+            full ? core::DiskFullError : 75,
+            QStringLiteral("Could not copy \"%1\" to \"%2\": %3")
+                .arg(bareName(source), target,
+                     full ? QStringLiteral("the disk is full") : QString::fromLocal8Bit(std::strerror(e))));
+    }
+
+    QString folder_;
+    long &copied_;
+    core::NoReplaceFiles::Batch batch_;
+};
+
 } // namespace
 
 QString MusicFileCopy::startFolder() {
@@ -68,24 +123,6 @@ QString MusicFileCopy::startFolder() {
     if (s.LastCopyFolder.isEmpty())
         s.LastCopyFolder = core::StartFolders::music();
     return s.LastCopyFolder;
-}
-
-bool MusicFileCopy::copyNew(const QString &source, const QString &target) {
-    if (mCommon::FileExists(target) || !mCommon::FileExists(source))
-        return false;
-    const int e = core::NoReplaceFiles::copy(source, target);
-    if (e == 0)
-        return true;
-    if (e == EEXIST)
-        return false; // a file that appeared meanwhile is never replaced
-    // A full disk is named as such, whatever call met it first and whatever the file system
-    // called it (a FAT stick through FUSE says "Operation not permitted").
-    const bool full =
-        core::isDiskFull(e) || core::hasNoRoomFor(QFileInfo(target).absolutePath(), QFileInfo(source).size());
-    throw core::FileError(full ? core::DiskFullError : 75,
-                          QStringLiteral("Could not copy \"%1\" to \"%2\": %3")
-                              .arg(bareName(source), target,
-                                   full ? QStringLiteral("the disk is full") : QString::fromLocal8Bit(std::strerror(e))));
 }
 
 void MusicFileCopy::copyReplacing(const QString &source, const QString &target) {
@@ -155,15 +192,16 @@ void MusicFileCopy::mnuFileCopy_Click() {
                 if (pathField < 0 || fileField < 0)
                     throw db::DbError(db::err::ItemNotFound, QStringLiteral("Item not found in this collection."));
                 ProgressWindow progress(main, kCopyCaption, kCopyMessage);
-                core::NoReplaceFiles::clearCutCopies(folder);
+                FolderCopy files(folder, copied);
                 for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
                     const QVariant name = rs->value(fileField);
                     const QString fileName = name.isNull() ? QString() : name.toString();
-                    if (!fileName.isEmpty() && copyNew(rs->value(pathField).toString() + fileName, folder + fileName))
-                        ++copied;
-                    progress.advance(copied, rows);
+                    if (!fileName.isEmpty())
+                        files.add(rs->value(pathField).toString() + fileName, folder + fileName);
+                    progress.advance(files.done(), rows);
                     QCoreApplication::processEvents();
                 }
+                files.finish();
             }
         }
         rs->close();
@@ -243,14 +281,15 @@ void MusicFileCopy::mnuFileCopyMusic_Click(frmPlayList &w) {
         if (!rs->eof()) {
             const long rows = rs->recordCount();
             ProgressWindow progress(&w, kCopyCaption, kCopyMessage, {songlist::NameList::instance(), &w});
-            core::NoReplaceFiles::clearCutCopies(folder);
+            FolderCopy files(folder, copied);
             for (; !rs->eof(); rs->moveNext()) {
                 const QString path = rs->value(0).toString();
                 const QString bare = bareName(path);
-                if (!bare.isEmpty() && copyNew(path, folder + bare))
-                    ++copied;
-                progress.advance(copied, rows);
+                if (!bare.isEmpty())
+                    files.add(path, folder + bare);
+                progress.advance(files.done(), rows);
             }
+            files.finish();
         }
         rs->close();
     } catch (const std::exception &e) {

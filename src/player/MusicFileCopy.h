@@ -3,7 +3,10 @@
 // file the main grid displays, the grid's current song, or every file of the play list shown in
 // the play-list window. Nothing is written to the catalogue. The many-file copies never replace
 // a file already in the folder, so each file name is copied once; the single copy asks first
-// and replaces only a different file, through a temporary name.
+// and replaces only a different file, through a temporary name. The many-file copies go in
+// batches (core::NoReplaceFiles::Batch): a file reaches its name whole or not at all, even when
+// the program is killed or the power fails meanwhile, and each copy first clears what such a
+// kill left in its folder.
 #include <QString>
 
 namespace player {
@@ -23,12 +26,6 @@ public:
     // when none was chosen yet.
     static QString startFolder();
 
-    // Copies `source` to `target` unless a file `target` exists. True when copied; false when
-    // the target exists or the source is missing. The copy reaches `target` whole or not at
-    // all, even when the program is killed meanwhile (core::NoReplaceFiles); the many-file
-    // copies first clear what such a kill left in their folder. Throws core::FileError (the
-    // target's name and the reason) when the copy fails; nothing of it is then left.
-    static bool copyNew(const QString &source, const QString &target);
     // Copies `source` over `target`: the copy is written under a temporary name in the target's
     // folder and renamed over the target once whole, so the old file stays until then. Throws
     // core::FileError with the reason.

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -119,8 +120,10 @@ TEST_F(MusicFileCopyTest, NoCancelAndAnEmptyGrid) {
 }
 
 TEST_F(MusicFileCopyTest, AFullTargetStopsWithTheReasonAndKeepsWhatWasCopied) {
+    // b.mp3 is copied whole but still waits for its name when the disk fills up.
     song(QStringLiteral("A"), QStringLiteral("one"), QStringLiteral("a.mp3"), "small");
-    song(QStringLiteral("B"), QStringLiteral("one"), QStringLiteral("b.mp3"), QByteArray(3 << 20, 'x'));
+    song(QStringLiteral("B"), QStringLiteral("one"), QStringLiteral("b.mp3"), "also small");
+    song(QStringLiteral("C"), QStringLiteral("one"), QStringLiteral("c.mp3"), QByteArray(3 << 20, 'x'));
     open();
     // A FAT stick through FUSE that fills up says "Operation not permitted", not that it is full.
     testenv::FatMount fat(tmp.path(), 2 << 20);
@@ -144,17 +147,61 @@ TEST_F(MusicFileCopyTest, AFullTargetStopsWithTheReasonAndKeepsWhatWasCopied) {
             w->mnuFileCopy_Click();
         }
         // The cause, the file, and how many files the folder got before the copy stopped.
-        EXPECT_EQ(prompts.lastMessage(), QStringLiteral("Could not copy \"b.mp3\" to \"") + c.folder +
-                                             QStringLiteral("b.mp3\": the disk is full\r\n\r\n"
+        EXPECT_EQ(prompts.lastMessage(), QStringLiteral("Could not copy \"c.mp3\" to \"") + c.folder +
+                                             QStringLiteral("c.mp3\": the disk is full\r\n\r\n"
                                                             "Number of files copied to folder\r\n") +
-                                             c.folder + QStringLiteral(" = 1"));
+                                             c.folder + QStringLiteral(" = 2"));
         EXPECT_EQ(readAll(c.folder + QStringLiteral("a.mp3")), QByteArray("small"));
-        EXPECT_EQ(QDir(c.folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.mp3")});
+        EXPECT_EQ(readAll(c.folder + QStringLiteral("b.mp3")), QByteArray("also small"));
+        EXPECT_EQ(QDir(c.folder).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}));
         EXPECT_EQ(ui::findForm<core::MsgForm>(), nullptr);
         EXPECT_EQ(ui::mousePointer(), ui::MousePointer::Default);
     }
     if (!fat.mounted())
         GTEST_SKIP() << "no FAT file system: " << fat.whyNot().toStdString();
+}
+
+// What the syncs of a batch do: at the `appearAt`th a file of another program takes the name
+// `appearing`; the `failAt`th fails.
+struct BatchSyncs {
+    static inline int count = 0, appearAt = 0, failAt = 0;
+    static inline QString appearing;
+};
+
+TEST_F(MusicFileCopyTest, ABatchNamesOnlyItsSyncedCopiesAndNeverReplacesAFileThatAppeared) {
+    // The copies go in batches of one file, then two: a.mp3, then b.mp3 and c.mp3 together.
+    for (const char *name : {"a", "b", "c", "d"})
+        song(QString::fromLatin1(name), QStringLiteral("one"), QString::fromLatin1(name) + QStringLiteral(".mp3"),
+             QByteArray(name) + " copied");
+    open();
+    ScopedSystemCalls calls;
+    BatchSyncs::count = 0;
+    BatchSyncs::appearAt = 2;
+    BatchSyncs::failAt = 3;
+    BatchSyncs::appearing = target + QStringLiteral("b.mp3");
+    calls->fsync = [](int fd) {
+        ++BatchSyncs::count;
+        if (BatchSyncs::count == BatchSyncs::appearAt)
+            testenv::writeFile(BatchSyncs::appearing, "appeared");
+        if (BatchSyncs::count == BatchSyncs::failAt) {
+            errno = EIO;
+            return -1;
+        }
+        return ::fsync(fd);
+    };
+    prompts.answerFolder(target);
+    prompts.answer(ui::Answer::Yes);
+    w->mnuFileCopy_Click();
+    // The copy stops at the file whose sync failed; of the rest of its batch nothing is left.
+    EXPECT_EQ(prompts.lastMessage(), QStringLiteral("Could not copy \"c.mp3\" to \"") + target +
+                                         QStringLiteral("c.mp3\": ") + QString::fromLocal8Bit(std::strerror(EIO)) +
+                                         QStringLiteral("\r\n\r\nNumber of files copied to folder\r\n") + target +
+                                         QStringLiteral(" = 1"));
+    EXPECT_EQ(readAll(target + QStringLiteral("a.mp3")), QByteArray("a copied"));
+    EXPECT_EQ(readAll(target + QStringLiteral("b.mp3")), QByteArray("appeared"));
+    EXPECT_EQ(QDir(target).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}));
 }
 
 // ---------------------------------------------------------------- one song

@@ -417,6 +417,16 @@ void CriteriaForm::cmdDeleteFilter_Click() {
 
 // ---------------------------------------------------------------- keys and focus
 
+void CriteriaForm::keyPressEvent(QKeyEvent *e) {
+    // The filter window has no Cancel button, so Escape is no way out of it (elsewhere it closes a
+    // window as its close box does): it closes by its close box or by one of its commands.
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    Form<QDialog>::keyPressEvent(e);
+}
+
 bool CriteriaForm::eventFilter(QObject *watched, QEvent *e) {
     if (e->type() == QEvent::KeyPress && isEnterKey(static_cast<QKeyEvent *>(e))) {
         int key = 13;

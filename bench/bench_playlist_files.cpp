@@ -414,7 +414,13 @@ public:
         ::sync();
         return stick_->mounted() ? stick_->path() + QLatin1Char('/') : QString();
     }
-    QString whyNot() const { return stick_ ? stick_->whyNot() : QString(); }
+    // The same, or empty after telling the benchmark why it stops.
+    QString makeFor(benchmark::State &state) {
+        QString folder = make();
+        if (folder.isEmpty())
+            state.SkipWithError(("no FAT file system: " + stick_->whyNot()).toStdString().c_str());
+        return folder;
+    }
 
 private:
     std::unique_ptr<testenv::FatMount> stick_;
@@ -426,11 +432,9 @@ void BM_CopyPlayList100FilesToFat(benchmark::State &state) {
     QString folder;
     for (auto _ : state) {
         state.PauseTiming();
-        folder = stick.make();
-        if (folder.isEmpty()) {
-            state.SkipWithError(("no FAT file system: " + stick.whyNot()).toStdString().c_str());
+        folder = stick.makeFor(state);
+        if (folder.isEmpty())
             break;
-        }
         session->prompts->answerFolder(folder);
         state.ResumeTiming();
         w->mnuFileCopyMusic_Click();
@@ -446,11 +450,9 @@ void BM_CpCommandAndSync100FilesToFat(benchmark::State &state) {
     QString folder;
     for (auto _ : state) {
         state.PauseTiming();
-        folder = stick.make();
-        if (folder.isEmpty()) {
-            state.SkipWithError(("no FAT file system: " + stick.whyNot()).toStdString().c_str());
+        folder = stick.makeFor(state);
+        if (folder.isEmpty())
             break;
-        }
         const QStringList args = cpArguments(kFatFiles, folder);
         state.ResumeTiming();
         QProcess::execute(QStringLiteral("cp"), args);

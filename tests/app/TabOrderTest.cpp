@@ -1,8 +1,14 @@
 // Every window of the program walked from the keyboard alone: Tab, pressed again and again from
 // the control that has the focus when the window opens, reaches each of its enabled controls and
 // goes round; a box drawn as several widgets is one stop, a group of radio buttons is one stop,
-// and no Tab is typed into a box on the way.
+// and no Tab is typed into a box on the way. An Alt chord is a command, never typing: one that no
+// button takes leaves the box as it was, one that a button takes presses it.
 #include "EveryWindow.h"
+
+#include "core/AppState.h"
+#include "editor/NameEdit.h"
+#include "notes/MemoForm.h"
+#include "player/frmPlayList.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -18,6 +24,8 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextEdit>
+
+namespace ui = platform::ui;
 
 namespace {
 
@@ -171,6 +179,79 @@ protected:
 
 TEST_F(TabOrderTest, TabReachesEveryEnabledControlOfEachWindowAndTypesIntoNoBox) {
     forEveryWindow([this](QWidget *window) { walk(window); });
+}
+
+TEST_F(TabOrderTest, AnAltChordInABoxPressesTheButtonWithThatLetterOrNothing) {
+    open();
+    auto &db = *core::g().Db;
+    // Lists a typed X or Q would pick in the play-list combo.
+    db.execute(QStringLiteral("Insert Into tblPlayListHeader (ListName, Notes) Values ('Xmas', '')"));
+    db.execute(QStringLiteral("Insert Into tblPlayListHeader (ListName, Notes) Values ('Quiet', '')"));
+    const std::function<QWidget *()> editor = [] {
+        core::g().EditingExistingRecord = true;
+        auto *e = ui::form<editor::NameEdit>();
+        e->Form_Load();
+        return e;
+    };
+    const std::function<QWidget *()> notes = [] { return ui::form<notes::MemoForm>(); };
+    const std::function<QWidget *()> playLists = [] { return ui::form<player::frmPlayList>(); };
+    struct Chord {
+        const std::function<QWidget *()> &window;
+        const char *box;
+        Qt::Key key;
+        const char *button; // the button whose underlined letter it is, if any
+    };
+    const Chord chords[] = {
+        {editor, "txtID", Qt::Key_C, nullptr}, // Cancel has no underlined letter
+        {editor, "txtID", Qt::Key_X, nullptr},
+        {editor, "cmbGenre", Qt::Key_Q, nullptr},
+        {editor, "txtNotes", Qt::Key_Q, nullptr},
+        {notes, "cmbTitle", Qt::Key_X, nullptr},
+        {notes, "txtNotes", Qt::Key_Q, nullptr},
+        {notes, "cmbTitle", Qt::Key_C, "cmdCancel"},
+        {playLists, "cmbHeader", Qt::Key_X, nullptr},
+        {playLists, "cmbHeader", Qt::Key_Q, nullptr},
+        {playLists, "cmbHeader", Qt::Key_C, "cmdClose"},
+    };
+    for (const Chord &c : chords) {
+        QPointer<QWidget> window = c.window();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        // The play-list window opens with its list dropped down; the chord comes once it is up.
+        if (QWidget *list = QApplication::activePopupWidget())
+            list->close();
+        auto *box = window->findChild<QWidget *>(QString::fromLatin1(c.box));
+        ASSERT_TRUE(box) << c.box;
+        box->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(keysAt(window), box) << c.box;
+        core::g().RecordChanged = false;
+        const QString before = textOf(box);
+        int presses = 0;
+        if (c.button) {
+            auto *button = window->findChild<QAbstractButton *>(QString::fromLatin1(c.button));
+            ASSERT_TRUE(button) << c.button;
+            QObject::connect(button, &QAbstractButton::clicked, [&presses] { ++presses; });
+        }
+        const QString what = nameOf(window) + QStringLiteral(" ") + QString::fromLatin1(c.box) +
+                             QStringLiteral(" Alt+") + QKeySequence(c.key).toString();
+        QTest::keyClick(keysAt(window), c.key, Qt::AltModifier);
+        if (c.button) {
+            // The button shows itself pressed for a moment first.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return presses == 1; })) << what.toStdString();
+        } else {
+            QApplication::processEvents();
+            ASSERT_TRUE(window) << what.toStdString() << " closed the window";
+            EXPECT_EQ(textOf(box), before) << what.toStdString();
+            EXPECT_FALSE(core::g().RecordChanged) << what.toStdString();
+        }
+        if (window) {
+            core::g().RecordChanged = false;
+            ui::unloadForm(window);
+        }
+        ui::flushUnloadedForms();
+    }
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 #include "platform/ui/Application.h"
 
 #include "platform/db/DbError.h"
+#include "platform/ui/AltChordFilter.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/PromptService.h"
 
 namespace platform::ui {
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
+Application::Application(int &argc, char **argv) : QApplication(argc, argv) {
+    installEventFilter(new AltChordFilter(this));
+}
 
 bool Application::notify(QObject *receiver, QEvent *event) {
     try {

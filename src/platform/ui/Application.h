@@ -2,6 +2,7 @@
 // The program's QApplication: the last line of defence that keeps an exception from crossing the
 // Qt event loop. Handlers catch what they expect themselves; anything that still escapes an event
 // handler is reported here with the program's usual error box instead of ending the program.
+// It also keeps an Alt chord that no control takes from typing into a box (AltChordFilter).
 #include <QApplication>
 #include <exception>
 

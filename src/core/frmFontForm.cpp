@@ -4,9 +4,11 @@
 #include "core/modMain.h"
 #include "core/RegistryOptions.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -44,17 +46,45 @@ frmFontForm::frmFontForm(QWidget *parent) : Form<QDialog>(parent) {
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 
-    // Load: every font name the platform lists, in its order; the current one shown.
+    // Load: every font name the platform lists, in its order; the current one shown, and
+    // highlighted when the list drops, so Enter there keeps it rather than taking the first.
     cmbFonts->addItems(QFontDatabase::families());
+    cmbFonts->setCurrentIndex(cmbFonts->findText(g().ScreenFontName, Qt::MatchFixedString));
     cmbFonts->setEditText(g().ScreenFontName);
     cmbFonts->installEventFilter(this);
+    cmbFonts->view()->installEventFilter(this);
     cmbFonts->setFocus();
 }
 
 bool frmFontForm::eventFilter(QObject *watched, QEvent *event) {
-    // The focus coming back from the closing list is not a new arrival.
-    if (watched == cmbFonts && event->type() == QEvent::FocusIn &&
-        static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+    // Enter and Esc in the dropped list close the list alone (Enter choosing the highlighted
+    // font); the list's own handling passes the key on to the window, whose OK or Cancel would
+    // then close it too.
+    if (watched == cmbFonts->view() &&
+        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape)
+            return Form<QDialog>::eventFilter(watched, event);
+        if (event->type() == QEvent::KeyPress) {
+            // Only a highlighted font is chosen: a current font missing from the list leaves
+            // the list's first item with the keyboard's frame but not chosen.
+            QAbstractItemView *list = cmbFonts->view();
+            const QModelIndex highlighted = list->currentIndex();
+            const bool chosen = key != Qt::Key_Escape && highlighted.isValid() &&
+                                list->selectionModel()->isSelected(highlighted);
+            cmbFonts->hidePopup();
+            if (chosen)
+                cmbFonts->setCurrentIndex(highlighted.row());
+        }
+        return true;
+    }
+    // The focus coming back from the closing list, or with the window made active again, is
+    // not a new arrival: dropping the list then would reopen it as soon as it closed.
+    const auto arrived = [](QEvent *e) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(e)->reason();
+        return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+    };
+    if (watched == cmbFonts && event->type() == QEvent::FocusIn && arrived(event)) {
         try {
             modMain::ShowComboDropDown(cmbFonts);
         } catch (...) {

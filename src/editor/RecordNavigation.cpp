@@ -44,8 +44,10 @@ void showError(const std::exception &e) {
 
 // The save the record commands begin with: true when they may go on (written, or nothing to
 // write), false when it refused or failed, or its failure closed the window.
-bool savedBeforeLeaving(NameEdit &w) {
+bool savedBeforeLeaving(NameEdit &w, bool *written = nullptr) {
     const SaveCommand::Result r = SaveCommand(w).save(false);
+    if (written)
+        *written = r == SaveCommand::Result::Written;
     if (r == SaveCommand::Result::Refused || r == SaveCommand::Result::Failed || !ui::isLoaded(&w))
         return false;
     core::g().RecordChanged = false;
@@ -140,7 +142,8 @@ bool RecordNavigation::gridIsEmpty() {
     return true;
 }
 
-bool RecordNavigation::leaveShownRecord() {
+bool RecordNavigation::leaveShownRecord(bool &written) {
+    written = false;
     auto &s = core::g();
     if (gridIsEmpty())
         return false;
@@ -152,7 +155,7 @@ bool RecordNavigation::leaveShownRecord() {
             return false;
         }
         // A saved song the view no longer lists may have been its last row.
-        if (!savedBeforeLeaving(w_) || gridIsEmpty())
+        if (!savedBeforeLeaving(w_, &written) || gridIsEmpty())
             return false;
     }
     w_.setWindowTitle(QStringLiteral("View/Edit an Existing Record"));
@@ -161,11 +164,21 @@ bool RecordNavigation::leaveShownRecord() {
 }
 
 void RecordNavigation::step(Step direction) {
+    auto &s = core::g();
     try {
-        if (!leaveShownRecord())
+        const bool adding = !s.EditingExistingRecord;
+        bool written = false;
+        if (!leaveShownRecord(written))
             return;
         ui::DataControl &data = mainGrid();
         db::Recordset &rows = *data.recordset();
+        // The song the window's contents belong to: the one just written, else the grid's row
+        // the window shows; none for a new record not written.
+        QVariant shown;
+        if (written)
+            shown = QVariant(qlonglong(s.LastSavedRecordId));
+        else if (!adding)
+            shown = rows.value(kRecordId);
         if (direction == Step::Next) {
             data.moveNext();
             if (rows.eof())
@@ -174,10 +187,12 @@ void RecordNavigation::step(Step direction) {
             const QVariant leaving = rows.value(kRecordId);
             data.movePrevious();
             if (rows.bof()) {
-                // The first row is shown even when it was shown already: a save must never
-                // write what the window holds (a new record, or a saved song the view no
-                // longer lists) over a row the window does not show.
+                // The first row stays as shown. It is shown again only when the window holds
+                // something else (a new record, or a saved song the view no longer lists): a
+                // save must never write that over a row the window does not show.
                 data.moveFirst();
+                if (shown.isValid() && rows.value(kRecordId).toLongLong() == shown.toLongLong())
+                    return;
             } else {
                 // In a view listing one song in several rows, leaving a row of the first row's
                 // song goes to the first row.

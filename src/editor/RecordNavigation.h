@@ -33,7 +33,8 @@ private:
     enum class Step { Next, Previous };
     void step(Step direction);
     // The checks and the save Next and Previous begin with; false when the command stops.
-    bool leaveShownRecord();
+    // `written`: the save wrote the shown record.
+    bool leaveShownRecord(bool &written);
     bool gridIsEmpty();
     void showAddMode();
     void writeTemplate(long recordId);

@@ -129,9 +129,12 @@ void NotesForm::resizeEvent(QResizeEvent *e) {
 }
 
 void NotesForm::Form_Resize() {
-    const QRect frame = frameGeometry();
-    const double height = ui::pixelsToTwipsY(frame.height());
-    const double width = ui::pixelsToTwipsX(frame.width());
+    // The rules below are in whole-window sizes, frame included. The window manager's frame is
+    // not known when the window is first laid out (and differs from one desktop to another), so
+    // the client area with the frame the rules were made for stands for the whole window: the
+    // window opens laid out as it is after any resize.
+    const double height = ui::pixelsToTwipsY(this->height()) + RulesFrameHeight;
+    const double width = ui::pixelsToTwipsX(this->width()) + RulesFrameWidth;
     struct Twips {
         double left, top, width, height;
     };

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 using namespace platform::ui;
 namespace settings = platform::settings;
@@ -155,6 +156,39 @@ TEST_F(SmallWindowsTest, FontListDropsDownWhenItGetsTheFocus) {
     });
     showModal(form<frmFontForm>());
     EXPECT_TRUE(dropped);
+}
+
+TEST_F(SmallWindowsTest, FontListDropsOnTheCurrentFontAndEnterOrEscThereClosesOnlyTheList) {
+    // The list dropped on the first font, and Enter there closed the window with it saved.
+    g().ScreenFontName = "DejaVu Serif";
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key);
+        QString highlighted, chosen;
+        bool windowOpen = false, listOpen = true;
+        ScopedModalHook hook([&](QDialog *d) {
+            auto *f = qobject_cast<frmFontForm *>(d);
+            f->cmdOK->setFocus();
+            f->cmbFonts->setFocus();
+            QAbstractItemView *list = f->cmbFonts->view();
+            highlighted = list->currentIndex().data().toString();
+            list->setCurrentIndex(list->model()->index(list->currentIndex().row() + 1, 0));
+            // Through the popup's window, as the keyboard's key arrives.
+            QTest::keyClick(list->window()->windowHandle(), key);
+            listOpen = !QTest::qWaitFor([&] { return !list->isVisible(); }, 2000);
+            QCoreApplication::processEvents();
+            windowOpen = f->isVisible();
+            chosen = f->cmbFonts->currentText();
+            f->cmdCancel->click();
+        });
+        showModal(form<frmFontForm>());
+        EXPECT_EQ(highlighted, "DejaVu Serif");
+        EXPECT_TRUE(windowOpen);
+        EXPECT_FALSE(listOpen);
+        const QStringList families = QFontDatabase::families();
+        EXPECT_EQ(chosen, key == Qt::Key_Escape ? QString("DejaVu Serif")
+                                                : families.value(families.indexOf("DejaVu Serif") + 1));
+        EXPECT_EQ(option("Font"), "<absent>");
+    }
 }
 
 // ---------------------------------------------------------------- database location

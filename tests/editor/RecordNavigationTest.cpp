@@ -142,7 +142,16 @@ TEST_F(NavigationTest, NextAndPreviousWalkTheGridAndStopAtItsEnds) {
         e->cmdPrev_Click();
         expectShows(ids[i]);
     }
-    // Previous on the first row shows it again, also from Add New: a later save must not write
+    // Previous on the first row leaves what the window shows as it was: the field labels the
+    // opening gave a song without labels of its own stay (shown again, they went empty).
+    closeEditor();
+    edit(ids[0]);
+    ASSERT_TRUE(field(ids[0], QStringLiteral("MiscField1_Desc")).isNull());
+    e->cmdPrev_Click();
+    expectShows(ids[0]);
+    EXPECT_EQ(e->txtMiscField1_Desc->text(), QStringLiteral("Misc Field 1"));
+    EXPECT_EQ(e->txtMiscField3_Desc->text(), QStringLiteral("Misc Field 3"));
+    // Previous on the first row shows it again from Add New: a later save must not write
     // the new record over the first row. Play stays off after Add New, whatever is shown.
     e->cmdAddNew_Click();
     NameEdit::setBoxText(e->txtArtist, QStringLiteral("typed"));

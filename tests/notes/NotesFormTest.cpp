@@ -116,11 +116,16 @@ TEST_F(SongNotesTest, TheRectangleComesBackUnlessTheWindowClosedAtTheTabletTop) 
 }
 
 TEST_F(SongNotesTest, ResizeRulesMoveTheFindButtonsRightOfExitInANarrowWindow) {
-    openNotes();
+    // The rules measure the whole window; its frame is taken as the rules' own, not read from
+    // a window manager that has not framed the window yet (which opened it with the text box
+    // a title bar short and a band under the buttons).
+    openNotes()->show();
+    EXPECT_NEAR(ui::pixelsToTwipsY(n->txtNotes->height()), 4665, 15);
+    EXPECT_NEAR(ui::pixelsToTwipsY(n->cmdExit->y()), 5775 + NotesForm::RulesFrameHeight - 1150, 15);
     n->resize(ui::twipsToPixelsX(12000), ui::twipsToPixelsY(8000));
     n->Form_Resize();
-    const double h = ui::pixelsToTwipsY(n->frameGeometry().height());
-    const double wide = ui::pixelsToTwipsX(n->frameGeometry().width());
+    const double h = ui::pixelsToTwipsY(n->height()) + NotesForm::RulesFrameHeight;
+    const double wide = ui::pixelsToTwipsX(n->width()) + NotesForm::RulesFrameWidth;
     EXPECT_NEAR(ui::pixelsToTwipsY(n->txtNotes->height()), h - 1515, 15);
     EXPECT_NEAR(ui::pixelsToTwipsX(n->txtNotes->width()), wide - 600, 15);
     EXPECT_NEAR(ui::pixelsToTwipsY(n->cmdExit->y()), h - 1150, 15);

@@ -72,9 +72,12 @@ private:
         if (!isVisible())
             return;
         const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
-        const int wanted = QFontMetrics(QFontDatabase::systemFont(QFontDatabase::TitleFont))
-                               .horizontalAdvance(windowTitle()) +
-                           4 * titleBar;  // the window's icon and its buttons beside the title
+        // Window managers write the title in bold, and many centre it on the whole bar: the
+        // room on each side of it must then hold the wider side, the three buttons (minimise,
+        // maximise, close), and a short title was cut though the bar had room beside the icon.
+        QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+        titleFont.setBold(true);
+        const int wanted = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + 2 * 3 * titleBar;
         const int need = std::min(wanted, availableScreenRect(this).width());
         if (width() < need)
             setFixedSize(need, height());

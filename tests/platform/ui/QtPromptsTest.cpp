@@ -76,17 +76,20 @@ TEST_F(QtPromptsTest, MessageBoxCarriesTextTitleIconAndDefaultButton) {
 }
 
 TEST_F(QtPromptsTest, AMessageBoxIsWideEnoughForItsTitleAndTheTitleBarsButtons) {
-    // Boxes with a short text under a longer title: the title bar writes the title in the title
-    // font beside the window's icon and its close, maximise and minimise buttons.
-    const QFontMetrics titleFont(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    // Boxes with a short text under a longer title: the title bar writes the title in a bold
+    // title font, centred on the bar, with the close, maximise and minimise buttons on one side
+    // ("Finished" was cut to "Fin... ed").
+    QFont bold = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    bold.setBold(true);
+    const QFontMetrics titleFont(bold);
     const int button = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
     for (const QString &title : {QStringLiteral("Compact Database"), QStringLiteral("No records to play"),
-                                QStringLiteral("Empty and Compact Database")}) {
+                                QStringLiteral("Empty and Compact Database"), QStringLiteral("Finished")}) {
         SCOPED_TRACE(title.toStdString());
         int width = 0;
         ScopedModalHook hook([&](QDialog *d) { width = d->width(); });
-        qt.message({QStringLiteral("Done."), title, Buttons::OK, Icon::None, DefaultButton::First});
-        EXPECT_GE(width, titleFont.horizontalAdvance(title) + 3 * button);
+        qt.message({QStringLiteral("Update completed."), title, Buttons::OK, Icon::None, DefaultButton::First});
+        EXPECT_GE(width, titleFont.horizontalAdvance(title) + 2 * 3 * button);
     }
 }
 

@@ -203,9 +203,10 @@ public:
     // What choosing the list's sort does; runView false leaves the view's query to the caller
     // (which runs it in the new order, or just ran it so).
     void applySort(bool runView);
-    // The index the applied sort names, which the incremental search takes as the field to
-    // look in: ContactsTable's index, or the sort's own when the catalogue lacks that index.
-    QString sortIndex() const { return sortIndex_; }
+    // The field the incremental search looks in: the index of the sort the list shows. A view
+    // that was empty when its sort was chosen (an empty catalogue at the start) applied no sort,
+    // and the first song added to it is looked for by the sort the user sees all the same.
+    QString sortIndex() const;
 
     // ---- layout and modes ----------------------------------------------------------------
     // The resize rule on given sizes (twips): outer window width, client width and height.
@@ -433,7 +434,6 @@ private:
     bool startupCategory_ = false;  // the load showed the remembered category
     bool openingFirstView_ = false;
     mutable bool firstContentsPending_ = false;  // the load's view is set but not yet run
-    QString sortIndex_;
     QString missingIndex_; // the first index a sort asked for and the catalogue lacks
     bool missingIndexTold_ = false;
     CommandWiring *wiring_ = nullptr;  // deleted first when the window goes

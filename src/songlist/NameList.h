@@ -165,6 +165,11 @@ public:
     QString PriorSortName;
     QString PriorFirstColumn;
     RecordSourceParts PriorParts;
+    // What the window said of that view, and whether it allowed Add.
+    QString PriorCategoryCaption;
+    QString PriorFilterMessage;
+    bool PriorFilterMessageShown = false;
+    bool PriorAddEnabled = true;
 
     // ---- life ----------------------------------------------------------------------------
     // Load handler; runs once (ShowNameList runs it before showing the window).

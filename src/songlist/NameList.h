@@ -148,6 +148,10 @@ public:
     bool GridJustLoaded = false;
     bool GridCellEditing = false;
     bool MarkColumnClicked = false;
+    // The Add command ran in the view shown now and enabled Add when its editor closed. The
+    // activation that the closing brings then leaves Add enabled, also in a find's view; the next
+    // caption of lblCategory (another view) forgets it.
+    bool AddRunInThisView = false;
     int PendingMoveColumn = 0;
     QString MoveColumnCaption;
     QString MoveColumnDataField;

@@ -42,6 +42,7 @@ void ArtistFilter::enter() {
     w_.PriorFilterMessage = w_.lblFilterMsg->text();
     w_.PriorFilterMessageShown = !w_.lblFilterMsg->isHidden();
     w_.PriorAddEnabled = w_.cmdAdd->isEnabled();
+    w_.PriorAddRunInThisView = w_.AddRunInThisView;
     w_.MarkColumnClicked = false;
     ui::setMousePointer(ui::MousePointer::Hourglass);
 
@@ -88,6 +89,7 @@ void ArtistFilter::leave() {
     w_.lblFilterMsg->setText(w_.PriorFilterMessage);
     w_.lblFilterMsg->setVisible(w_.PriorFilterMessageShown);
     w_.cmdAdd->setEnabled(w_.PriorAddEnabled);
+    w_.AddRunInThisView = w_.PriorAddRunInThisView;
     if (w_.PriorFirstColumn == QLatin1String("SongName"))
         w_.cmdSortSong_Click();
     w_.setSortText(w_.PriorSortName);

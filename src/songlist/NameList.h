@@ -174,6 +174,7 @@ public:
     QString PriorFilterMessage;
     bool PriorFilterMessageShown = false;
     bool PriorAddEnabled = true;
+    bool PriorAddRunInThisView = false;
 
     // ---- life ----------------------------------------------------------------------------
     // Load handler; runs once (ShowNameList runs it before showing the window).

@@ -6,6 +6,7 @@
 
 #include "platform/ui/MousePointer.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -59,6 +60,11 @@ TEST_F(RecordCommandsTest, AddFromAFindsViewLeavesAddEnabledOnceTheEditorIsClose
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     w->cmdEdit_Click();
     w->Form_Activate();
+    EXPECT_TRUE(w->cmdAdd->isEnabled());
+    w->cmdShowArtistSongs_Click();  // into the artist view and back to the find's view as it was
+    w->cmdShowArtistSongs_Click();
+    w->Form_Activate();
+    EXPECT_TRUE(w->lblCategory->text().startsWith(QStringLiteral("Records containing")));
     EXPECT_TRUE(w->cmdAdd->isEnabled());
 
     // Another find is another view: Add is off in it, whatever activates the window.

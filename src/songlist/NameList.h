@@ -62,10 +62,16 @@ public:
     // Designed size of the window (twips) and the smallest width the resize rule allows.
     static constexpr double DesignWidth = 15360;
     static constexpr double DesignHeight = 11100;
-    static constexpr double MinimumWidth = 10100;
+    // The sort label and buttons stand right of the top row of buttons, whose last (the exit
+    // sign) ends at 9070; the label starts 2770 left of the client area's right edge. Narrower,
+    // they would cover PlayLists, Help and the exit sign (the bottom rows need less).
+    static constexpr double MinimumWidth = 9070 + 100 + 2770;
     // The lowest remembered height the window opens at: its grid shows a few rows above the
     // song's box and the buttons under it.
     static constexpr double MinimumHeight = 5000;
+    // The designed height of the song's details box under the grid: four lines of the designed
+    // font. A font whose four lines need more makes the box higher and the grid lower.
+    static constexpr double NameBoxHeight = 900;
     // The designed background colour (a colour value, low byte red).
     static constexpr qint64 DesignBackColor = 0x808040;
 

@@ -38,6 +38,11 @@ void ArtistFilter::enter() {
     w_.PriorRecordSource = w_.Data1->recordSource();
     w_.PriorFirstColumn = w_.Table1->columnDataField(1);
     w_.PriorParts = RecordSourceParts::capture();
+    w_.PriorCategoryCaption = w_.lblCategory->text();
+    w_.PriorFilterMessage = w_.lblFilterMsg->text();
+    w_.PriorFilterMessageShown = !w_.lblFilterMsg->isHidden();
+    w_.PriorAddEnabled = w_.cmdAdd->isEnabled();
+    w_.PriorAddRunInThisView = w_.AddRunInThisView;
     w_.MarkColumnClicked = false;
     ui::setMousePointer(ui::MousePointer::Hourglass);
 
@@ -78,6 +83,13 @@ void ArtistFilter::leave() {
     w_.PriorParts.restore();
     w_.Data1->setRecordSource(w_.PriorRecordSource);
     w_.Data1->refresh();
+    // The view comes back as the window showed it: its category or find caption, the line on
+    // its filter or hidden marks, and Add as that view allowed it (after the caption's own rule).
+    w_.setCategoryCaption(w_.PriorCategoryCaption);
+    w_.lblFilterMsg->setText(w_.PriorFilterMessage);
+    w_.lblFilterMsg->setVisible(w_.PriorFilterMessageShown);
+    w_.cmdAdd->setEnabled(w_.PriorAddEnabled);
+    w_.AddRunInThisView = w_.PriorAddRunInThisView;
     if (w_.PriorFirstColumn == QLatin1String("SongName"))
         w_.cmdSortSong_Click();
     w_.setSortText(w_.PriorSortName);

@@ -169,6 +169,7 @@ QString NameList::standardRecordSource() {
 void NameList::setCategoryCaption(const QString &caption) { lblCategory->setText(caption); }
 
 void NameList::lblCategory_Change() {
+    AddRunInThisView = false;
     const QString c = lblCategory->text();
     if (c.left(18) == QLatin1String("Records containing"))
         cmdAdd->setEnabled(false);
@@ -334,7 +335,7 @@ void NameList::showViewState() {
         cmdShowArtistSongs->setVisible(!cmdShowArtistSongs->text().isEmpty() &&
                                         aboveBlank(currentText(QStringLiteral("Artist"))));
     }
-    if (lblCategory->text().left(18) == QLatin1String("Records containing"))
+    if (lblCategory->text().left(18) == QLatin1String("Records containing") && !AddRunInThisView)
         cmdAdd->setEnabled(false);
 }
 

@@ -62,10 +62,16 @@ public:
     // Designed size of the window (twips) and the smallest width the resize rule allows.
     static constexpr double DesignWidth = 15360;
     static constexpr double DesignHeight = 11100;
-    static constexpr double MinimumWidth = 10100;
+    // The sort label and buttons stand right of the top row of buttons, whose last (the exit
+    // sign) ends at 9070; the label starts 2770 left of the client area's right edge. Narrower,
+    // they would cover PlayLists, Help and the exit sign (the bottom rows need less).
+    static constexpr double MinimumWidth = 9070 + 100 + 2770;
     // The lowest remembered height the window opens at: its grid shows a few rows above the
     // song's box and the buttons under it.
     static constexpr double MinimumHeight = 5000;
+    // The designed height of the song's details box under the grid: four lines of the designed
+    // font. A font whose four lines need more makes the box higher and the grid lower.
+    static constexpr double NameBoxHeight = 900;
     // The designed background colour (a colour value, low byte red).
     static constexpr qint64 DesignBackColor = 0x808040;
 
@@ -148,6 +154,10 @@ public:
     bool GridJustLoaded = false;
     bool GridCellEditing = false;
     bool MarkColumnClicked = false;
+    // The Add command ran in the view shown now and enabled Add when its editor closed. The
+    // activation that the closing brings then leaves Add enabled, also in a find's view; the next
+    // caption of lblCategory (another view) forgets it.
+    bool AddRunInThisView = false;
     int PendingMoveColumn = 0;
     QString MoveColumnCaption;
     QString MoveColumnDataField;
@@ -165,6 +175,12 @@ public:
     QString PriorSortName;
     QString PriorFirstColumn;
     RecordSourceParts PriorParts;
+    // What the window said of that view, and whether it allowed Add.
+    QString PriorCategoryCaption;
+    QString PriorFilterMessage;
+    bool PriorFilterMessageShown = false;
+    bool PriorAddEnabled = true;
+    bool PriorAddRunInThisView = false;
 
     // ---- life ----------------------------------------------------------------------------
     // Load handler; runs once (ShowNameList runs it before showing the window).
@@ -203,9 +219,10 @@ public:
     // What choosing the list's sort does; runView false leaves the view's query to the caller
     // (which runs it in the new order, or just ran it so).
     void applySort(bool runView);
-    // The index the applied sort names, which the incremental search takes as the field to
-    // look in: ContactsTable's index, or the sort's own when the catalogue lacks that index.
-    QString sortIndex() const { return sortIndex_; }
+    // The field the incremental search looks in: the index of the sort the list shows. A view
+    // that was empty when its sort was chosen (an empty catalogue at the start) applied no sort,
+    // and the first song added to it is looked for by the sort the user sees all the same.
+    QString sortIndex() const;
 
     // ---- layout and modes ----------------------------------------------------------------
     // The resize rule on given sizes (twips): outer window width, client width and height.
@@ -433,7 +450,6 @@ private:
     bool startupCategory_ = false;  // the load showed the remembered category
     bool openingFirstView_ = false;
     mutable bool firstContentsPending_ = false;  // the load's view is set but not yet run
-    QString sortIndex_;
     QString missingIndex_; // the first index a sort asked for and the catalogue lacks
     bool missingIndexTold_ = false;
     CommandWiring *wiring_ = nullptr;  // deleted first when the window goes

@@ -58,19 +58,25 @@ void NameList::layoutForSize(double W, double innerW, double innerH) {
     // Right-aligned, but never over the alphabet bar of a narrow window.
     const TwRect alpha = controlRect(FrameAlpha);
     set(lblFilterMsg, [&](TwRect &r) { r.Left = std::max(W - r.Width - 300, alpha.Left + alpha.Width + 100); });
+    // The details box shows its four lines whole in its font at any scale (a box too short for
+    // them scrolled its text under the wheel); what they need beyond its designed height is
+    // taken from the grid, so that the controls below stay clear of each other.
+    const double nameHeight = std::max(NameBoxHeight, ui::pixelsToTwipsY(txtName->heightForLines(4)));
+    const double extra = nameHeight - NameBoxHeight;
     const TwRect grid = set(Table1, [&](TwRect &r) {
-        const double h = innerH - header.Height - 80;
+        const double h = innerH - header.Height - 80 - extra;
         if (h > 23)
             r.Height = h;
         r.Width = innerW - controlRect(lblMargin).Width;
     });
     const double gridBottom = grid.Top + grid.Height;
-    const double bottomRow = gridBottom + 340 + 1030;
+    const double bottomRow = gridBottom + 340 + 1030 + extra;
     const double B = controlRect(cmdDelete).Width;
 
     const TwRect name = set(txtName, [&](TwRect &r) {
         r.Top = gridBottom + 80;
         r.Width = grid.Width - 200;
+        r.Height = nameHeight;
     });
     set(txtSongAddedToPlaylist, [&](TwRect &r) {
         r.Top = name.Top;
@@ -79,6 +85,7 @@ void NameList::layoutForSize(double W, double innerW, double innerH) {
     set(TextBackground, [&](TwRect &r) {
         r.Top = name.Top - 55;
         r.Width = grid.Width;
+        r.Height = name.Height + 110;
     });
     set(cmdShowArtistSongs, [&](TwRect &r) {
         // Between the detail box and the bottom row of buttons, touching neither.

@@ -99,7 +99,6 @@ void NameList::applySort(bool runView) {
     remember([&text] { SettingsRows::write(QString::fromLatin1(SettingsRows::GridSortOrder), text); });
     const SortOrder &sort = SortOrders::lookup(text);
     s.OrderByClause = sort.orderBy;
-    sortIndex_ = sort.index;
     if (s.ContactsTable) {
         try {
             s.ContactsTable->setIndex(sort.index);
@@ -127,6 +126,8 @@ void NameList::applySort(bool runView) {
     if (!openingFirstView_)
         tellMissingIndex();
 }
+
+QString NameList::sortIndex() const { return SortOrders::lookup(cmbSort->currentText()).index; }
 
 void NameList::tellMissingIndex() {
     if (missingIndex_.isEmpty() || missingIndexTold_)

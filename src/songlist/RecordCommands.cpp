@@ -38,14 +38,18 @@ void RecordCommands::cmdAdd_Click() {
     QPushButton *const buttons[] = {w_.cmdDelete, w_.cmdAdd, w_.cmdEdit, w_.cmdExit};
     for (auto *b : buttons)
         b->setEnabled(false);
-    // The four come back even when the editor fails.
+    // The four come back even when the editor fails, Add also in a view that disables it (a
+    // find's): the editor's closing activates the window only after this, and that activation
+    // must not take Add away again.
     struct Enable {
+        NameList &w;
         QPushButton *const (&list)[4];
         ~Enable() {
             for (auto *b : list)
                 b->setEnabled(true);
+            w.AddRunInThisView = true;
         }
-    } enable{buttons};
+    } enable{w_, buttons};
     OtherWindows::open(QString::fromLatin1(OtherWindows::NameEdit), QStringLiteral("Add a New Record"));
 }
 
@@ -76,6 +80,8 @@ void RecordCommands::cmdEdit_Click() {
                        ui::Buttons::OK, ui::Icon::None, QStringLiteral("Empty Database"));
         }
     } catch (const std::exception &e) {
+        // The editor that failed to open never set the normal pointer back.
+        ui::setMousePointer(ui::MousePointer::Default);
         ui::msgBox(errorText(e), ui::Buttons::OK, ui::Icon::None, QStringLiteral("Microsoft error message"));
     }
 }

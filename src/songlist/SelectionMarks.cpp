@@ -51,18 +51,20 @@ QString nameBoxPath(const platform::db::Recordset &rs) {
 
 QString SelectionMarks::toggleMark(platform::db::Recordset &rs) {
     auto &s = core::g();
-    const QString mark = field(rs, "Selected");
+    const bool marked = field(rs, "Selected") == QLatin1String("x");
+    const QString now = marked ? QStringLiteral(" ") : QStringLiteral("x");
     rs.edit();
-    QString now;
-    if (mark == QLatin1String("x")) {
-        now = QStringLiteral(" ");
-        s.SelectedCount = std::max(0L, s.SelectedCount - 1);
-    } else {
-        now = QStringLiteral("x");
-        ++s.SelectedCount;
+    try {
+        rs.setValue(QStringLiteral("Selected"), now);
+        rs.update();
+    } catch (...) {
+        // Another program's lock kept the mark out: the record stays as it was, uncounted.
+        if (rs.editMode() != platform::db::EditMode::None)
+            rs.cancelUpdate();
+        throw;
     }
-    rs.setValue(QStringLiteral("Selected"), now);
-    rs.update();
+    // Counted once stored, so the count never names a mark the catalogue does not hold.
+    s.SelectedCount = marked ? std::max(0L, s.SelectedCount - 1) : s.SelectedCount + 1;
     return now;
 }
 
@@ -81,13 +83,18 @@ QString SelectionMarks::nameBoxText(const platform::db::Recordset &rs) {
 
 void SelectionMarks::CurrentRowChanged(const platform::db::Bookmark & /*LastRow*/, int LastCol) {
     auto *rs = w_.Data1->recordset();
-    if (!rs || rs->eof())
+    if (!rs)
         return;
+    // An empty view is also at its end: it is told first, so that no song's details and no
+    // artist button (which does nothing on an empty view) outlive the songs shown.
     const long count = rs->recordCount();
     if (count == 0) {
+        w_.txtName->clear();
         w_.cmdShowArtistSongs->hide();
         return;
     }
+    if (rs->eof())
+        return;
     if (rs->bof())
         return;  // no current record to show
     w_.cmdShowArtistSongs->setVisible(!w_.cmdShowArtistSongs->text().isEmpty());

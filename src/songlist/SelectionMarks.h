@@ -21,7 +21,8 @@ public:
 
     // ---- parts that need no window ---------------------------------------------------------
     // Flips the current record's mark ("x" <-> " ", anything else becomes "x") and keeps
-    // SelectedCount (never below 0). Returns the new mark.
+    // SelectedCount (never below 0). Returns the new mark. A mark that cannot be written (another
+    // program holds the catalogue's lock) throws and leaves the record and the count as they were.
     static QString toggleMark(platform::db::Recordset &rs);
     // The four lines under the grid: song, artist, album, then path and file name. A field
     // longer than NameBoxFieldLimit characters shows its start and an ellipsis.

@@ -4,6 +4,7 @@
 #include "songlist/ArtistFilter.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 
 using songlist::ArtistFilter;
@@ -45,6 +46,33 @@ TEST_F(ArtistFilterTest, ArtistViewAndReturnRestoreViewSortSongAndEveryPart) {
     EXPECT_EQ(w->Table1->columnDataField(1), QStringLiteral("SongName"));
     EXPECT_EQ(current("SongName"), QStringLiteral("zebra"));
     EXPECT_EQ(w->cmdShowArtistSongs->text(), QStringLiteral("Show all songs by Zed"));
+}
+
+// Leaving the artist view brought back the earlier view's rows but not what the window said of
+// them: its category name and the "Hiding selected records." line stayed away.
+TEST_F(ArtistFilterTest, ReturnBringsBackTheCategoryNameAndTheFilterLineOfTheView) {
+    open();
+    auto &s = core::g();
+    s.WhereClause = QStringLiteral(" Where AlbumName = 'Arrival'");
+    w->Data1->setRecordSource(songlist::NameList::standardRecordSource());
+    w->Data1->refresh();
+    w->setCategoryCaption(QStringLiteral("Favourites"));
+    s.Db->execute(QStringLiteral("Update tblContacts Set Selected='x' Where SongName='Cherry'"));
+    s.SelectedCount = 1;
+    w->HideSelectedMenu_Click();
+    ASSERT_EQ(count(), 1);
+    ASSERT_TRUE(w->cmdAdd->isEnabled());
+
+    w->cmdShowArtistSongs_Click();
+    ASSERT_EQ(count(), 2);
+    EXPECT_TRUE(w->lblCategory->text().isEmpty());
+    EXPECT_FALSE(w->lblFilterMsg->isVisibleTo(w));
+    w->cmdShowArtistSongs_Click();
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(w->lblCategory->text(), QStringLiteral("Favourites"));
+    EXPECT_EQ(w->lblFilterMsg->text(), QStringLiteral("Hiding selected records."));
+    EXPECT_TRUE(w->lblFilterMsg->isVisibleTo(w));
+    EXPECT_TRUE(w->cmdAdd->isEnabled());
 }
 
 TEST_F(ArtistFilterTest, ArtistWithQuotesIsFoundAndANullArtistReadsEmpty) {

@@ -6,6 +6,7 @@
 #include "songlist/IncrementalSearch.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -133,6 +134,21 @@ TEST_F(IncrementalSearchTest, EngineErrorIsShownUnderTheBoxTitleAndNothingMoves)
     ASSERT_EQ(prompts.asked().size(), 1);
     EXPECT_EQ(lastBox().title, QStringLiteral("NameList.txtLocate"));
     EXPECT_EQ(current("SongName"), QStringLiteral("Apple Pie"));
+}
+
+// A catalogue empty at the start applies no sort; the first songs added then were looked for in
+// no field at all (" like "b*"", a syntax error on every key).
+TEST_F(IncrementalSearchTest, SongsAddedToAnEmptyCatalogueAreLookedForByTheSortTheListShows) {
+    core::g().Db->execute(QStringLiteral("Delete * from tblContacts"));
+    open();
+    ASSERT_EQ(w->cmbSort->currentText(), QStringLiteral("Song Name"));
+    addSong({{"SongName", QStringLiteral("Apple")}, {"Artist", QStringLiteral("Zed")}});
+    addSong({{"SongName", QStringLiteral("Banana")}, {"Artist", QStringLiteral("Abba")}});
+    w->Data1->refresh();  // as the editor leaves the grid after a save
+    const qsizetype boxes = prompts.asked().size();
+    type(QStringLiteral("b"));
+    EXPECT_EQ(prompts.asked().size(), boxes) << prompts.lastAsked()->text.toStdString();
+    EXPECT_EQ(current("SongName"), QStringLiteral("Banana"));
 }
 
 TEST_F(IncrementalSearchTest, EmptyGridIgnoresKeys) {

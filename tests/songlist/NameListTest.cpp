@@ -28,7 +28,9 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBrowser>
+#include <QWheelEvent>
 #include <QTest>
 
 using songlist::NameList;
@@ -588,6 +590,10 @@ TEST_F(CatalogueTest, WindowOpensInsideTheUsableScreenAtLargeScaling) {
 
 TEST_F(CatalogueTest, ResizeRulePlacesTheGridAndTheBottomRow) {
     open(false);
+    // A font whose four lines fit the designed details box: the designed places.
+    QFont small = w->txtName->font();
+    small.setPointSize(6);
+    w->txtName->setFont(small);
     w->layoutForSize(15360, 15360, 10000);
     EXPECT_EQ(w->controlRect(w->Table1), (TwRect{120, 1230, 15120, 6870}));
     EXPECT_EQ(w->controlRect(w->txtName).Top, 8180);
@@ -608,14 +614,68 @@ TEST_F(CatalogueTest, ResizeRulePlacesTheGridAndTheBottomRow) {
     EXPECT_EQ(w->controlRect(w->cmdShowSelected).Top, row - 75);
     EXPECT_EQ(w->controlRect(w->lblSelectedCount).Top, row + 190);
     EXPECT_EQ(w->controlRect(w->lblFilterMsg).Left, 15360 - 3900 - 300);
+
+    // A font whose four lines need more makes the box higher and the grid lower by as much: the
+    // artist button and the bottom row stay clear of the box and of each other.
+    QFont big = small;
+    big.setPointSize(14);
+    w->txtName->setFont(big);
+    w->layoutForSize(15360, 15360, 10000);
+    const TwRect name = w->controlRect(w->txtName);
+    ASSERT_GT(name.Height, NameList::NameBoxHeight);
+    EXPECT_EQ(w->controlRect(w->Table1).Height, 6870 - (name.Height - NameList::NameBoxHeight));
+    EXPECT_EQ(w->controlRect(w->TextBackground).Height, name.Height + 110);
+    const TwRect artist = w->controlRect(w->cmdShowArtistSongs);
+    EXPECT_GT(artist.Top, name.Top + name.Height);
+    EXPECT_LT(artist.Top + artist.Height, row);
+    EXPECT_EQ(w->controlRect(w->cmdExit).Top, row);
+}
+
+// The song's details box was a few pixels too short for its four lines: a wheel turn over it
+// scrolled its own text, hiding the song's name, where a turn anywhere else scrolls the grid.
+TEST_F(CatalogueTest, WheelOverTheSongDetailsIsLeftToTheWindowWithAllFourLinesInSight) {
+    open();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    ASSERT_EQ(w->txtName->toPlainText().count(QLatin1Char('\n')), 3);
+    EXPECT_EQ(w->txtName->verticalScrollBar()->maximum(), 0) << "every line is in sight";
+    const QPoint local(w->txtName->viewport()->width() / 2, 2);
+    QWheelEvent turn(local, w->txtName->viewport()->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w->txtName->viewport(), &turn);
+    // Left alone, a turn goes on to the box's parents up to the window, which scrolls the grid.
+    EXPECT_FALSE(turn.isAccepted());
+    EXPECT_EQ(w->txtName->verticalScrollBar()->value(), 0) << "the song's name stays on the first line";
 }
 
 TEST_F(CatalogueTest, ResizeRuleWidensANarrowWindowAndKeepsALowGrid) {
     open(false);
+    QFont small = w->txtName->font();  // four lines fit the designed details box
+    small.setPointSize(6);
+    w->txtName->setFont(small);
     w->layoutForSize(9000, 9000, 10000);
-    EXPECT_NEAR(w->formWidth(), 10100, 15) << "the minimum width is set on the window";
-    EXPECT_EQ(w->controlRect(w->Table1).Width, 10100 - 240);
-    EXPECT_EQ(w->controlRect(w->cmdDelete).Left, 5050 - 2600 - 200);
+    const double minimum = NameList::MinimumWidth;
+    EXPECT_NEAR(w->formWidth(), minimum, 15) << "the minimum width is set on the window";
+    EXPECT_EQ(w->controlRect(w->Table1).Width, minimum - 240);
+    EXPECT_EQ(w->controlRect(w->cmdDelete).Left, minimum / 2 - 2600 - 200);
+    // At the minimum width no button covers another: the sort label and buttons, right-aligned,
+    // covered PlayLists, Help and the exit sign of a window under 11940 twips.
+    auto overlap = [this](QWidget *a, QWidget *b) {
+        const TwRect r = w->controlRect(a), t = w->controlRect(b);
+        return r.Left < t.Left + t.Width && t.Left < r.Left + r.Width && r.Top < t.Top + t.Height &&
+               t.Top < r.Top + r.Height;
+    };
+    for (QWidget *sort : std::initializer_list<QWidget *>{w->lblSort, w->cmdSortSong, w->cmdSortArtist, w->cmbSort})
+        for (QWidget *b : std::initializer_list<QWidget *>{w->cmdShowAll, w->cmdFind, w->cmdFilter, w->cmdCategory,
+                                                           w->cmdAssignCatg, w->cmdCount, w->cmdNotes, w->cmdPictures,
+                                                           w->cmdHelp, w->cmdPlayList, w->cmdExitSign})
+            EXPECT_FALSE(overlap(sort, b)) << sort->objectName().toStdString() << " " << b->objectName().toStdString();
+    const QList<QWidget *> bottom{w->cmdShowSelected, w->cmdDelete, w->cmdAdd,  w->cmdEdit,
+                                  w->cmdExit,         w->cmdPlayAll, w->cmdPlay};
+    for (qsizetype i = 0; i < bottom.size(); ++i)
+        for (qsizetype j = i + 1; j < bottom.size(); ++j)
+            EXPECT_FALSE(overlap(bottom[i], bottom[j]))
+                << bottom[i]->objectName().toStdString() << " " << bottom[j]->objectName().toStdString();
     const TwRect alpha = w->controlRect(w->FrameAlpha);
     EXPECT_EQ(w->controlRect(w->lblFilterMsg).Left, alpha.Left + alpha.Width + 100)
         << "the filter message stays clear of the alphabet bar";

@@ -4,6 +4,9 @@
 
 #include "songlist/RecordCommands.h"
 
+#include "platform/ui/MousePointer.h"
+
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -41,6 +44,45 @@ TEST_F(RecordCommandsTest, AddAndEditHandTheEditorItsModeAndRestoreTheButtons) {
     EXPECT_EQ(lastBox().text, QStringLiteral("Cannot Add records while playing songs. End the Player first."));
     EXPECT_EQ(lastBox().title, QStringLiteral("Add not allowed"));
     EXPECT_EQ(opened.size(), 2);
+}
+
+// The editor's closing activates the main window only after the Add command enabled its buttons
+// again, and the activation took Add away once more in a find's view.
+TEST_F(RecordCommandsTest, AddFromAFindsViewLeavesAddEnabledOnceTheEditorIsClosed) {
+    open();
+    registerWindow(songlist::OtherWindows::NameEdit);
+    prompts.answerInput(QStringLiteral("Arrival"));
+    w->FindEditMenu_Click();
+    ASSERT_FALSE(w->cmdAdd->isEnabled());
+    w->AddMenu_Click();
+    w->Form_Activate();  // the editor's closing hands the activation back
+    for (QPushButton *b : {w->cmdAdd, w->cmdDelete, w->cmdEdit, w->cmdExit})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    w->cmdEdit_Click();
+    w->Form_Activate();
+    EXPECT_TRUE(w->cmdAdd->isEnabled());
+    w->cmdShowArtistSongs_Click();  // into the artist view and back to the find's view as it was
+    w->cmdShowArtistSongs_Click();
+    w->Form_Activate();
+    EXPECT_TRUE(w->lblCategory->text().startsWith(QStringLiteral("Records containing")));
+    EXPECT_TRUE(w->cmdAdd->isEnabled());
+
+    // Another find is another view: Add is off in it, whatever activates the window.
+    prompts.answerInput(QStringLiteral("ABBA"));
+    w->FindEditMenu_Click();
+    w->Form_Activate();
+    EXPECT_FALSE(w->cmdAdd->isEnabled());
+}
+
+// An editor that failed to open left the hourglass on after its error box.
+TEST_F(RecordCommandsTest, AnEditorThatFailsToOpenLeavesTheNormalPointer) {
+    open();
+    songlist::OtherWindows::set(QString::fromLatin1(songlist::OtherWindows::NameEdit), [](const QString &) {
+        throw platform::db::DbError(platform::db::err::NoCurrentRecord, QStringLiteral("No current record."));
+    });
+    w->cmdEdit_Click();
+    EXPECT_EQ(lastBox().title, QStringLiteral("Microsoft error message"));
+    EXPECT_EQ(ui::mousePointer(), ui::MousePointer::Default);
 }
 
 TEST_F(RecordCommandsTest, EditOnAnEmptyViewTellsAnEmptyViewFromAnEmptyCatalogue) {

@@ -2,6 +2,8 @@
 // clear commands, also from a category view and in a duplicate view.
 #include "CommandsFixture.h"
 
+#include "common/OtherWriter.h"
+
 #include "songlist/SelectionMarks.h"
 
 #include <QLabel>
@@ -48,6 +50,55 @@ TEST_F(SelectionMarksTest, ToggleMarksAndUnmarksKeepingTheCountAndTheButton) {
     go(QStringLiteral("SongName = 'Elder'"));
     w->Table1->setCol(0);
     EXPECT_EQ(marks(), "0");
+}
+
+// The count rose before the mark was written: a mark another program's lock kept out was still
+// counted, so "Show Selected Records Only" showed an empty view and the bulk windows spoke of a
+// marked song that did not exist.
+TEST_F(SelectionMarksTest, AMarkThatCannotBeStoredIsNotCounted) {
+    open();
+    auto &s = core::g();
+    s.Db->setLockWait([](int) { return false; });  // at once, not after the usual wait
+    {
+        OtherWriter other(s.DatabasePath);
+        clickMark(QStringLiteral("SongName = 'Cherry'"));
+    }
+    s.Db->setLockWait({});
+    ASSERT_FALSE(prompts.asked().isEmpty()) << "the failed write is reported";
+    EXPECT_EQ(marks(), "0");
+    EXPECT_EQ(s.SelectedCount, 0);
+    EXPECT_FALSE(w->cmdShowSelected->isVisibleTo(w));
+    const QString before = source();
+    w->ShowSelectedOnlyMenu_Click();
+    EXPECT_EQ(source(), before);
+
+    // The record is not left half edited: the next click marks it.
+    clickMark(QStringLiteral("SongName = 'Cherry'"));
+    EXPECT_EQ(marks(), "1");
+    EXPECT_EQ(s.SelectedCount, 1);
+}
+
+// The row change stopped at the end of the rows before it looked at their count: a view left
+// empty (every song of the artist view marked and hidden) kept the last song's details and its
+// artist button, which then did nothing.
+TEST_F(SelectionMarksTest, AnEmptiedViewShowsNoSongAndNoArtistButton) {
+    open();
+    w->show();
+    clickMark(QStringLiteral("SongName = 'Banana Split'"));
+    for (const bool artistView : {false, true}) {
+        SCOPED_TRACE(artistView ? "artist view" : "plain view");
+        w->ShowAllMenu_Click();
+        go(QStringLiteral("SongName = 'Banana Split'"));
+        if (artistView)
+            w->cmdShowArtistSongs_Click();
+        else
+            core::g().WhereClause = QStringLiteral(" Where Artist = 'Beatles'");
+        ASSERT_FALSE(w->cmdShowArtistSongs->isHidden());
+        w->HideSelectedMenu_Click();
+        ASSERT_EQ(count(), 0);
+        EXPECT_TRUE(w->cmdShowArtistSongs->isHidden());
+        EXPECT_TRUE(w->txtName->toPlainText().isEmpty()) << w->txtName->toPlainText().toStdString();
+    }
 }
 
 TEST_F(SelectionMarksTest, RowChangeFillsTheNameBoxAndTheArtistButton) {

@@ -434,6 +434,8 @@ void DbGrid::scrollGrid(int columns, int rows) {
 
 void DbGrid::onRecordsetReplaced() {
     endCellEdit();
+    const bool hadRow = currentIndex().isValid();
+    const int column = hadRow ? currentIndex().column() : -1;
     selBookmarks_.clear();
     lastBookmark_.clear();
     sizing_ = true;
@@ -441,12 +443,26 @@ void DbGrid::onRecordsetReplaced() {
     sizing_ = false;
     applyAllColumnViews();
     followDataControl();
+    tellRowLost(hadRow, column);
+}
+
+void DbGrid::tellRowLost(bool hadRow, int lastColumn) {
+    // The reload drops the current cell without a word; with rows, following the data control
+    // makes one current again, which is a row change, and without rows the cell cursor has left
+    // the rows as surely: the handlers learn that no song is current.
+    if (!hadRow || currentIndex().isValid())
+        return;
+    const Bookmark last = lastBookmark_;
+    lastBookmark_.clear();
+    guarded([&] { emit rowColChange(last, lastColumn); });
 }
 
 void DbGrid::onCurrentRowMoved() { followDataControl(); }
 
 void DbGrid::onDataChanged() {
     const int wasRows = model_->rowCount();
+    const bool hadRow = currentIndex().isValid();
+    const int column = hadRow ? currentIndex().column() : -1;
     auto *rs = dc_ ? dc_->recordset() : nullptr;
     long rows = 0;
     try { rows = rs ? rs->recordCount() : 0; } catch (const DbError &) {}
@@ -468,6 +484,7 @@ void DbGrid::onDataChanged() {
         reselect();
         followDataControl();
     }
+    tellRowLost(hadRow, column);
 }
 
 void DbGrid::onRowValuesChanged(long position) {

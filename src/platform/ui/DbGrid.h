@@ -132,7 +132,8 @@ signals:
     // button: 1 left, 2 right, 4 middle; x, y in viewport pixels.
     void mouseUp(int button, int shift, int x, int y);
     // The current cell moved to another row or column. lastColumn is -1 when there was no
-    // current cell before (a new recordset was bound).
+    // current cell before (a new recordset was bound). Rows reloaded without a row to be current
+    // (an empty view) raise it too, once, with no current row after it.
     void rowColChange(const platform::db::Bookmark &lastRow, int lastColumn);
 
 protected:
@@ -153,6 +154,8 @@ private:
     void onDataChanged();
     void onRowValuesChanged(long position);
     void followDataControl();
+    // After a reload: a grid that had a current row and has none now says so.
+    void tellRowLost(bool hadRow, int lastColumn);
     void applyColumnView(int index);
     // Makes the head tall enough for each caption wrapped at word breaks within its column.
     void fitHeadHeight();

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QTextDocument>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +39,16 @@ QString ElidedLinesBox::elidedPath(const QString &path, const QFontMetrics &metr
         return metrics.elidedText(path, Qt::ElideMiddle, width);
     return metrics.elidedText(folder, Qt::ElideMiddle, folderRoom) + file;
 }
+
+int ElidedLinesBox::heightForLines(int rows) const {
+    // A row is a line of the font; the document's margin stands above the first and below the
+    // last, and the text edit keeps one pixel free at the bottom.
+    const int margin = int(std::ceil(document()->documentMargin()));
+    const QMargins frame = contentsMargins();
+    return rows * QFontMetrics(font()).lineSpacing() + 2 * margin + 1 + frame.top() + frame.bottom();
+}
+
+void ElidedLinesBox::wheelEvent(QWheelEvent *e) { e->ignore(); }
 
 int ElidedLinesBox::rowWidth() const {
     // The box's inside, known also while the box is hidden (its viewport follows only once it

@@ -4,7 +4,8 @@
 // file's path, in the middle of its folder so that the file name stays whole. A box of a few
 // rows' height thus shows every line it is given, at any width and scale, where a wrapped long
 // line would push the lines after it below the box's edge. It elides again whenever its width
-// or font changes. Its rows are as wide as its inside: it shows no vertical scroll bar.
+// or font changes. Its rows are as wide as its inside: it shows no vertical scroll bar, and it
+// leaves the mouse wheel to the window around it.
 #include <QPlainTextEdit>
 #include <QStringList>
 
@@ -19,6 +20,10 @@ public:
     // a file's path. A text set otherwise (setPlainText) is shown as it is, wrapped by nothing.
     void setLines(const QString &text, bool lastLineIsPath);
 
+    // The height in pixels that shows `rows` lines of the box's font whole, margins and frame
+    // included: a box at least this high has nothing to scroll.
+    int heightForLines(int rows) const;
+
     // A path elided to `width` pixels in `metrics`: the folder loses its middle so that the file
     // name stays whole; a file name wider than that loses its own middle.
     static QString elidedPath(const QString &path, const QFontMetrics &metrics, int width);
@@ -26,6 +31,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent *e) override;
     void changeEvent(QEvent *e) override;
+    // Every line is in sight, so a wheel turn is not the box's: it goes to the window around it
+    // (which scrolls its list), and the first line never scrolls out of the box.
+    void wheelEvent(QWheelEvent *e) override;
 
 private:
     void showLines();

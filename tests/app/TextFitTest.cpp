@@ -197,8 +197,8 @@ QList<Cut> cutTexts(QWidget *window) {
                 cuts.append({where.toStdString(), need, g->width()});
         } else if (auto *h = qobject_cast<QHeaderView *>(c))
             checkHeader(h, cuts, where);
-        else if (auto *b = qobject_cast<QComboBox *>(c))
-            checkCombo(b, cuts, where);
+        else if (auto *combo = qobject_cast<QComboBox *>(c))
+            checkCombo(combo, cuts, where);
         else if (auto *t = qobject_cast<QPlainTextEdit *>(c);
                  t && t->isReadOnly() && t->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff) {
             // A box that cannot scroll must show all its lines.

@@ -296,6 +296,49 @@ TEST_F(PlayListDialogTest, DeleteFromTheDialogAsksThenRemovesListAndTracks) {
     EXPECT_TRUE(core::g().PlayerSelectedList.isEmpty());
 }
 
+// Deleted through the list dialog, the list left the window's commands enabled as if still
+// chosen: a track added by hand then went under ListID 0, in no list. Both ways of deleting leave
+// the window alike, with nothing that acts on a chosen list.
+TEST_F(PlayListDialogTest, ADeletedListLeavesNothingToActOnWhicheverWayItWasDeleted) {
+    addSongs(2);
+    const std::function<void()> deletes[] = {
+        [&] { pl->mnuEditDelete_Click(); },
+        [&] {
+            withDialog<frmPlayListHeader>([&] { pl->mnuEditPlayList_Click(); },
+                                          [](frmPlayListHeader *d) { d->cmdDelete_Click(); });
+        },
+    };
+    for (int way = 0; way < 2; ++way) {
+        const long id = addList(QStringLiteral("Rock"));
+        addList(QStringLiteral("Jazz %1").arg(way));
+        addTracks(id, {QStringLiteral("A"), QStringLiteral("B")});
+        openPlayLists();
+        chooseList(QStringLiteral("Rock"));
+        prompts.answer(ui::Answer::Yes);
+        deletes[way]();
+        EXPECT_EQ(pl->cmbHeader->currentIndex(), -1) << way;
+        EXPECT_TRUE(core::g().CurrentPlayList.isEmpty()) << way;
+        for (QAction *a : {pl->mnuAddAllSongs, pl->mnuEditAddSong, pl->mnuEditDeleteSong, pl->mnuEditEditSong,
+                           pl->mnuEditDelete, pl->mnuEditPlayList, pl->mnuFilePopulate, pl->mnuFileMakePlayListFile,
+                           pl->mnuFileCopyMusic, pl->mnuFileDisplayOnly})
+            EXPECT_FALSE(a->isEnabled()) << way << " " << a->objectName().toStdString();
+        EXPECT_FALSE(pl->cmdPlay->isEnabled() || pl->cmdPlay1->isEnabled() || pl->cmdOK->isEnabled()) << way;
+        EXPECT_TRUE(pl->lblNumSongs->text().isEmpty()) << way;
+        // Reached all the same, the hand add stores nothing.
+        bool shown = false;
+        {
+            ui::ScopedModalHook hook([&](QDialog *) { shown = true; });
+            pl->mnuEditAddSong_Click();
+        }
+        EXPECT_FALSE(shown) << way;
+        player::TrackFields lost;
+        lost.SongTitle = QStringLiteral("Lost");
+        PlayListStore::appendTracks(db(), 0, {lost});
+        EXPECT_TRUE(stored(0).isEmpty()) << way;
+        ui::unloadForm(pl);
+    }
+}
+
 // ---------------------------------------------------------------- store
 
 TEST_F(PlayListDialogTest, ReorderFindsRowsByTheirStartingNumbers) {

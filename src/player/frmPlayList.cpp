@@ -721,6 +721,13 @@ void frmPlayList::listDeleted(const QString &name) {
     setTrackCommands(false);
     for (QAction *a : {mnuEditDelete, mnuEditPlayList, mnuFilePopulate, mnuAddAllSongs})
         a->setEnabled(false);
+    cmdOK->setVisible(false);
+    lblSongTitle->setVisible(false);
+    // With lists left the window asks for one, as it does when it opens with none chosen.
+    const bool listsLeft = cmbHeader->count() > 0;
+    lblInstructions->setVisible(listsLeft);
+    if (listsLeft)
+        lblMsg->setText(QStringLiteral("Select a play list."));
 }
 
 void frmPlayList::mnuEditPlayList_Click() {

@@ -324,6 +324,8 @@ TEST_F(PlayListDialogTest, ADeletedListLeavesNothingToActOnWhicheverWayItWasDele
             EXPECT_FALSE(a->isEnabled()) << way << " " << a->objectName().toStdString();
         EXPECT_FALSE(pl->cmdPlay->isEnabled() || pl->cmdPlay1->isEnabled() || pl->cmdOK->isEnabled()) << way;
         EXPECT_TRUE(pl->lblNumSongs->text().isEmpty()) << way;
+        EXPECT_TRUE(pl->lblInstructions->isVisibleTo(pl)) << way;
+        EXPECT_EQ(pl->lblMsg->text(), QStringLiteral("Select a play list.")) << way;
         // Reached all the same, the hand add stores nothing.
         bool shown = false;
         {

@@ -370,6 +370,10 @@ void frmPlayList::LoadDetailListbox() {
             lbDetail->addItem(item);
         }
         setTrackCommands(true);
+        // Tracks that arrived in a list shown empty (added by hand, imported, added from the
+        // grid) can be edited and deleted at once.
+        mnuEditDeleteSong->setEnabled(true);
+        mnuEditEditSong->setEnabled(true);
     }
     rs->close();
     auto *blank = new QListWidgetItem(QString());

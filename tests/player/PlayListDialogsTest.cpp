@@ -63,6 +63,23 @@ TEST_F(PlayListDialogTest, HandAddedTrackGoesLastAfterAGapWithItsNotesSuffix) {
     EXPECT_EQ(pl->lbDetail->currentRow(), 2);  // the new track's line
 }
 
+// The first track added by hand to an empty list left "Delete song from Play List" disabled
+// (greyed in the track list's pop-up menu) though the list now held a track.
+TEST_F(PlayListDialogTest, TheFirstTrackAddedByHandCanBeEditedAndDeletedFromTheMenu) {
+    addList(QStringLiteral("Mix"));
+    openPlayLists();
+    chooseList(QStringLiteral("Mix"));
+    ASSERT_FALSE(pl->mnuEditDeleteSong->isEnabled());
+    withDialog<frmPlayListDetail>([&] { pl->mnuEditAddSong_Click(); }, [](frmPlayListDetail *d) {
+        d->txtSongName->setText(QStringLiteral("Song"));
+        d->txtFileName->setText(QStringLiteral("/m/song.mp3"));
+        d->cmdOK_Click();
+    });
+    EXPECT_TRUE(pl->mnuEditDeleteSong->isEnabled());
+    EXPECT_TRUE(pl->mnuEditEditSong->isEnabled());
+    EXPECT_TRUE(pl->cmdPlay->isEnabled());
+}
+
 TEST_F(PlayListDialogTest, HandAddNeedsSongAndFileNames) {
     const long id = addList(QStringLiteral("Mix"));
     openPlayLists();

@@ -8,10 +8,11 @@
 
 namespace platform::ui {
 
-ElidedRowDelegate::ElidedRowDelegate(QAbstractItemView *view) : QStyledItemDelegate(view), view_(view) {}
+ElidedRowDelegate::ElidedRowDelegate(QAbstractItemView *view, bool rowFillsView)
+    : QStyledItemDelegate(view), view_(view), rowFillsView_(rowFillsView) {}
 
-ElidedRowDelegate *ElidedRowDelegate::install(QAbstractItemView *view, Qt::TextElideMode mode) {
-    auto *d = new ElidedRowDelegate(view);
+ElidedRowDelegate *ElidedRowDelegate::install(QAbstractItemView *view, Qt::TextElideMode mode, bool rowFillsView) {
+    auto *d = new ElidedRowDelegate(view, rowFillsView);
     view->setItemDelegate(d);
     view->setTextElideMode(mode);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -24,6 +25,8 @@ ElidedRowDelegate *ElidedRowDelegate::install(QAbstractItemView *view, Qt::TextE
 QSize ElidedRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
     QSize s = QStyledItemDelegate::sizeHint(option, index);
     s.setWidth(std::min(s.width(), std::max(1, view_->viewport()->width())));
+    if (rowFillsView_)
+        s.setHeight(std::max(s.height(), view_->viewport()->height()));
     return s;
 }
 

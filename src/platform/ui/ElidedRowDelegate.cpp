@@ -2,6 +2,7 @@
 
 #include <QHelpEvent>
 #include <QListView>
+#include <QResizeEvent>
 #include <QToolTip>
 
 #include <algorithm>
@@ -9,7 +10,24 @@
 namespace platform::ui {
 
 ElidedRowDelegate::ElidedRowDelegate(QAbstractItemView *view, bool rowFillsView)
-    : QStyledItemDelegate(view), view_(view), rowFillsView_(rowFillsView) {}
+    : QStyledItemDelegate(view), view_(view), rowFillsView_(rowFillsView) {
+    if (rowFillsView_)
+        view_->viewport()->installEventFilter(this);
+}
+
+bool ElidedRowDelegate::eventFilter(QObject *watched, QEvent *event) {
+    // The rows were measured against the view's height: when it changes (the window is shown or
+    // laid out again) they are measured anew, and the current row is brought back into view.
+    if (watched == view_->viewport() && event->type() == QEvent::Resize) {
+        const auto *resize = static_cast<const QResizeEvent *>(event);
+        if (resize->size().height() != resize->oldSize().height()) {
+            view_->doItemsLayout();
+            if (view_->currentIndex().isValid())
+                view_->scrollTo(view_->currentIndex(), QAbstractItemView::PositionAtTop);
+        }
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
+}
 
 ElidedRowDelegate *ElidedRowDelegate::install(QAbstractItemView *view, Qt::TextElideMode mode, bool rowFillsView) {
     auto *d = new ElidedRowDelegate(view, rowFillsView);

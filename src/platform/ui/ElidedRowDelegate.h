@@ -21,6 +21,9 @@ public:
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     ElidedRowDelegate(QAbstractItemView *view, bool rowFillsView);
     QAbstractItemView *view_;

@@ -597,18 +597,16 @@ void frmPlayList::mnuAddAllSongs_Click() {
     auto &s = g();
     auto *main = songlist::NameList::instance();
     const QString source = main && main->Data1 ? main->Data1->recordSource() : QString();
-    // The displayed songs are read once, and what is counted, asked about and checked against
+    // The displayed songs are opened once, and what is counted, asked about and checked against
     // the limit is what is added: a count query of the source's own text would drop a
     // DISTINCTROW and count a song that a play list holds twice twice.
-    QList<TrackFields> tracks;
+    std::unique_ptr<db::Recordset> rs;
+    long count = 0;
     if (!source.isEmpty()) {
         ui::HourglassPointer busy;
-        auto rs = s.Db->openRecordset(source, db::RecordsetType::Snapshot);
-        for (; !rs->eof(); rs->moveNext())
-            tracks.append(songFields(*rs));
-        rs->close();
+        rs = s.Db->openRecordset(source, db::RecordsetType::Snapshot);
+        count = rs->recordCount();
     }
-    const long count = long(tracks.size());
     const long key = chosenListId();
     // The limit counts the tracks already in the list too, and the refusal says so.
     const long held = key > 0 ? PlayListStore::highestTrack(*s.Db, key) : 0;
@@ -623,8 +621,13 @@ void frmPlayList::mnuAddAllSongs_Click() {
             n + QStringLiteral(".\r\n\r\nAre you sure?"),
         ui::Buttons::YesNo, ui::Icon::None, QStringLiteral("Confirm Adding All *") + n + QStringLiteral("* Songs To Play List"),
         ui::DefaultButton::Second);
-    if (a != ui::Answer::Yes || !aboveBlank(s.CurrentPlayList) || key <= 0 || tracks.isEmpty())
+    if (a != ui::Answer::Yes || !aboveBlank(s.CurrentPlayList) || key <= 0 || count == 0)
         return;
+    QList<TrackFields> tracks;
+    tracks.reserve(count);
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        tracks.append(songFields(*rs));
+    rs->close();
     PlayListStore::appendTracks(*s.Db, key, tracks);
     LoadDetailListbox();
     for (QAction *a2 : {mnuEditDeleteSong, mnuFileMakePlayListFile, mnuFileCopyMusic, mnuFileDisplayOnly})

@@ -138,8 +138,9 @@ void PlayForm::WindowsMediaPlayer1_CurrentItemChange() {
     }
     setNowPlayingCaption();
     const int last = lbSongs->count() - 1;
-    // The looping play list wraps.
-    if (ticked(cbLoop) && lbSongs->currentRow() == last && state == media::Transitioning)
+    // The looping play list wraps, once the player has gone round to its first song. The end of
+    // a song has already moved the selection to the song that follows, which may be the last.
+    if (ticked(cbLoop) && lbSongs->currentRow() == last && state == media::Transitioning && firstIsCurrent)
         selectBoth(0);
 
     const int sel = lbSongs->currentRow();

@@ -35,6 +35,9 @@ bool bindsAsStored(const TrackFields &f) {
 } // namespace
 
 long PlayListStore::appendTracks(db::Database &d, long listId, const QList<TrackFields> &tracks) {
+    // Keys start at 1: a track stored under no list could neither be shown nor removed.
+    if (listId <= 0)
+        return 0;
     const long first = highestTrack(d, listId) + 1;
     const QDateTime now = QDateTime::currentDateTime();
     db::Transaction t(d);

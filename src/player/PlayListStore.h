@@ -42,7 +42,8 @@ public:
     // Highest ListTrackID of the list, 0 for an empty list.
     static long highestTrack(platform::db::Database &db, long listId);
     // Appends the tracks at the end of the list in one transaction, numbered highest + 1,
-    // highest + 2, ... Returns the number of the first. Nothing is written when one fails.
+    // highest + 2, ... Returns the number of the first. Nothing is written when one fails, nor
+    // for no list (a key below 1), which returns 0.
     static long appendTracks(platform::db::Database &db, long listId, const QList<TrackFields> &tracks);
     // Adds one track row numbered `number` through `rs`, a recordset on tblPlayListDetail (for
     // callers that add many rows one at a time and keep the recordset open between them).

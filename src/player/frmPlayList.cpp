@@ -2,10 +2,10 @@
 
 #include "core/AppState.h"
 #include "core/frmHelp.h"
-#include "core/mCommon.h"
 #include "core/modMain.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DragListWidget.h"
+#include "platform/ui/MousePointer.h"
 #include "platform/ui/PromptService.h"
 #include "player/MusicFileCopy.h"
 #include "player/PlayListErrors.h"
@@ -22,7 +22,6 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
@@ -288,6 +287,7 @@ void frmPlayList::LoadHeaderCombo() {
     loading_ = true;
     cmbHeader->clear();
     lbDetail->clear();
+    lblNumSongs->clear();  // the count of a track list no longer shown
     loading_ = false;
     auto rs = s.Db->openRecordset(QStringLiteral("select ListName, ListID from tblPlayListHeader Order by ListName"));
     if (rs->eof()) {
@@ -370,6 +370,10 @@ void frmPlayList::LoadDetailListbox() {
             lbDetail->addItem(item);
         }
         setTrackCommands(true);
+        // Tracks that arrived in a list shown empty (added by hand, imported, added from the
+        // grid) can be edited and deleted at once.
+        mnuEditDeleteSong->setEnabled(true);
+        mnuEditEditSong->setEnabled(true);
     }
     rs->close();
     auto *blank = new QListWidgetItem(QString());
@@ -523,6 +527,8 @@ void frmPlayList::cmdOK_Click() {
     if (!grid || grid->bof() || grid->eof())
         return;
     const long key = chosenListId();
+    if (key <= 0)
+        return;
     // The next number comes from the table, so a gap the player left is never reused.
     if (PlayListStore::highestTrack(*s.Db, key) >= PlayListStore::MaxTracks) {
         ui::msgBox(QStringLiteral("The current Play List has reached maximum size of 32,000 songs.  Song not added to Play List."),
@@ -578,15 +584,6 @@ void frmPlayList::mnuHelp_Click() { cmdHelpPlayList_Click(); }
 
 // ============================================================================ Edit and File menus
 
-QString frmPlayList::countSql(const QString &recordSource) {
-    const qsizetype order = mCommon::FindOutsideQuotes(recordSource, QStringLiteral("Order By"));
-    const QString head = order < 0 ? recordSource : recordSource.left(order);
-    const qsizetype from = mCommon::FindOutsideQuotes(head, QStringLiteral("From"));
-    if (from < 0)
-        return {};
-    return QStringLiteral("Select Count(*) as RowCount ") + head.mid(from);
-}
-
 QString frmPlayList::limitText(long held, long adding) {
     const auto songs = [](long n) {
         return QLocale().toString(qlonglong(n)) + (n == 1 ? QStringLiteral(" song") : QStringLiteral(" songs"));
@@ -600,25 +597,15 @@ void frmPlayList::mnuAddAllSongs_Click() {
     auto &s = g();
     auto *main = songlist::NameList::instance();
     const QString source = main && main->Data1 ? main->Data1->recordSource() : QString();
+    // The displayed songs are opened once, and what is counted, asked about and checked against
+    // the limit is what is added: a count query of the source's own text would drop a
+    // DISTINCTROW and count a song that a play list holds twice twice.
+    std::unique_ptr<db::Recordset> rs;
     long count = 0;
-    {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        struct Restore {
-            ~Restore() { QGuiApplication::restoreOverrideCursor(); }
-        } restore;
-        if (!source.isEmpty()) {
-            const QString sql = countSql(source);
-            if (!sql.isEmpty()) {
-                auto rs = s.Db->openRecordset(sql, db::RecordsetType::Snapshot);
-                count = rs->eof() ? 0 : long(rs->value(QStringLiteral("RowCount")).toLongLong());
-                rs->close();
-            } else {
-                // A bare table or saved query name: count its rows.
-                auto rs = s.Db->openRecordset(source, db::RecordsetType::Snapshot);
-                count = rs->recordCount();
-                rs->close();
-            }
-        }
+    if (!source.isEmpty()) {
+        ui::HourglassPointer busy;
+        rs = s.Db->openRecordset(source, db::RecordsetType::Snapshot);
+        count = rs->recordCount();
     }
     const long key = chosenListId();
     // The limit counts the tracks already in the list too, and the refusal says so.
@@ -634,15 +621,11 @@ void frmPlayList::mnuAddAllSongs_Click() {
             n + QStringLiteral(".\r\n\r\nAre you sure?"),
         ui::Buttons::YesNo, ui::Icon::None, QStringLiteral("Confirm Adding All *") + n + QStringLiteral("* Songs To Play List"),
         ui::DefaultButton::Second);
-    if (a != ui::Answer::Yes || !aboveBlank(s.CurrentPlayList))
+    if (a != ui::Answer::Yes || !aboveBlank(s.CurrentPlayList) || key <= 0 || count == 0)
         return;
-    auto rs = s.Db->openRecordset(source, db::RecordsetType::Snapshot);
-    if (rs->eof()) {
-        rs->close();
-        return;
-    }
     QList<TrackFields> tracks;
-    for (; !rs->eof(); rs->moveNext())
+    tracks.reserve(count);
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
         tracks.append(songFields(*rs));
     rs->close();
     PlayListStore::appendTracks(*s.Db, key, tracks);
@@ -659,6 +642,8 @@ void frmPlayList::mnuAddAllSongs_Click() {
 void frmPlayList::mnuEditAddSong_Click() {
     savePendingDrag();
     auto &s = g();
+    if (chosenListId() <= 0)
+        return;  // the track would belong to no list
     if (PlayListStore::highestTrack(*s.Db, chosenListId()) >= PlayListStore::MaxTracks) {
         ui::msgBox(QStringLiteral("Play List has reached maximum size of 32,000 songs.  No more can be added."),
                    ui::Buttons::OK, ui::Icon::None, QStringLiteral("Cannot add more songs"));
@@ -726,17 +711,30 @@ void frmPlayList::mnuEditDelete_Click() {
         ui::msgBox(e.description());
         return;
     }
+    listDeleted(name);
+}
+
+void frmPlayList::listDeleted(const QString &name) {
+    auto &s = g();
     s.CurrentPlayList.clear();
     if (!name.isEmpty() && s.PlayerSelectedList.compare(name, Qt::CaseInsensitive) == 0)
         s.PlayerSelectedList.clear();
     LoadHeaderCombo();
+    // No list is chosen now: nothing may act on one (an added track would belong to no list).
     cmdOK->setEnabled(false);
     mnuEditAddSong->setEnabled(false);
     mnuEditDeleteSong->setEnabled(false);
     mnuEditEditSong->setEnabled(false);
     setTrackCommands(false);
-    for (QAction *a : {mnuEditDelete, mnuEditPlayList, mnuFilePopulate})
+    for (QAction *a : {mnuEditDelete, mnuEditPlayList, mnuFilePopulate, mnuAddAllSongs})
         a->setEnabled(false);
+    cmdOK->setVisible(false);
+    lblSongTitle->setVisible(false);
+    // With lists left the window asks for one, as it does when it opens with none chosen.
+    const bool listsLeft = cmbHeader->count() > 0;
+    lblInstructions->setVisible(listsLeft);
+    if (listsLeft)
+        lblMsg->setText(QStringLiteral("Select a play list."));
 }
 
 void frmPlayList::mnuEditPlayList_Click() {

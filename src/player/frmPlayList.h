@@ -112,6 +112,10 @@ public:
     void mnuEditDelete_Click();
     void mnuEditPlayList_Click();
     void mnuFileClose_Click();
+    // The chosen list, named `name`, was deleted (from the Edit menu or the list dialog): the
+    // combo is reloaded with none chosen, the names that pointed at it are forgotten, and every
+    // command that acts on a chosen list is disabled.
+    void listDeleted(const QString &name);
     // The File and Reports menus' commands that reach outside the window: files, copies, the
     // main grid's view of the list and its reports.
     void mnuFileCopyMusic_Click();
@@ -131,9 +135,6 @@ public:
     static QString helpText();
     // The refusal of Add All when the list, holding `held` tracks, cannot take `adding` more.
     static QString limitText(long held, long adding);
-    // The count query of the main grid's displayed songs for a record source, or "" when it
-    // cannot be formed (no "Order By" or "From" outside quoted literals).
-    static QString countSql(const QString &recordSource);
 
 protected:
     void formUnload() override;

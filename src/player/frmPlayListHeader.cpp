@@ -159,13 +159,15 @@ void frmPlayListHeader::cmdDelete_Click() {
         ui::msgBox(e.description());
         return;
     }
-    // Names that point at the deleted list are forgotten.
-    if (s.CurrentPlayList.compare(stored, Qt::CaseInsensitive) == 0)
-        s.CurrentPlayList.clear();
-    if (s.PlayerSelectedList.compare(stored, Qt::CaseInsensitive) == 0)
-        s.PlayerSelectedList.clear();
-    if (frmPlayList *w = owner())
-        w->LoadHeaderCombo();
+    if (frmPlayList *w = owner()) {
+        w->listDeleted(stored);
+    } else {
+        // Names that point at the deleted list are forgotten.
+        if (s.CurrentPlayList.compare(stored, Qt::CaseInsensitive) == 0)
+            s.CurrentPlayList.clear();
+        if (s.PlayerSelectedList.compare(stored, Qt::CaseInsensitive) == 0)
+            s.PlayerSelectedList.clear();
+    }
     close();
 }
 

@@ -353,6 +353,27 @@ TEST_F(EndOfSongTest, TheSelectionFollowsTheListThroughItsEndAndTheLoop) {
     EXPECT_EQ(fake()->playState(), media::Playing);
 }
 
+// With Loop ticked, the end of the second song moved the selection to the last entry and the
+// player's change to it then wrapped the selection to the first: the last song played under the
+// first song's name, on every pass.
+TEST_F(EndOfSongTest, WithLoopTheSelectionShowsWhatPlaysOnEveryPass) {
+    PlayForm *w = load({QStringLiteral("A|/m/a.mp3"), QStringLiteral("B|/m/b.mp3"), QStringLiteral("C|/m/c.mp3")}, true);
+    w->cbLoop->setChecked(true);
+    fake()->open();
+    fake()->deliver();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int ended = 0; ended < 3; ++ended) {
+            fake()->endMedia();
+            fake()->deliver();
+            const int playing = fake()->currentItem().index;
+            EXPECT_EQ(playing, (ended + 1) % 3) << "pass " << pass;
+            EXPECT_EQ(w->lbSongs->currentRow(), playing) << "pass " << pass << ", song " << ended << " ended";
+            EXPECT_EQ(w->lbSongURL->currentRow(), playing);
+        }
+    }
+    EXPECT_EQ(fake()->playState(), media::Playing);
+}
+
 TEST_F(EndOfSongTest, SkipDuplicatesStartsAStoppedListAgain) {
     PlayForm *w = load({QStringLiteral("A|/m/a.mp3"), QStringLiteral("B|/m/b.mp3")}, true);
     w->cbSkipDups->setChecked(true);

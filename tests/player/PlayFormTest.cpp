@@ -8,9 +8,11 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -88,6 +90,28 @@ TEST_F(PlayerTest, StartVisibilityAndCaptionsOfTheControls) {
     EXPECT_EQ(w->txtSongAddedToPlaylist->text(), QStringLiteral("Song added to Play List"));
     EXPECT_EQ(w->controlRect(w->lbSongURL).Height, 255);
     EXPECT_EQ(w->findChild<QWidget *>(QStringLiteral("WindowsMediaPlayer1")), w->WindowsMediaPlayer1);
+}
+
+// The path list is one row high, yet the top of the next path's letters showed under the
+// selected one: a row shorter than the list left room for part of another.
+TEST_F(PlayerTest, ThePathListShowsTheSelectedPathAlone) {
+    g().PlayFromMain = true;
+    PlayForm *w = load({QStringLiteral("A|/m/a.mp3"), QStringLiteral("B|/m/b.mp3"), QStringLiteral("C|/m/c.mp3")}, true);
+    w->show();
+    QCoreApplication::processEvents();
+    QListWidget *list = w->lbSongURL;
+    const int shown = list->viewport()->height();
+    for (int row : {0, 1, 2}) {
+        list->setCurrentRow(row);
+        QCoreApplication::processEvents();
+        for (int other = 0; other < list->count(); ++other) {
+            const QRect r = list->visualRect(list->model()->index(other, 0));
+            if (other == row)
+                EXPECT_TRUE(r.top() <= 0 && r.bottom() >= shown - 1) << row;
+            else
+                EXPECT_TRUE(r.bottom() < 0 || r.top() >= shown) << "row " << other << " shows beside " << row;
+        }
+    }
 }
 
 TEST_F(PlayerTest, OpensTopLeftFirstThenWhereTheLastOneClosed) {

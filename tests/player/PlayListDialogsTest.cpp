@@ -63,6 +63,23 @@ TEST_F(PlayListDialogTest, HandAddedTrackGoesLastAfterAGapWithItsNotesSuffix) {
     EXPECT_EQ(pl->lbDetail->currentRow(), 2);  // the new track's line
 }
 
+// The first track added by hand to an empty list left "Delete song from Play List" disabled
+// (greyed in the track list's pop-up menu) though the list now held a track.
+TEST_F(PlayListDialogTest, TheFirstTrackAddedByHandCanBeEditedAndDeletedFromTheMenu) {
+    addList(QStringLiteral("Mix"));
+    openPlayLists();
+    chooseList(QStringLiteral("Mix"));
+    ASSERT_FALSE(pl->mnuEditDeleteSong->isEnabled());
+    withDialog<frmPlayListDetail>([&] { pl->mnuEditAddSong_Click(); }, [](frmPlayListDetail *d) {
+        d->txtSongName->setText(QStringLiteral("Song"));
+        d->txtFileName->setText(QStringLiteral("/m/song.mp3"));
+        d->cmdOK_Click();
+    });
+    EXPECT_TRUE(pl->mnuEditDeleteSong->isEnabled());
+    EXPECT_TRUE(pl->mnuEditEditSong->isEnabled());
+    EXPECT_TRUE(pl->cmdPlay->isEnabled());
+}
+
 TEST_F(PlayListDialogTest, HandAddNeedsSongAndFileNames) {
     const long id = addList(QStringLiteral("Mix"));
     openPlayLists();
@@ -294,6 +311,51 @@ TEST_F(PlayListDialogTest, DeleteFromTheDialogAsksThenRemovesListAndTracks) {
     EXPECT_EQ(pl->cmbHeader->count(), 0);
     EXPECT_TRUE(core::g().CurrentPlayList.isEmpty());
     EXPECT_TRUE(core::g().PlayerSelectedList.isEmpty());
+}
+
+// Deleted through the list dialog, the list left the window's commands enabled as if still
+// chosen: a track added by hand then went under ListID 0, in no list. Both ways of deleting leave
+// the window alike, with nothing that acts on a chosen list.
+TEST_F(PlayListDialogTest, ADeletedListLeavesNothingToActOnWhicheverWayItWasDeleted) {
+    addSongs(2);
+    const std::function<void()> deletes[] = {
+        [&] { pl->mnuEditDelete_Click(); },
+        [&] {
+            withDialog<frmPlayListHeader>([&] { pl->mnuEditPlayList_Click(); },
+                                          [](frmPlayListHeader *d) { d->cmdDelete_Click(); });
+        },
+    };
+    for (int way = 0; way < 2; ++way) {
+        const long id = addList(QStringLiteral("Rock"));
+        addList(QStringLiteral("Jazz %1").arg(way));
+        addTracks(id, {QStringLiteral("A"), QStringLiteral("B")});
+        openPlayLists();
+        chooseList(QStringLiteral("Rock"));
+        prompts.answer(ui::Answer::Yes);
+        deletes[way]();
+        EXPECT_EQ(pl->cmbHeader->currentIndex(), -1) << way;
+        EXPECT_TRUE(core::g().CurrentPlayList.isEmpty()) << way;
+        for (QAction *a : {pl->mnuAddAllSongs, pl->mnuEditAddSong, pl->mnuEditDeleteSong, pl->mnuEditEditSong,
+                           pl->mnuEditDelete, pl->mnuEditPlayList, pl->mnuFilePopulate, pl->mnuFileMakePlayListFile,
+                           pl->mnuFileCopyMusic, pl->mnuFileDisplayOnly})
+            EXPECT_FALSE(a->isEnabled()) << way << " " << a->objectName().toStdString();
+        EXPECT_FALSE(pl->cmdPlay->isEnabled() || pl->cmdPlay1->isEnabled() || pl->cmdOK->isEnabled()) << way;
+        EXPECT_TRUE(pl->lblNumSongs->text().isEmpty()) << way;
+        EXPECT_TRUE(pl->lblInstructions->isVisibleTo(pl)) << way;
+        EXPECT_EQ(pl->lblMsg->text(), QStringLiteral("Select a play list.")) << way;
+        // Reached all the same, the hand add stores nothing.
+        bool shown = false;
+        {
+            ui::ScopedModalHook hook([&](QDialog *) { shown = true; });
+            pl->mnuEditAddSong_Click();
+        }
+        EXPECT_FALSE(shown) << way;
+        player::TrackFields lost;
+        lost.SongTitle = QStringLiteral("Lost");
+        PlayListStore::appendTracks(db(), 0, {lost});
+        EXPECT_TRUE(stored(0).isEmpty()) << way;
+        ui::unloadForm(pl);
+    }
 }
 
 // ---------------------------------------------------------------- store

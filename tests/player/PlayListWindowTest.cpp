@@ -423,10 +423,46 @@ TEST_F(PlayListTest, AddAllWithAnEmptyGridAddsNothing) {
     EXPECT_NE(pl->lblMsg->text(), QStringLiteral("0 songs were added to Play List."));
 }
 
-TEST_F(PlayListTest, CountOfDisplayedSongsIgnoresWordsInsideLiterals) {
-    EXPECT_EQ(frmPlayList::countSql(QStringLiteral("Select * From tblContacts Where SongName = 'From Order By' Order By SongName")),
-              QStringLiteral("Select Count(*) as RowCount From tblContacts Where SongName = 'From Order By' "));
-    EXPECT_EQ(frmPlayList::countSql(QStringLiteral("qryContacts")), QString());
+// The count was a second query formed from the source's text: over the grid's view of a play
+// list it dropped the DISTINCTROW, and a song the list holds twice was counted twice though added
+// once. What is asked about, checked and announced is what is added.
+TEST_F(PlayListTest, AddAllCountsTheSongsItAdds) {
+    for (int i = 1; i <= 4; ++i)
+        addSong({{"SongName", QStringLiteral("S%1").arg(i)}, {"Artist", QStringLiteral("From Order By")}});
+    const long shown = addList(QStringLiteral("Shown"));
+    for (int i = 1; i <= 5; ++i)  // S1 twice
+        db().execute(QStringLiteral("Insert Into tblPlayListDetail (ListID, ListTrackID, SongTitle, ContactRecordID) "
+                                    "Values (?, ?, 't', (select RecordID from tblContacts where SongName=?))"),
+                     {qlonglong(shown), qlonglong(i), QStringLiteral("S%1").arg(i == 5 ? 1 : i)});
+    const long id = addList(QStringLiteral("Target"));
+    const struct {
+        QString source;
+        int count;
+    } rows[] = {
+        {QStringLiteral("SELECT DISTINCTROW tblContacts.* FROM tblContacts INNER JOIN tblPlayListDetail ON "
+                        "tblContacts.RecordID = tblPlayListDetail.ContactRecordID  WHERE tblPlayListDetail.ListID=%1 "
+                        " order by tblContacts!SongName")
+             .arg(shown),
+         4},
+        {QStringLiteral("Select * From tblContacts Where Artist = 'From Order By' And SongName <> 'S4' Order By SongName"), 3},
+        {QStringLiteral("tblContacts"), 4},
+    };
+    open();
+    for (const auto &row : rows) {
+        db().execute(QStringLiteral("Delete From tblPlayListDetail Where ListID=%1").arg(id));
+        w->Data1->setRecordSource(row.source);
+        w->Data1->refresh();
+        openPlayLists();
+        chooseList(QStringLiteral("Target"));
+        prompts.answer(ui::Answer::Yes);
+        pl->mnuAddAllSongs_Click();
+        const QString n = QString::number(row.count);
+        EXPECT_EQ(prompts.lastAsked()->title, QStringLiteral("Confirm Adding All *") + n + QStringLiteral("* Songs To Play List"))
+            << row.source.toStdString();
+        EXPECT_EQ(stored(id).size(), row.count) << row.source.toStdString();
+        EXPECT_EQ(pl->lblMsg->text(), n + QStringLiteral(" songs were added to Play List.")) << row.source.toStdString();
+        ui::unloadForm(pl);
+    }
 }
 
 // ---------------------------------------------------------------- track and list commands

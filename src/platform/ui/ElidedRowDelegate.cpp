@@ -2,16 +2,35 @@
 
 #include <QHelpEvent>
 #include <QListView>
+#include <QResizeEvent>
 #include <QToolTip>
 
 #include <algorithm>
 
 namespace platform::ui {
 
-ElidedRowDelegate::ElidedRowDelegate(QAbstractItemView *view) : QStyledItemDelegate(view), view_(view) {}
+ElidedRowDelegate::ElidedRowDelegate(QAbstractItemView *view, bool rowFillsView)
+    : QStyledItemDelegate(view), view_(view), rowFillsView_(rowFillsView) {
+    if (rowFillsView_)
+        view_->viewport()->installEventFilter(this);
+}
 
-ElidedRowDelegate *ElidedRowDelegate::install(QAbstractItemView *view, Qt::TextElideMode mode) {
-    auto *d = new ElidedRowDelegate(view);
+bool ElidedRowDelegate::eventFilter(QObject *watched, QEvent *event) {
+    // The rows were measured against the view's height: when it changes (the window is shown or
+    // laid out again) they are measured anew, and the current row is brought back into view.
+    if (watched == view_->viewport() && event->type() == QEvent::Resize) {
+        const auto *resize = static_cast<const QResizeEvent *>(event);
+        if (resize->size().height() != resize->oldSize().height()) {
+            view_->doItemsLayout();
+            if (view_->currentIndex().isValid())
+                view_->scrollTo(view_->currentIndex(), QAbstractItemView::PositionAtTop);
+        }
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
+}
+
+ElidedRowDelegate *ElidedRowDelegate::install(QAbstractItemView *view, Qt::TextElideMode mode, bool rowFillsView) {
+    auto *d = new ElidedRowDelegate(view, rowFillsView);
     view->setItemDelegate(d);
     view->setTextElideMode(mode);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -24,6 +43,8 @@ ElidedRowDelegate *ElidedRowDelegate::install(QAbstractItemView *view, Qt::TextE
 QSize ElidedRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
     QSize s = QStyledItemDelegate::sizeHint(option, index);
     s.setWidth(std::min(s.width(), std::max(1, view_->viewport()->width())));
+    if (rowFillsView_)
+        s.setHeight(std::max(s.height(), view_->viewport()->height()));
     return s;
 }
 

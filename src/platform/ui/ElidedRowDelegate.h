@@ -12,16 +12,22 @@ namespace platform::ui {
 class ElidedRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    // Gives `view` this delegate, eliding with `mode`; its rows follow the view's width.
-    static ElidedRowDelegate *install(QAbstractItemView *view, Qt::TextElideMode mode);
+    // Gives `view` this delegate, eliding with `mode`; its rows follow the view's width. With
+    // `rowFillsView` each row is at least as tall as the view, so a list one row high shows the
+    // row it is scrolled to and no part of the next.
+    static ElidedRowDelegate *install(QAbstractItemView *view, Qt::TextElideMode mode, bool rowFillsView = false);
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
-    explicit ElidedRowDelegate(QAbstractItemView *view);
+    ElidedRowDelegate(QAbstractItemView *view, bool rowFillsView);
     QAbstractItemView *view_;
+    bool rowFillsView_;
 };
 
 } // namespace platform::ui

@@ -26,7 +26,8 @@ localeSensitive=(test_platform_db test_platform_ui test_core test_songlist test_
 # frames, no activation and no stacking, so these can only show their faults here.
 windowTests=(test_app
              'test_platform_ui:FormsTest.Centres*:FormsTest.EveryWindow*:FormsTest.AModalDialogIsTied*:FormsTest.AWindowMovedRight*'
-             'test_pictures:ViewerTest.ThePicturesButtonKeeps*:ViewerTest.MaximisingBesideTheShownViewer*')
+             'test_pictures:ViewerTest.ThePicturesButtonKeeps*:ViewerTest.MaximisingBesideTheShownViewer*'
+             'test_player:PlayerOverMainWindowTest.TheNoSoundOutputBox*')
 
 logs="$(mktemp -d)"
 trap 'rm -rf "$logs"' EXIT

@@ -55,16 +55,20 @@ void PlayForm::WindowsMediaPlayer1_PlayStateChange(int NewState) {
 
     // A file that cannot be opened (or nothing at all, without a sound output) says why: the
     // window would otherwise wait with nothing to show for it. Without a sound output the file
-    // is not to blame, and Play tries again.
+    // is not to blame, and Play tries again. The box stands over the player, which it concerns
+    // and which has just opened, often before the window manager made it the active window.
     if (NewState == media::Ready && !wmp->openError().isEmpty()) {
+        QString text, title;
         if (wmp->noSoundOutput()) {
-            ui::msgBox(wmp->openError() + QStringLiteral("\r\nPress Play to try again once there is one."),
-                       ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("No sound output"));
-            return;
+            text = wmp->openError() + QStringLiteral("\r\nPress Play to try again once there is one.");
+            title = QStringLiteral("No sound output");
+        } else {
+            const QString what = T ? QString() : QLatin1Char('"') + g().PlayPath + QStringLiteral("\"\r\n");
+            text = what + wmp->openError();
+            title = QStringLiteral("File cannot be played");
         }
-        const QString what = T ? QString() : QLatin1Char('"') + g().PlayPath + QStringLiteral("\"\r\n");
-        ui::msgBox(what + wmp->openError(), ui::Buttons::OK, ui::Icon::Exclamation,
-                   QStringLiteral("File cannot be played"));
+        ui::prompts().message(
+            {.text = text, .title = title, .buttons = ui::Buttons::OK, .icon = ui::Icon::Exclamation, .owner = this});
         return;
     }
     // A song PlayNextRandom has just put into the player is ready: start it.

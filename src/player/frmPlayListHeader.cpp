@@ -110,8 +110,11 @@ void frmPlayListHeader::addList(const QString &name) {
         w->selectList(name);
     }
     s.CurrentPlayList = name;
-    ui::msgBox(QStringLiteral("New play list added.\r\n(") + name + QStringLiteral(")"), ui::Buttons::OK,
-               ui::Icon::None, QStringLiteral("Added"));
+    // This window closes once the box is answered: the box stands over the play-list window,
+    // which stays and takes the keyboard back.
+    ui::prompts().message({.text = QStringLiteral("New play list added.\r\n(") + name + QStringLiteral(")"),
+                           .title = QStringLiteral("Added"),
+                           .owner = owner()});
     close();
 }
 

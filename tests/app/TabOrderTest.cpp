@@ -2,13 +2,18 @@
 // the control that has the focus when the window opens, reaches each of its enabled controls and
 // goes round; a box drawn as several widgets is one stop, a group of radio buttons is one stop,
 // and no Tab is typed into a box on the way. An Alt chord is a command, never typing: one that no
-// button takes leaves the box as it was, one that a button takes presses it.
+// button takes leaves the box as it was, one that a button takes presses it. A window closed
+// through its box leaves the keyboard with the window that opened it.
 #include "EveryWindow.h"
 
 #include "core/AppState.h"
+#include "core/InputForm.h"
 #include "editor/NameEdit.h"
 #include "notes/MemoForm.h"
+#include "platform/richtext/RichTextBox.h"
+#include "platform/ui/PromptService.h"
 #include "player/frmPlayList.h"
+#include "player/frmPlayListHeader.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -17,13 +22,18 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextEdit>
+#include <QWindow>
+
+namespace ui = platform::ui;
 
 namespace ui = platform::ui;
 
@@ -252,6 +262,102 @@ TEST_F(TabOrderTest, AnAltChordInABoxPressesTheButtonWithThatLetterOrNothing) {
         }
         ui::flushUnloadedForms();
     }
+}
+
+// The window has the keys within a few seconds. (QTest counts a window as active when the window
+// it is tied to is.)
+bool becomesActive(QWidget *window) {
+    return QTest::qWaitFor([window] { return window->isActiveWindow(); }, 3000);
+}
+
+// The window has the keys, and a while later still: after a window closed, the window manager
+// chooses the next active window by itself and may settle on one that is going.
+bool keepsTheKeyboard(QWidget *window) {
+    if (!becomesActive(window))
+        return false;
+    QTest::qWait(150);
+    return window->isActiveWindow();
+}
+
+// From the keyboard, each window that closes right after its box: the editor (a letter, Escape,
+// Enter on "Lose any changes?"), the notes window (a new note, a letter, Cancel, Enter on the
+// same question) and the new-play-list window (Enter on its "Added" box). Every time, the window
+// that opened it has the keyboard again; under a window manager the keyboard was lost now and
+// then, no window active until the user clicked one.
+TEST_F(TabOrderTest, AWindowClosedThroughItsBoxLeavesTheKeyboardWithTheWindowThatOpenedIt) {
+    open();
+    w->show();
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w))
+        GTEST_SKIP() << "this platform does not activate windows";
+    // Real boxes: the window manager handles them as the user meets them.
+    struct RealBoxes {
+        ui::PromptService *scripted;
+        explicit RealBoxes(ui::PromptService *s) : scripted(s) { ui::setPrompts(nullptr); }
+        ~RealBoxes() { ui::setPrompts(scripted); }
+    } realBoxes(&prompts);
+    core::g().CurrentPlayList = QStringLiteral("Evening"); // its list does not drop down
+    constexpr int kTimes = 10;
+    int lists = 0, notes = 0;
+    // A button's letter clicks it a moment later, as a click of the mouse shows.
+    const auto closes = [](QWidget *window) {
+        const QPointer<QWidget> shown = window;
+        return QTest::qWaitFor([&] { return !shown || !shown->isVisible(); });
+    };
+    // Each window is answered once it is active, as the user would.
+    ui::ScopedModalHook hook([&](QDialog *d) {
+        EXPECT_TRUE(becomesActive(d)) << d->objectName().toStdString() << " never active";
+        if (auto *e = qobject_cast<editor::NameEdit *>(d)) {
+            QTest::keyClicks(e->txtSongName, QStringLiteral("x"));
+            QTest::keyClick(e->txtSongName, Qt::Key_Escape);
+        } else if (auto *m = qobject_cast<notes::MemoForm *>(d)) {
+            QTest::keyClick(m->cmdAdd, Qt::Key_Space);
+            EXPECT_TRUE(becomesActive(m)) << "the keys did not come back from the title's box";
+            QTest::keyClicks(m->txtNotes, QStringLiteral("x"));
+            QTest::keyClick(m, Qt::Key_C, Qt::AltModifier);
+            EXPECT_TRUE(closes(m)) << "Cancel did not close the notes window";
+        } else if (auto *input = qobject_cast<core::InputForm *>(d)) {
+            QTest::keyClicks(input->txtInput, QStringLiteral("Note %1").arg(++notes));
+            QTest::keyClick(input->txtInput, Qt::Key_Return);
+        } else if (auto *box = qobject_cast<QMessageBox *>(d)) {
+            if (box->windowTitle() == QStringLiteral("Added")) {
+                // Shown while the new-play-list window is still open, over the window that stays.
+                const auto *header = ui::findForm<player::frmPlayListHeader>();
+                EXPECT_TRUE(header && header->isVisible());
+                const auto *playLists = ui::findForm<player::frmPlayList>();
+                ASSERT_TRUE(playLists && box->windowHandle());
+                EXPECT_EQ(box->windowHandle()->transientParent(), playLists->windowHandle());
+            }
+            QTest::keyClick(box, Qt::Key_Return);
+        } else if (auto *header = qobject_cast<player::frmPlayListHeader *>(d)) {
+            header->txtPlayListName->setText(QStringLiteral("List %1").arg(++lists));
+            QTest::keyClick(header->txtPlayListName, Qt::Key_Return);
+        } else if (auto *playLists = qobject_cast<player::frmPlayList *>(d)) {
+            for (int i = 0; i < kTimes; ++i) {
+                QTest::keyClick(playLists, Qt::Key_N, Qt::AltModifier);
+                const auto added = [&] { return lists == i + 1 && !ui::findForm<player::frmPlayListHeader>(); };
+                ASSERT_TRUE(QTest::qWaitFor(added)) << "no new play list, time " << i + 1;
+                ASSERT_TRUE(keepsTheKeyboard(playLists)) << "after the Added box, time " << i + 1;
+            }
+            QTest::keyClick(playLists, Qt::Key_C, Qt::AltModifier);
+            EXPECT_TRUE(closes(playLists)) << "Close did not close the play-list window";
+        }
+    });
+
+    for (int i = 0; i < kTimes; ++i) {
+        w->cmdEdit_Click();
+        ASSERT_FALSE(ui::findForm<editor::NameEdit>()) << "the editor stayed open";
+        ASSERT_TRUE(keepsTheKeyboard(w)) << "after the editor, time " << i + 1;
+    }
+    for (int i = 0; i < kTimes; ++i) {
+        w->cmdNotes_Click();
+        ASSERT_FALSE(ui::findForm<notes::MemoForm>()) << "the notes window stayed open";
+        ASSERT_TRUE(keepsTheKeyboard(w)) << "after the notes window, time " << i + 1;
+    }
+    w->cmdPlayList_Click();
+    EXPECT_EQ(lists, kTimes);
+    ASSERT_FALSE(ui::findForm<player::frmPlayList>()) << "the play-list window stayed open";
+    EXPECT_TRUE(keepsTheKeyboard(w)) << "after the play-list window";
 }
 
 } // namespace

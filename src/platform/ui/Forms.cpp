@@ -389,6 +389,22 @@ void tieToOpener(QDialog *dialog, const QWidget *opener) {
     if (QWindow *handle = dialog->windowHandle())
         handle->setTransientParent(opener->windowHandle());
 }
+
+// When a modal window closes, the window manager gives the keyboard to a window of its own
+// choosing. Where the window below closes right after (a box answered in a window's unload, a
+// box that ends a command), that choice can fall on the window just going, and then no window
+// has the keyboard until the user clicks one. So once the event loop has control back, the
+// window the dialog belonged to asks for the keyboard, unless it has closed as well (its own
+// opener asks then) or another modal window stands above it.
+void giveKeyboardBack(QWidget *opener) {
+    if (!opener)
+        return;
+    QTimer::singleShot(0, opener, [opener] {
+        const QWidget *modal = QApplication::activeModalWidget();
+        if (opener->isVisible() && (!modal || modal == opener))
+            opener->activateWindow();
+    });
+}
 } // namespace
 
 int showModal(QDialog *dialog, const QWidget *owner) {
@@ -396,7 +412,8 @@ int showModal(QDialog *dialog, const QWidget *owner) {
         return QDialog::Rejected;
     if (owner)
         centreOnOwner(dialog, owner);
-    tieToOpener(dialog, openingWindow(dialog, owner));
+    const QPointer<QWidget> opener = openingWindow(dialog, owner);
+    tieToOpener(dialog, opener);
     QPointer<QDialog> guard(dialog);
     ModalHook hook = modalHook();
     if (!hook && QGuiApplication::platformName() == QLatin1String("offscreen")) {
@@ -423,7 +440,9 @@ int showModal(QDialog *dialog, const QWidget *owner) {
         });
     }
     dialog->setWindowModality(Qt::ApplicationModal);
-    return dialog->exec();
+    const int result = dialog->exec();
+    giveKeyboardBack(opener);
+    return result;
 }
 
 void showModeless(QWidget *w, const QWidget *owner) {

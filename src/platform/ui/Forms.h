@@ -221,7 +221,8 @@ protected:
 // ---------------------------------------------------------------- modal show
 // Every modal show of the program goes through showModal. When `owner` is given the window is
 // centred on it first. The dialog is tied to the window that opened it (`owner`, else the active
-// window) as its transient parent. Returns the dialog's result (QDialog::Accepted / Rejected).
+// window) as its transient parent, and that window takes the keyboard back once the dialog has
+// closed, unless it has closed as well. Returns the dialog's result (QDialog::Accepted / Rejected).
 //
 // Tests install a hook: it is called with each dialog once its modal loop runs, and is expected
 // to close it (click a button, close it). A dialog still open after the hook returns is closed

@@ -10,6 +10,7 @@
 #include <optional>
 
 class QPrinter;
+class QWidget;
 
 namespace platform::ui {
 
@@ -27,6 +28,9 @@ struct MessageRequest {
     DefaultButton defaultButton = DefaultButton::First;
     // The text can be selected with the mouse and copied, for an address or a path to take away.
     bool selectableText = false;
+    // The window the box stands over and gives the keyboard back to; by default the window the
+    // user works in. A box that follows a window's last step names the window that stays.
+    const QWidget *owner = nullptr;
 };
 
 struct InputRequest {

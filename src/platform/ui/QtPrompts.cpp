@@ -23,6 +23,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QMimeDatabase>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -46,7 +47,13 @@ QtPrompts::InputWindow &inputWindow() {
 // A message box at least as wide as its title. Qt sizes a box to its text; the window manager
 // writes the title in its own font beside its buttons, so a short text under a longer title
 // ("Compact Database") had the title cut.
+//
+// A box that names the window it belongs to stands centred over that window. Its size is known
+// only once it shows, so it is centred then.
 class TitledMessageBox : public QMessageBox {
+public:
+    explicit TitledMessageBox(const QWidget *owner) : owner_(owner) {}
+
 protected:
     // Qt sizes the box again on showing it and on later layout, font and screen changes; the
     // width for the title is put back after each.
@@ -54,6 +61,10 @@ protected:
         const bool handled = QMessageBox::event(e);
         switch (e->type()) {
         case QEvent::Show:
+            widenToTitle();
+            if (owner_)
+                centreOnOwner(this, owner_);
+            break;
         case QEvent::LayoutRequest:
         case QEvent::FontChange:
         case QEvent::StyleChange:
@@ -82,6 +93,8 @@ private:
         if (width() < need)
             setFixedSize(need, height());
     }
+
+    QPointer<const QWidget> owner_;
 };
 
 struct ButtonSpec {
@@ -270,7 +283,7 @@ std::optional<FileDialogResult> runFileDialog(QFileDialog &dlg, const FileDialog
 void QtPrompts::setInputWindow(InputWindow window) { inputWindow() = std::move(window); }
 
 Answer QtPrompts::message(const MessageRequest &r) {
-    TitledMessageBox box;
+    TitledMessageBox box(r.owner);
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setWindowTitle(boxTitle(r.title));
     box.setText(displayText(r.text));
@@ -285,7 +298,7 @@ Answer QtPrompts::message(const MessageRequest &r) {
     box.setDefaultButton(made.value(d < made.size() ? d : 0));
     // Escape and the close box answer as Qt detects it: Cancel where there is one, OK on an
     // OK-only box, No on a Yes/No box.
-    showModal(&box);
+    showModal(&box, r.owner);
     const int i = made.indexOf(qobject_cast<QPushButton *>(box.clickedButton()));
     if (i >= 0)
         return set[i].answer;

@@ -35,6 +35,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -426,8 +427,8 @@ private:
     std::unique_ptr<testenv::FatMount> stick_;
 };
 
-void BM_CopyPlayList100FilesToFat(benchmark::State &state) {
-    auto *w = windowOn(QStringLiteral("CopyFat"));
+// Times one copy of the FAT list's files onto a stick made afresh for each run.
+void copyToFreshStick(benchmark::State &state, const std::function<void(const QString &folder)> &copy) {
     FreshStick stick;
     QString folder;
     for (auto _ : state) {
@@ -435,31 +436,28 @@ void BM_CopyPlayList100FilesToFat(benchmark::State &state) {
         folder = stick.makeFor(state);
         if (folder.isEmpty())
             break;
-        session->prompts->answerFolder(folder);
         state.ResumeTiming();
-        w->mnuFileCopyMusic_Click();
+        copy(folder);
     }
     if (!folder.isEmpty() && QDir(folder).entryList(QDir::Files).size() != kFatFiles)
         state.SkipWithError("not every file was copied");
+}
+
+void BM_CopyPlayList100FilesToFat(benchmark::State &state) {
+    auto *w = windowOn(QStringLiteral("CopyFat"));
+    copyToFreshStick(state, [w](const QString &folder) {
+        session->prompts->answerFolder(folder);
+        w->mnuFileCopyMusic_Click();
+    });
     closeWindow(w);
 }
 BENCHMARK(BM_CopyPlayList100FilesToFat)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_CpCommandAndSync100FilesToFat(benchmark::State &state) {
-    FreshStick stick;
-    QString folder;
-    for (auto _ : state) {
-        state.PauseTiming();
-        folder = stick.makeFor(state);
-        if (folder.isEmpty())
-            break;
-        const QStringList args = cpArguments(kFatFiles, folder);
-        state.ResumeTiming();
-        QProcess::execute(QStringLiteral("cp"), args);
+    copyToFreshStick(state, [](const QString &folder) {
+        QProcess::execute(QStringLiteral("cp"), cpArguments(kFatFiles, folder));
         QProcess::execute(QStringLiteral("sync"), {QStringLiteral("-f"), folder});
-    }
-    if (!folder.isEmpty() && QDir(folder).entryList(QDir::Files).size() != kFatFiles)
-        state.SkipWithError("cp did not copy every file");
+    });
 }
 BENCHMARK(BM_CpCommandAndSync100FilesToFat)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -395,14 +396,23 @@ void tieToOpener(QDialog *dialog, const QWidget *opener) {
 // box that ends a command), that choice can fall on the window just going, and then no window
 // has the keyboard until the user clicks one. So once the event loop has control back, the
 // window the dialog belonged to asks for the keyboard, unless it has closed as well (its own
-// opener asks then) or another modal window stands above it.
+// opener asks then), another modal window stands above it, or a window shown since the dialog
+// closed is taking the keyboard itself.
 void giveKeyboardBack(QWidget *opener) {
     if (!opener)
         return;
-    QTimer::singleShot(0, opener, [opener] {
+    const auto shownWindows = [] {
+        QSet<const QWidget *> shown;
+        for (const QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog))
+                shown.insert(w);
+        return shown;
+    };
+    QTimer::singleShot(0, opener, [opener, before = shownWindows(), shownWindows] {
         const QWidget *modal = QApplication::activeModalWidget();
-        if (opener->isVisible() && (!modal || modal == opener))
-            opener->activateWindow();
+        if (!opener->isVisible() || (modal && modal != opener) || !shownWindows().subtract(before).isEmpty())
+            return;
+        opener->activateWindow();
     });
 }
 } // namespace

@@ -396,6 +396,9 @@ TEST_F(FormsTest, AModalDialogIsTiedToTheWindowThatOpenedIt) {
         showModal(&print);
         EXPECT_EQ(tiedTo, report->windowHandle());
     }
+    // The report window asks for the keyboard back once its print dialog has closed; that comes
+    // first, as it would before the user's next click.
+    QCoreApplication::processEvents();
     opener.activateWindow();
     if (!QTest::qWaitForWindowActive(&opener))
         GTEST_SKIP() << "this platform does not activate windows";

@@ -2,7 +2,8 @@
 // the first import into an empty catalogue against the bare shell-layer read of the same files
 // (goal: within 1.5 times), and a second import of the same tree, where every file is already
 // catalogued (goal: at least 20,000 files per second). BM_PlainSqliteStore stores the rows of a
-// first import through plain SQLite, one transaction per folder: the floor of the storing part.
+// first import through plain SQLite, one transaction per folder (0) or, as the import commits, the
+// folders of half a second in one (1): the floor of the storing part.
 #include "core/AppState.h"
 #include "core/ProcessMemory.h"
 #include "import/ImportHost.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -196,10 +198,11 @@ const StoredRows &storedRows() {
     return made;
 }
 
-// The same rows stored through plain SQLite, one prepared statement, one transaction per folder:
-// the least the catalogue's own storing can cost.
+// The same rows stored through plain SQLite, one prepared statement, one transaction per folder
+// or per folders of half a second: the least the catalogue's own storing can cost.
 void BM_PlainSqliteStore(benchmark::State &state) {
     const StoredRows &stored = storedRows();
+    const bool batched = state.range(0) != 0;
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -209,11 +212,15 @@ void BM_PlainSqliteStore(benchmark::State &state) {
         sqlite3_stmt *insert = nullptr;
         sqlite3_prepare_v2(h, stored.insertSql.constData(), -1, &insert, nullptr);
         const QByteArray *folder = nullptr;
+        QElapsedTimer age;
         for (const StoredRow &row : stored.rows) {
             if (!folder || *folder != row.folder) {
-                if (folder)
-                    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
-                sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+                if (!folder || !batched || age.elapsed() >= 500) {
+                    if (folder)
+                        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+                    sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+                    age.start();
+                }
                 folder = &row.folder;
             }
             sqlite3_clear_bindings(insert);
@@ -235,7 +242,7 @@ void BM_PlainSqliteStore(benchmark::State &state) {
 
 BENCHMARK(BM_BareShellRead)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_FirstImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_PlainSqliteStore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PlainSqliteStore)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SecondImport)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 } // namespace

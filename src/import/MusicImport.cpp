@@ -20,6 +20,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -27,6 +28,7 @@
 #include <QThreadPool>
 
 #include <optional>
+#include <utility>
 #include <sys/stat.h>
 
 namespace import {
@@ -401,16 +403,16 @@ private:
 };
 
 // One run of the import, in named steps: walk the folder tree, then for each folder filter its
-// items, read the fields of each new music file and store the folder in one transaction; a
+// items, read the fields of each new music file and store the folder whole in a transaction; a
 // catalogue that refuses writes stops the walk, and the end reports what was done.
 class ImportRun {
 public:
-    ImportRun(ImportHost &host, std::function<void()> yield, bool hideExtensions, int lockWaitMs, QString folder,
-              const QString &fileName, bool driveMode)
+    ImportRun(ImportHost &host, std::function<void()> yield, bool hideExtensions, int lockWaitMs, int commitEveryMs,
+              QString folder, const QString &fileName, bool driveMode)
         : s_(core::g()), host_(host), yield_(std::move(yield)), hideExtensions_(hideExtensions),
-          folder_(std::move(folder)), fileName_(fileName), oneFile_(!fileName.isEmpty()), driveMode_(driveMode),
-          start_(secondsSinceMidnight(QTime::currentTime())), songs_(openSongs()),
-          lockWait_(s_.Db.get(), yield_, lockWaitMs) {
+          commitEveryMs_(commitEveryMs), folder_(std::move(folder)), fileName_(fileName),
+          oneFile_(!fileName.isEmpty()), driveMode_(driveMode), start_(secondsSinceMidnight(QTime::currentTime())),
+          songs_(openSongs()), lockWait_(s_.Db.get(), yield_, lockWaitMs) {
         mCommon::AddBackslash(folder_);
     }
 
@@ -420,15 +422,18 @@ public:
             return cancelEnding();
         for (int i = 1; i <= int(folders_.size()) && !refused_; ++i)
             if (!storeFolder(i))
-                return cancelEnding(); // what the folder stored before the cancel is committed
+                return cancelEnding(); // what was stored before the cancel is committed
+        if (batch_) // the last folders were passed over
+            settle(commitBatch({}, int(folders_.size())));
         return report();
     }
 
 private:
     // How one item or one folder ended.
     enum class End { Passed, Stored, Cancelled, Refused };
-    // How the pass over one folder ended: the records it added and, after a refusal, how many of
-    // its new files are not stored and the first item (folder index from 0, item) not looked at.
+    // How the pass over one folder ended and, after a refusal, the records it rolled back (those
+    // of every folder of the batch), how many new files are not stored and the first item (folder
+    // index from 0, item) not looked at.
     struct FolderEnd {
         End end = End::Stored;
         long added = 0;
@@ -524,14 +529,18 @@ private:
             return true; // a folder that vanished or cannot be read is passed over
         noteUndecodable(*opened.listing, i);
         const FolderEnd end = writeFolder(*opened.listing, i, *opened.ahead);
-        if (end.end == End::Refused) {
-            // The folder is rolled back: its records, the refused file and every new file not
-            // reached yet are not stored.
-            r_.added -= end.added;
-            r_.notAdded = end.notStored +
-                          notCatalogued(*songs_, folders_, end.fromFolder, end.fromItem, fileName_, s_.WinMajorVersion);
-        }
+        settle(end);
         return end.end != End::Cancelled;
+    }
+
+    // After a refusal the batch is rolled back: its records, the refused file and every new file
+    // not reached yet are not stored.
+    void settle(const FolderEnd &end) {
+        if (end.end != End::Refused)
+            return;
+        r_.added -= end.added;
+        r_.notAdded = end.notStored +
+                      notCatalogued(*songs_, folders_, end.fromFolder, end.fromItem, fileName_, s_.WinMajorVersion);
     }
 
     // The music files and folders of the i-th folder that were passed over because their names
@@ -550,47 +559,59 @@ private:
         }
     }
 
-    // The folder's new files go into one transaction, begun with the first of them (a folder with
-    // nothing new writes nothing) and committed at its end, a cancelled folder included. Leaving
-    // here without the commit, after a refusal or a failing commit, rolls the folder back.
+    // The folder's new files join the transaction of the folders stored since the last commit, the
+    // batch, begun with the first new file (folders with nothing new write nothing). A commit
+    // writes every page the batch changed in each of the song indexes, so the batch is committed
+    // at a folder's end only once it is commitEveryMs_ old, and at the last folder and at a
+    // cancel, which keeps the folders stored before it: each folder is stored whole or not at
+    // all, and a kill loses the batch at most. A refusal or a failing commit rolls the batch back.
     FolderEnd writeFolder(const shell::ShellFolder &listing, int i, TagReadAhead &ahead) {
-        std::optional<db::Transaction> transaction;
         FolderEnd f;
         for (int k = 0; k < listing.count(); ++k) {
             if (s_.CancelScan) {
                 f.end = End::Cancelled;
                 break;
             }
-            const End item = takeItem(listing, k, i, transaction, ahead);
-            if (item == End::Stored)
-                ++f.added;
+            const End item = takeItem(listing, k, i, ahead);
             if (item == End::Cancelled)
                 f.end = End::Cancelled;
             if (item == End::Refused)
-                f = {End::Refused, f.added, 1 + f.added, i - 1, k + 1};
+                f = {End::Refused, 0, 1, i - 1, k + 1};
             if (f.end != End::Stored)
                 break;
         }
-        if (f.end == End::Refused || !transaction)
+        if (f.end == End::Refused) {
+            f.added = std::exchange(batchAdded_, 0);
+            f.notStored += f.added;
+            batch_.reset();
             return f;
+        }
+        if (!batch_ || (f.end == End::Stored && i < int(folders_.size()) && batchAge_.elapsed() < commitEveryMs_))
+            return f;
+        return commitBatch(f, i);
+    }
+
+    // Commits the batch after the i-th folder; a commit that fails rolls it back.
+    FolderEnd commitBatch(FolderEnd f, int i) {
+        const long added = std::exchange(batchAdded_, 0);
         try {
-            transaction->commit();
+            batch_->commit();
+            batch_.reset();
         } catch (...) {
             const auto refusal = refusalInFlight();
+            batch_.reset();
             if (refusal && !s_.CancelScan) {
                 refused_ = refusal;
-                return {End::Refused, f.added, f.added, i, 0};
+                return {End::Refused, added, added, i, 0};
             }
-            r_.added -= f.added; // not stored after all
-            f.added = 0;
+            r_.added -= added; // not stored after all
         }
         return f;
     }
 
     // One folder item (the k-th): progress, filter, and for a new music file read fields and
     // store. The folder's first new file starts reading the tags of the new files after it.
-    End takeItem(const shell::ShellFolder &listing, int k, int i, std::optional<db::Transaction> &transaction,
-                 TagReadAhead &ahead) {
+    End takeItem(const shell::ShellFolder &listing, int k, int i, TagReadAhead &ahead) {
         const shell::ShellItem &item = listing.item(k);
         std::optional<NewFile> file;
         try {
@@ -605,11 +626,14 @@ private:
         if (!oneFile_)
             readAhead(listing, k, i, ahead);
         try {
-            if (!transaction)
-                transaction.emplace(*s_.Db);
+            if (!batch_) {
+                batch_.emplace(*s_.Db);
+                batchAge_.start();
+            }
             if (!addSong(*songs_, readFields(listing, item, *file, ahead, k), clock_))
                 return End::Passed;
             ++r_.added;
+            ++batchAdded_;
             return End::Stored;
         } catch (...) {
             const auto refusal = refusalInFlight();
@@ -787,6 +811,7 @@ private:
     ImportHost &host_;
     const std::function<void()> yield_;
     const bool hideExtensions_;
+    const int commitEveryMs_;
     QString folder_;
     const QString fileName_;
     const bool oneFile_;
@@ -802,6 +827,9 @@ private:
     QThreadPool pool_; // reads tags ahead, one thread per core
     std::optional<Opened> next_; // the next folder, opened ahead
     std::optional<db::DbError> refused_; // the catalogue refused every write: the import stopped
+    std::optional<db::Transaction> batch_; // the folders stored since the last commit
+    long batchAdded_ = 0;                  // their records
+    QElapsedTimer batchAge_;
     ImportResult r_;
 };
 
@@ -810,7 +838,8 @@ private:
 MusicImport::MusicImport(ImportHost &host) : host_(host), yield_(&core::yieldForInput) {}
 
 ImportResult MusicImport::run(QString Folder, const QString &FileName, bool driveMode) {
-    return ImportRun(host_, yield_, hideExtensions_, lockWaitMs_, std::move(Folder), FileName, driveMode).run();
+    return ImportRun(host_, yield_, hideExtensions_, lockWaitMs_, commitEveryMs_, std::move(Folder), FileName, driveMode)
+        .run();
 }
 
 ImportResult LoadMusicFiles(ImportHost &host, const QString &Folder, const QString &FileName, bool driveMode) {

@@ -56,6 +56,9 @@ public:
     // How long a write waits for another program's lock on the catalogue before the import
     // gives up (Cancel ends the wait at once).
     void setLockWaitMs(int ms) { lockWaitMs_ = ms; }
+    // How old the transaction of the folders stored since the last commit may grow before it is
+    // committed at a folder's end; 0 commits every folder on its own.
+    void setCommitEveryMs(int ms) { commitEveryMs_ = ms; }
 
     // Imports `Folder` (ending in "/") and every folder below it; with `FileName` only that
     // file of `Folder`; with `driveMode` the volume whose root is `Folder`. Callers clear
@@ -67,6 +70,7 @@ private:
     std::function<void()> yield_;
     bool hideExtensions_ = false;
     int lockWaitMs_ = 5000;
+    int commitEveryMs_ = 500;
 };
 
 // The main window's import procedure, for NameList::LoadMusicFiles.

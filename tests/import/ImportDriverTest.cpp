@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <csignal>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -316,6 +317,59 @@ TEST_F(ImportTreeTest, CancelInAFolderKeepsWhatWasStoredThereAndBefore) {
     EXPECT_FALSE(core::g().Db->inTransaction());
     ui::flushUnloadedForms();
     EXPECT_FALSE(ui::isLoaded(QStringLiteral("ScanFolderForm")));
+}
+
+// A kill while a folder's songs wait for their commit: the catalogue holds the folders committed
+// before it, each whole, with every index in step with the songs, and a second import adds the
+// rest. Folders are committed one by one, or together while the import is young.
+TEST_F(ImportTreeTest, KillInAFolderLeavesTheFoldersCommittedBeforeWholeAndEveryIndexSound) {
+    for (int i = 0; i < 12; ++i) {
+        put("untagged.mp3", QStringLiteral("f%1.mp3").arg(i, 2, 10, QLatin1Char('0')));
+        put("untagged.mp3", QStringLiteral("s1/f%1.mp3").arg(i, 2, 10, QLatin1Char('0')));
+    }
+    const QString path = core::g().DatabasePath;
+    const auto count = [](sqlite3 *h) {
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(h, "SELECT count(*) FROM tblContacts", -1, &s, nullptr);
+        const int n = s && sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
+        sqlite3_finalize(s);
+        return n;
+    };
+    struct Case {
+        int commitEveryMs;
+        int kept;
+    };
+    for (const Case c : {Case{0, 12}, Case{60000, 0}}) {
+        SCOPED_TRACE(c.commitEveryMs);
+        core::g().Db.reset(); // the child opens the catalogue for itself
+        const auto killedInS1 = [&] {
+            core::g().Db = platform::db::Database::open(path);
+            sqlite3 *other = nullptr;
+            sqlite3_open_v2(QFile::encodeName(path).constData(), &other, SQLITE_OPEN_READONLY, nullptr);
+            host.commitEveryMs = c.commitEveryMs;
+            host.yield = [&] {
+                // Songs of s1 stored and not committed yet.
+                if (count(core::g().Db->handle()) > 12 && count(other) == c.kept)
+                    ::raise(SIGKILL);
+            };
+            importFolder(music);
+        };
+        EXPECT_EXIT(killedInS1(), ::testing::KilledBySignal(SIGKILL), "");
+
+        core::g().Db = platform::db::Database::open(path);
+        EXPECT_EQ(songCount(), c.kept);
+        for (const QString &key : songs().keys())
+            EXPECT_FALSE(key.contains(QLatin1String("/s1/"))) << key.toStdString();
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(core::g().Db->handle(), "PRAGMA integrity_check", -1, &s, nullptr);
+        ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)), "ok");
+        sqlite3_finalize(s);
+        host.yield = nullptr;
+        EXPECT_EQ(importFolder(music).added, 24 - c.kept);
+        EXPECT_EQ(songCount(), 24);
+        core::g().Db->execute(QStringLiteral("Delete * from tblContacts"));
+    }
 }
 
 TEST_F(ImportTreeTest, CancelWhileListingFoldersAddsNothing) {

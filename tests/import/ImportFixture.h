@@ -51,12 +51,15 @@ public:
             imp.setInputYield(yield);
         if (lockWaitMs >= 0)
             imp.setLockWaitMs(lockWaitMs);
+        if (commitEveryMs >= 0)
+            imp.setCommitEveryMs(commitEveryMs);
         loads.append(folder + QLatin1Char('|') + fileName + (driveMode ? QStringLiteral("|drive") : QString()));
         last = imp.run(folder, fileName, driveMode);
     }
 
     std::function<void()> yield; // replaces the input yield when set
     int lockWaitMs = -1;         // replaces the import's wait for a locked catalogue when set
+    int commitEveryMs = -1;      // replaces how long the import batches folders before a commit when set
     bool visible = true;
     QList<bool> visibility;
     int showAll = 0;

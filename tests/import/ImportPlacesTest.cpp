@@ -217,7 +217,8 @@ TEST_F(RefusingCatalogueTest, AFullDiskStopsTheImportKeepsTheFoldersStoredBefore
     put("untagged.mp3", "s2/c.mp3");
     // The catalogue's log may not grow any more once the first folders are committed (the first
     // yield after that comes in s1): the disk is full from then on, as for every write of
-    // whatever size.
+    // whatever size. Each folder is committed on its own here.
+    host.commitEveryMs = 0;
     const QString log = core::g().DatabasePath + "-wal";
     const qint64 logBefore = QFileInfo(log).size();
     std::optional<FileSizeLimit> full;
@@ -256,4 +257,34 @@ TEST_F(RefusingCatalogueTest, AFullDiskStopsTheImportKeepsTheFoldersStoredBefore
     }
     host.yield = nullptr;
     EXPECT_EQ(importFolder(music).added, 13);  // with room again: nothing was half stored
+}
+
+TEST_F(RefusingCatalogueTest, AFullDiskAtTheCommitOfSeveralFoldersCountsEveryFolderOfItAsNotAdded) {
+    put("untagged.mp3", "a.mp3");
+    put("untagged.mp3", "s0/x.mp3");
+    for (int i = 0; i < 12; ++i)
+        put("untagged.mp3", QStringLiteral("s1/%1.mp3").arg(i));
+    put("untagged.mp3", "s2/c.mp3");
+    // The four folders go into one commit, and the disk is full from the first item on.
+    host.commitEveryMs = 60000;
+    const QString log = core::g().DatabasePath + "-wal";
+    std::optional<FileSizeLimit> full;
+    host.yield = [&] {
+        if (!full)
+            full.emplace(rlim_t(QFileInfo(log).size()));
+    };
+
+    const auto r = importFolder(music);
+    full.reset();
+    EXPECT_EQ(prompts.lastMessage(), "15 songs were not added: the catalogue " + core::g().DatabasePath +
+                                         " cannot be written (the disk is full).\r\n\r\n"
+                                         "Number of songs added to database: 0\r\n"
+                                         "Number of songs not added because they were already in database: 0")
+        << prompts.lastMessage().toStdString();
+    EXPECT_EQ(r.added, 0);
+    EXPECT_EQ(r.notAdded, 15);
+    EXPECT_FALSE(core::g().Db->inTransaction());
+    EXPECT_EQ(songCount(), 0);
+    host.yield = nullptr;
+    EXPECT_EQ(importFolder(music).added, 15);  // with room again: nothing was half stored
 }

@@ -289,6 +289,17 @@ void cancelEdit(db::Recordset &songs) {
     });
 }
 
+// Whether the catalogue holds the file `fileName` of `folder`, compared as the catalogue compares
+// paths. A catalogue from elsewhere may lack the PathFile index; the songs are then
+// looked up by their fields, slower but with the same answer, so no file is added twice.
+bool catalogued(db::Recordset &songs, const QString &folder, const QString &fileName) {
+    if (songs.index().isEmpty())
+        songs.findFirst(QStringLiteral("PathName = ? And FileName = ?"), {folder, fileName});
+    else
+        songs.seek(QStringLiteral("="), {folder, fileName});
+    return !songs.noMatch();
+}
+
 // A music file of a listed folder that the catalogue does not hold yet.
 struct NewFile {
     QString folder;     // ending in "/"
@@ -365,8 +376,7 @@ long notCatalogued(db::Recordset &songs, const QStringList &folders, int fromFol
             if (item.isFolder() || acceptedExtension(name).isEmpty() || (!oneFile.isEmpty() && name != oneFile))
                 continue;
             try {
-                songs.seek(QStringLiteral("="), {folders.at(i), name});
-                if (songs.noMatch())
+                if (!catalogued(songs, folders.at(i), name))
                     ++n;
             } catch (...) {
                 ++n;
@@ -442,14 +452,19 @@ private:
         int fromItem = 0;
     };
 
-    // The catalogue's songs by PathFile; none when it cannot be opened (the scan still runs
-    // and reports 0).
+    // The catalogue's songs by PathFile (without an index when the catalogue lacks it); none
+    // when it cannot be opened (the scan still runs and reports 0).
     static std::unique_ptr<db::Recordset> openSongs() {
         auto &s = core::g();
         try {
             if (s.Db) {
                 auto songs = s.Db->openRecordset(QStringLiteral("tblContacts"), db::RecordsetType::Table);
-                songs->setIndex(QStringLiteral("PathFile"));
+                try {
+                    songs->setIndex(QStringLiteral("PathFile"));
+                } catch (const db::DbError &e) {
+                    if (e.number() != db::err::NotAnIndex)
+                        throw;
+                }
                 return songs;
             }
         } catch (...) {
@@ -689,8 +704,7 @@ private:
         if (!now.file || !songs_)
             return std::nullopt;
         file.bytes = now.size;
-        songs_->seek(QStringLiteral("="), {folder, file.fileName});
-        if (!songs_->noMatch()) {
+        if (catalogued(*songs_, folder, file.fileName)) {
             ++r_.present;
             return std::nullopt;
         }

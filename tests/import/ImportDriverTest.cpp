@@ -125,6 +125,26 @@ TEST_F(ImportTreeTest, FileCataloguedBeforeIsCountedNotAdded) {
     EXPECT_TRUE(prompts.lastMessage().startsWith(done(1, 1)));
 }
 
+TEST_F(ImportTreeTest, CatalogueWithoutThePathFileIndexStillAddsEachNewFileOnce) {
+    put("id3v24-utf8.mp3", "a.mp3");
+    put("untagged.mp3", "b.mp3");
+    put("untagged.mp3", "sub/c.mp3");
+    ASSERT_EQ(sqlite3_exec(core::g().Db->handle(), "DROP INDEX tblContacts__PathFile", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    core::g().Db->execute(QStringLiteral("Insert Into tblContacts (PathName, FileName, SongName) Values (?, 'a.mp3', 'mine')"),
+                          {music});
+
+    auto r = importFolder(music);
+    EXPECT_EQ(r.added, 2);
+    EXPECT_EQ(r.present, 1);
+    EXPECT_TRUE(prompts.lastMessage().startsWith(done(2, 1))) << prompts.lastMessage().toStdString();
+
+    r = importFolder(music);
+    EXPECT_EQ(r.added, 0);
+    EXPECT_EQ(r.present, 3);
+    EXPECT_EQ(songCount(), 3);
+}
+
 TEST_F(ImportTreeTest, EndsWithMainWindowShownAndAllSongsInTheGrid) {
     makeTree();
     importFolder(music);

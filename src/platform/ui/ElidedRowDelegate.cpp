@@ -10,7 +10,7 @@
 namespace platform::ui {
 
 ElidedRowDelegate::ElidedRowDelegate(QAbstractItemView *view, bool rowFillsView)
-    : QStyledItemDelegate(view), view_(view), rowFillsView_(rowFillsView) {
+    : QStyledItemDelegate(view), view_(view), viewport_(view->viewport()), rowFillsView_(rowFillsView) {
     if (rowFillsView_)
         view_->viewport()->installEventFilter(this);
 }
@@ -18,7 +18,7 @@ ElidedRowDelegate::ElidedRowDelegate(QAbstractItemView *view, bool rowFillsView)
 bool ElidedRowDelegate::eventFilter(QObject *watched, QEvent *event) {
     // The rows were measured against the view's height: when it changes (the window is shown or
     // laid out again) they are measured anew, and the current row is brought back into view.
-    if (watched == view_->viewport() && event->type() == QEvent::Resize) {
+    if (event->type() == QEvent::Resize && watched == viewport_) {
         const auto *resize = static_cast<const QResizeEvent *>(event);
         if (resize->size().height() != resize->oldSize().height()) {
             view_->doItemsLayout();

@@ -27,6 +27,9 @@ protected:
 private:
     ElidedRowDelegate(QAbstractItemView *view, bool rowFillsView);
     QAbstractItemView *view_;
+    // Kept apart from the view: while the view is destroyed its viewport still sends events,
+    // and the view can no longer be asked for it then.
+    const QObject *viewport_;
     bool rowFillsView_;
 };
 

@@ -545,6 +545,15 @@ TEST_F(CatalogueTest, RememberedWindowRectangleIsSavedUnlessTheOptionIsOff) {
     EXPECT_EQ(w->mnuOptionWindowSize->text(), QStringLiteral("Do not remember window size between sessions"));
     EXPECT_EQ(w->width(), 900);
     EXPECT_EQ(w->pos(), QPoint(30, 45));
+
+    w->showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w->isMaximized());
+    ASSERT_NE(w->pos(), QPoint(30, 45));
+    platform::ui::unloadForm(w);
+    EXPECT_EQ(core::RegistryOptions::get(QStringLiteral("GridScreenLeft")), QStringLiteral("450"))
+        << "a maximised window keeps the size the user restores to";
+    EXPECT_EQ(core::RegistryOptions::get(QStringLiteral("GridScreenWidth")), QStringLiteral("13500"));
 }
 
 TEST_F(CatalogueTest, ARememberedSizeTooSmallForTheControlsOpensTheDesignedSize) {

@@ -430,7 +430,10 @@ void NameList::Form_Unload() {
     if (ColumnsChanged)
         writeColumnLayout();
 
-    if (!isMinimized() && formTop() >= 0 && s.RememberWindowSize) {
+    // A minimised or maximised window keeps the rectangle remembered before: a maximised frame
+    // fills the screen, and storing it would open the next run at screen size, not maximised,
+    // with the user's own size lost.
+    if (!isMinimized() && !isMaximized() && !isFullScreen() && formTop() >= 0 && s.RememberWindowSize) {
         RegistryOptions::setGridScreenPlacement({int(std::lround(formTop())), int(std::lround(formLeft())),
                                                  int(std::lround(formWidth())), int(std::lround(formHeight()))});
     }

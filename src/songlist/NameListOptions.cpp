@@ -121,20 +121,25 @@ void NameList::mnuOptionFileRename_Click() {
 }
 
 void NameList::setFileRenameDisabled(bool disabled) {
-    RegistryOptions::setFileRenameDisabled(disabled);
+    // A store that refuses the value has said so; the option then stays as it was and its
+    // caption claims no change.
+    if (!RegistryOptions::setFileRenameDisabled(disabled))
+        return;
     mnuOptionFileRename->setText(fileRenameCaption(disabled));
     core::g().FileRenameDisabled = disabled;
 }
 
 void NameList::mnuOptionWindowSize_Click() {
     const bool remember = mnuOptionWindowSize->text() == kRememberSize;
-    RegistryOptions::setRememberWindowSize(remember);
+    if (!RegistryOptions::setRememberWindowSize(remember))
+        return;
     mnuOptionWindowSize->setText(windowSizeCaption(remember));
     core::g().RememberWindowSize = remember;
 }
 
 void NameList::mnuOptionsWarningMessagesReset_Click() {
-    RegistryOptions::resetWarnings();
+    if (!RegistryOptions::resetWarnings())
+        return;  // the warnings stay silenced, as the box about the store said
     ui::msgBox(QStringLiteral("All warning messages will now appear."), ui::Buttons::OK, ui::Icon::None,
                QStringLiteral("Done"));
 }

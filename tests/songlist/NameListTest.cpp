@@ -29,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTextBrowser>
 #include <QWheelEvent>
 #include <QTest>
@@ -544,6 +545,15 @@ TEST_F(CatalogueTest, RememberedWindowRectangleIsSavedUnlessTheOptionIsOff) {
     EXPECT_EQ(w->mnuOptionWindowSize->text(), QStringLiteral("Do not remember window size between sessions"));
     EXPECT_EQ(w->width(), 900);
     EXPECT_EQ(w->pos(), QPoint(30, 45));
+
+    w->showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w->isMaximized());
+    ASSERT_NE(w->pos(), QPoint(30, 45));
+    platform::ui::unloadForm(w);
+    EXPECT_EQ(core::RegistryOptions::get(QStringLiteral("GridScreenLeft")), QStringLiteral("450"))
+        << "a maximised window keeps the size the user restores to";
+    EXPECT_EQ(core::RegistryOptions::get(QStringLiteral("GridScreenWidth")), QStringLiteral("13500"));
 }
 
 TEST_F(CatalogueTest, ARememberedSizeTooSmallForTheControlsOpensTheDesignedSize) {
@@ -795,6 +805,33 @@ TEST_F(CatalogueTest, ToggleOptionsKeepTheirStateInCaptionAndStore) {
     EXPECT_EQ(core::RegistryOptions::get(QStringLiteral("Checkbox PathName Change Warning")), QStringLiteral("0"));
     EXPECT_EQ(prompts.lastMessage(), QStringLiteral("All warning messages will now appear."));
     EXPECT_EQ(prompts.lastAsked()->title, QStringLiteral("Done"));
+}
+
+TEST_F(CatalogueTest, ToggleOptionsRefusedByTheStoreStayAsTheyWere) {
+    open();
+    // A folder where the settings file belongs: every write is refused, whoever runs the test.
+    core::RegistryOptions::save(QStringLiteral("Remember Window Size"), QStringLiteral("0"));
+    const QString file = QSettings(QStringLiteral("Orvalis"), QStringLiteral("Orvalis")).fileName();
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkpath(file));
+    const auto before = prompts.asked().size();
+
+    w->mnuOptionWindowSize_Click();
+    EXPECT_EQ(w->mnuOptionWindowSize->text(), QStringLiteral("Remember window size between sessions"));
+    EXPECT_FALSE(core::g().RememberWindowSize);
+    prompts.answer(platform::ui::Answer::Yes);
+    w->mnuOptionFileRename_Click();
+    EXPECT_EQ(w->mnuOptionFileRename->text(), QStringLiteral("Do not allow files to be renamed or moved ..."));
+    EXPECT_FALSE(core::g().FileRenameDisabled);
+    w->mnuOptionsWarningMessagesReset_Click();
+    QStringList titles;
+    for (auto i = before; i < prompts.asked().size(); ++i)
+        titles << prompts.asked().at(i).title;
+    EXPECT_EQ(titles.join(QStringLiteral(" | ")),
+              QStringLiteral("Settings not saved | Do not allow files to be renamed or moved.  Are you sure? | "
+                             "Settings not saved | Settings not saved"))
+        << "the reset claims no warning is back";
+    QDir(file).removeRecursively();
 }
 
 TEST_F(CatalogueTest, ScrollBarWidthIsImportedIntoTheMetricsStoreAndTheFileRemoved) {

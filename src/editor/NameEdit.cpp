@@ -230,6 +230,9 @@ void NameEdit::buildControls() {
     // editable combo gets joins the focus chain where it stands when it is made.
     cmbGenre->setEditable(true);
     cmbGenre->setInsertPolicy(QComboBox::NoInsert);
+    // What is typed is the genre stored: a completion from the list would turn "Hard" into
+    // "Hard Rock" as the focus leaves. The list stays one click away.
+    cmbGenre->setCompleter(nullptr);
     cmbGenre->addItems(genreNames());
     cmbGenre->setCurrentIndex(-1); // no genre until a record gives one
     cmbRating->addItems(ratingItems());

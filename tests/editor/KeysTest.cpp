@@ -60,6 +60,19 @@ TEST_F(EditorKeysTest, DownInTheGenreAndRatingCombosOnlyMovesTheFocus) {
     EXPECT_FALSE(core::g().RecordChanged);
 }
 
+TEST_F(EditorKeysTest, AGenreTypedIsKeptAsTypedNotCompletedFromTheList) {
+    // "Hard" and "Electro" begin listed genres ("Hard Rock", "Electronic"); leaving the box
+    // must keep what was typed, which is what the save stores.
+    for (const char *typed : {"Hard", "electro"}) {
+        SCOPED_TRACE(typed);
+        focus(e->cmbGenre);
+        e->cmbGenre->lineEdit()->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(e->cmbGenre->currentText(), QString::fromLatin1(typed));
+    }
+}
+
 TEST_F(EditorKeysTest, EnterNeverPressesAButton) {
     int saves = 0;
     QObject::connect(e->cmdSave, &QPushButton::clicked, [&] { ++saves; });

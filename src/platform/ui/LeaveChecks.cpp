@@ -189,10 +189,31 @@ bool LeaveChecks::eventFilter(QObject *watched, QEvent *event) {
     default:
         return false;
     }
-    if (!target || mayLeaveFor(target))
+    if (!target || (mayLeaveFor(target) && (type != QEvent::Shortcut || lostFocusAllows(target))))
         return false;
     event->accept();
     return true; // refused: the focus stays and the control under the event never sees it
+}
+
+bool LeaveChecks::lostFocusAllows(QWidget *target) {
+    // An accelerator presses its button without taking the focus there, so no focus change
+    // would run the check: it runs here, as if the focus had gone to the button.
+    QWidget *from = current();
+    if (!from || running_)
+        return true;
+    QWidget *to = controlOf(target);
+    if (to == from || from->isAncestorOf(to))
+        return true;
+    const auto it = lostFocus_.constFind(from);
+    if (it == lostFocus_.cend())
+        return true;
+    const LostFocusCheck check = it.value();
+    running_ = true;
+    struct Reset {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{running_};
+    return !check();
 }
 
 void LeaveChecks::focusChanged(QWidget *old, QWidget *now) {

@@ -11,7 +11,8 @@
 //
 // A lost-focus check runs after the focus has gone to another control of the window (not to a
 // message box, a menu or another window). When it asks for it, the focus is put back into its
-// control by a queued call, once the move that took it away is over.
+// control by a queued call, once the move that took it away is over. An accelerator, which
+// presses its button without moving the focus, runs it first and is swallowed when it asks.
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -60,6 +61,9 @@ private:
     bool inWindow(const QWidget *w) const;
     QWidget *focusTarget(QWidget *clicked) const;
     QWidget *current() const;
+    // Runs the lost-focus check of the control that has the focus for an accelerator that
+    // presses `target`; false when the check keeps the focus there.
+    bool lostFocusAllows(QWidget *target);
 
     QPointer<QWidget> window_;
     QHash<QWidget *, Check> checks_;

@@ -185,6 +185,28 @@ TEST_F(LeaveChecksTest, LostFocusCheckRunsForAnotherControlAndRefocusesLater) {
     EXPECT_TRUE(other->hasFocus());
 }
 
+TEST_F(LeaveChecksTest, AcceleratorRunsTheLostFocusCheckAndItsRefusalPressesNothing) {
+    // An accelerator presses its button without moving the focus: the box's lost-focus check
+    // must run all the same, or Save would store what the check refuses.
+    int lost = 0;
+    bool back = true;
+    checks->setCheck(checked, {});
+    checks->setLostFocusCheck(checked, [&] {
+        ++lost;
+        return back;
+    });
+    QTest::keyClick(checked, Qt::Key_S, Qt::AltModifier);
+    QTest::qWait(300); // long enough for the accelerator's animated click
+    EXPECT_EQ(lost, 1);
+    EXPECT_EQ(saveClicks, 0);
+    EXPECT_TRUE(checked->hasFocus());
+    back = false;
+    QTest::keyClick(checked, Qt::Key_S, Qt::AltModifier);
+    QTest::qWait(300);
+    EXPECT_EQ(lost, 2);
+    EXPECT_EQ(saveClicks, 1);
+}
+
 TEST_F(LeaveChecksTest, AnotherWindowTakingTheFocusRunsNoLostFocusCheck) {
     int lost = 0;
     checks->setLostFocusCheck(checked, [&] {

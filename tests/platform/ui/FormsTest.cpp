@@ -396,9 +396,12 @@ TEST_F(FormsTest, AModalDialogIsTiedToTheWindowThatOpenedIt) {
         showModal(&print);
         EXPECT_EQ(tiedTo, report->windowHandle());
     }
-    // The report window asks for the keyboard back once its print dialog has closed; that comes
-    // first, as it would before the user's next click.
-    QCoreApplication::processEvents();
+    // The report window takes the keyboard back once its print dialog has closed; a window
+    // manager may then refuse another window's own request, so the report and the main window
+    // go before the opener asks for the keyboard.
+    unloadForm(QStringLiteral("CountingForm"));
+    unloadForm(QStringLiteral("OtherForm"));
+    flushUnloadedForms();
     opener.activateWindow();
     if (!QTest::qWaitForWindowActive(&opener))
         GTEST_SKIP() << "this platform does not activate windows";

@@ -553,9 +553,8 @@ void MemoForm::resizeEvent(QResizeEvent *e) {
 }
 
 void MemoForm::Form_Resize() {
-    const QRect frame = frameGeometry();
-    const double height = ui::pixelsToTwipsY(frame.height());
-    const double width = ui::pixelsToTwipsX(frame.width());
+    const QSizeF whole = ui::rulesWindowTwips(this);
+    const double height = whole.height(), width = whole.width();
     auto twips = [](QWidget *w) { return ui::pixelsToTwipsX(w->width()); };
     auto place = [](QWidget *w, double l, double t, double wd, double ht) {
         ui::placeTwips(w, int(std::lround(l)), int(std::lround(t)), int(std::lround(wd)), int(std::lround(ht)));

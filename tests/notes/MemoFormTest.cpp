@@ -293,10 +293,16 @@ TEST_F(MemoTest, ResizeRulesAndTabletPlacement) {
     openMemo();
     EXPECT_TRUE(m->ImageKeyboard->isVisibleTo(m));
     EXPECT_NEAR(ui::pixelsToTwipsY(m->frameGeometry().top() - ui::screenRect(m).top()), 10, 15);
+    // The rules measure the whole window with their own frame, not a frame the window manager
+    // has not added yet (which opened the window with the note a title bar short and a band
+    // under the buttons).
+    m->show();
+    EXPECT_NEAR(ui::pixelsToTwipsY(m->txtNotes->height()), 8040 + ui::RulesFrameHeight - 2515, 15);
+    EXPECT_NEAR(ui::pixelsToTwipsY(m->cmdExit->y()), 8040 + ui::RulesFrameHeight - 1200, 15);
     m->resize(ui::twipsToPixelsX(12000), ui::twipsToPixelsY(9000));
     m->Form_Resize();
-    const double h = ui::pixelsToTwipsY(m->frameGeometry().height());
-    const double w = ui::pixelsToTwipsX(m->frameGeometry().width());
+    const double h = ui::rulesWindowTwips(m).height();
+    const double w = ui::rulesWindowTwips(m).width();
     EXPECT_NEAR(ui::pixelsToTwipsY(m->txtNotes->height()), h - 2515, 15);
     EXPECT_NEAR(ui::pixelsToTwipsX(m->txtNotes->width()), w - 900, 15);
     EXPECT_NEAR(ui::pixelsToTwipsY(m->cmdCancel->y()), h - 1200, 15);

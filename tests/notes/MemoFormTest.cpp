@@ -5,6 +5,7 @@
 #include "notes/NotesWindows.h"
 #include "songlist/OtherWindows.h"
 
+#include <QAbstractItemView>
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
@@ -59,6 +60,24 @@ TEST_F(MemoTest, RenamingByLeavingTheTitleBoxListsTheTitleInPlace) {
     EXPECT_EQ(m->cmbTitle->currentText(), QStringLiteral("Omega"));
     EXPECT_EQ(m->txtNotes->Text(), QStringLiteral("b"));
     EXPECT_EQ(stored(), (QStringList{QStringLiteral("Omega=b"), QStringLiteral("Delta=d")}));
+}
+
+// The list dropped as the click's press gave the title box the focus, and the click's release
+// closed it at once: a click into the box never showed the titles.
+TEST_F(MemoTest, AClickIntoTheTitleBoxDropsItsList) {
+    addNote(QStringLiteral("A"), QStringLiteral("a"));
+    addNote(QStringLiteral("B"), QStringLiteral("b"));
+    openMemo();
+    m->show();
+    m->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m));
+    m->txtNotes->setFocus();
+    QLineEdit *edit = m->cmbTitle->lineEdit();
+    const QPoint at = edit->mapTo(m, edit->rect().center());
+    QTest::mousePress(m->windowHandle(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(m->windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(m->cmbTitle->view()->isVisible());
+    m->cmbTitle->hidePopup();
 }
 
 TEST_F(MemoTest, TitlesDifferingOnlyInCaseEachKeepTheirOwnText) {

@@ -316,8 +316,9 @@ TEST_F(MemoTest, ResizeRulesAndTabletPlacement) {
     // has not added yet (which opened the window with the note a title bar short and a band
     // under the buttons).
     m->show();
-    EXPECT_NEAR(ui::pixelsToTwipsY(m->txtNotes->height()), 8040 + ui::RulesFrameHeight - 2515, 15);
-    EXPECT_NEAR(ui::pixelsToTwipsY(m->cmdExit->y()), 8040 + ui::RulesFrameHeight - 1200, 15);
+    const double shown = ui::rulesWindowTwips(m).height(); // the designed 8040, or what fits on the screen
+    EXPECT_NEAR(ui::pixelsToTwipsY(m->txtNotes->height()), shown - 2515, 15);
+    EXPECT_NEAR(ui::pixelsToTwipsY(m->cmdExit->y()), shown - 1200, 15);
     m->resize(ui::twipsToPixelsX(12000), ui::twipsToPixelsY(9000));
     m->Form_Resize();
     const double h = ui::rulesWindowTwips(m).height();

@@ -4,8 +4,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
-#include <QLineEdit>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 namespace modMain {
 

@@ -12,9 +12,7 @@
 #include "platform/ui/PromptService.h"
 #include "songlist/NameList.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -162,8 +160,7 @@ CriteriaForm::CriteriaForm(QWidget *parent) : Form<QDialog>(parent) {
     connect(listFilters, &QListWidget::itemClicked, this, [this] { guarded([this] { listFilters_Click(); }); });
     txtCriteria->installEventFilter(this);
     listFieldNames->installEventFilter(this);
-    cmbRating->installEventFilter(this);
-    cmbRating->lineEdit()->installEventFilter(this);
+    modMain::OnFocusArrival(cmbRating, [this] { cmbRating_GotFocus(); });
 
     guarded([this] { Form_Load(); });
 }
@@ -436,24 +433,6 @@ bool CriteriaForm::eventFilter(QObject *watched, QEvent *e) {
             guarded([&] { listFieldNames_KeyPress(key); });
         if (key == 0)
             return true;
-    }
-    if (e->type() == QEvent::FocusIn && watched == cmbRating) {
-        // Focus coming back from the box's own list must not drop the list again.
-        const auto reason = static_cast<QFocusEvent *>(e)->reason();
-        if (reason == Qt::MouseFocusReason)
-            // A list dropped while the button is still down closes again as it is released:
-            // it drops when the click that brought the focus ends.
-            ratingDropAtRelease_ = true;
-        else if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-            cmbRating_GotFocus();
-    }
-    if (e->type() == QEvent::FocusOut && watched == cmbRating)
-        ratingDropAtRelease_ = false; // the box's own arrow dropped the list, or the focus moved on
-    if (e->type() == QEvent::MouseButtonRelease && ratingDropAtRelease_ &&
-        (watched == cmbRating || watched == cmbRating->lineEdit())) {
-        ratingDropAtRelease_ = false;
-        if (!cmbRating->view()->isVisible())
-            cmbRating_GotFocus();
     }
     return Form<QDialog>::eventFilter(watched, e);
 }

@@ -95,8 +95,6 @@ private:
     void enableGenreRatingCommands(const QString &text);
 
     bool FirstActivation = false;
-    // The rating box got the focus from a mouse press: its list drops at the release.
-    bool ratingDropAtRelease_ = false;
     std::unique_ptr<RecordFilter> filter_;
 };
 

@@ -23,6 +23,9 @@ namespace {
 // Colours are kept as the platform's RGB longs: red in the low byte, then green, then blue.
 QColor colorOfLong(int value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
 int longOfColor(const QColor &c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
+// Sizes reach the dialog in whole points, a half rounded to the even neighbour: the notes'
+// 10.5 points show as 10, as the caption beside the font button says.
+int wholePoints(float size) { return static_cast<int>(std::nearbyint(size)); }
 } // namespace
 
 bool CommonDlgs::ShowFont(QWidget *owner) {
@@ -33,7 +36,7 @@ bool CommonDlgs::ShowFont(QWidget *owner) {
     // The face-name field holds 31 characters and its terminating NUL.
     initial.setFamily(FontName.left(31));
     if (FontSize > 0)
-        initial.setPointSize(static_cast<int>(std::lround(FontSize)));
+        initial.setPointSize(wholePoints(FontSize));
     initial.setWeight(FontBold ? QFont::Bold : QFont::Normal);
     initial.setItalic(FontItalic);
     initial.setUnderline(FontUnderline);
@@ -45,8 +48,8 @@ bool CommonDlgs::ShowFont(QWidget *owner) {
     request.color = colorOfLong(Color);
     const bool limited = (flags & CF_LIMITSIZE) != 0;
     if (limited) {
-        request.minSize = static_cast<int>(std::lround(Min));
-        request.maxSize = static_cast<int>(std::lround(Max));
+        request.minSize = wholePoints(Min);
+        request.maxSize = wholePoints(Max);
     }
 
     const std::optional<platform::ui::FontChoice> chosen = platform::ui::prompts().chooseFont(request);

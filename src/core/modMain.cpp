@@ -3,7 +3,9 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 namespace modMain {
 
@@ -32,7 +34,46 @@ protected:
 private:
     QComboBox *combo_;
 };
+
+class FocusArrival : public QObject {
+public:
+    FocusArrival(QComboBox *combo, std::function<void()> gotFocus, bool byCode)
+        : QObject(combo), combo_(combo), gotFocus_(std::move(gotFocus)), byCode_(byCode) {
+        combo->installEventFilter(this);
+        if (combo->lineEdit())
+            combo->lineEdit()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override {
+        if (e->type() == QEvent::FocusIn && watched == combo_) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(e)->reason();
+            if (reason == Qt::MouseFocusReason)
+                atRelease_ = true;
+            else if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                     (byCode_ && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason))
+                gotFocus_();
+        } else if (e->type() == QEvent::FocusOut && watched == combo_) {
+            atRelease_ = false; // the box's own arrow dropped the list, or the focus moved on
+        } else if (e->type() == QEvent::MouseButtonRelease && atRelease_) {
+            atRelease_ = false;
+            if (!combo_->view()->isVisible())
+                gotFocus_();
+        }
+        return false;
+    }
+
+private:
+    QComboBox *combo_;
+    std::function<void()> gotFocus_;
+    bool byCode_;
+    bool atRelease_ = false;
+};
 } // namespace
+
+void OnFocusArrival(QComboBox *combo, std::function<void()> gotFocus, bool byCode) {
+    new FocusArrival(combo, std::move(gotFocus), byCode);
+}
 
 void ShowComboDropDown(QComboBox *combo) {
     if (!combo || combo->count() < 1)

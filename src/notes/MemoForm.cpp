@@ -16,7 +16,6 @@
 #include "platform/ui/TextColours.h"
 
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -162,7 +161,8 @@ void MemoForm::buildControls() {
     checks_->setCheck(cmbTitle, [this] { return cmbTitle_Validate(); });
     checks_->setCausesChecks(cmbTitle->lineEdit(), false);
     checks_->setCausesChecks(cmdCancel, false);
-    cmbTitle->installEventFilter(this);
+    // The focus the program puts back into a refused title is no arrival.
+    modMain::OnFocusArrival(cmbTitle, [this] { cmbTitle_GotFocus(); }, false);
     setTabOrder(cmbTitle, cmdFindNext);
     setTabOrder(cmdFindNext, cmdFind);
     setTabOrder(cmdFind, chkBold);
@@ -393,15 +393,6 @@ bool MemoForm::titleAccepted() {
     return !cmbTitle_Validate();
 }
 
-bool MemoForm::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == cmbTitle && event->type() == QEvent::FocusIn) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason)
-            cmbTitle_GotFocus();
-    }
-    return Form<QDialog>::eventFilter(watched, event);
-}
-
 void MemoForm::cmdAdd_Click() {
     if (!NoteRecords || !titleAccepted())
         return;
@@ -553,9 +544,8 @@ void MemoForm::resizeEvent(QResizeEvent *e) {
 }
 
 void MemoForm::Form_Resize() {
-    const QRect frame = frameGeometry();
-    const double height = ui::pixelsToTwipsY(frame.height());
-    const double width = ui::pixelsToTwipsX(frame.width());
+    const QSizeF whole = ui::rulesWindowTwips(this);
+    const double height = whole.height(), width = whole.width();
     auto twips = [](QWidget *w) { return ui::pixelsToTwipsX(w->width()); };
     auto place = [](QWidget *w, double l, double t, double wd, double ht) {
         ui::placeTwips(w, int(std::lround(l)), int(std::lround(t)), int(std::lround(wd)), int(std::lround(ht)));

@@ -95,7 +95,6 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
     void showEvent(QShowEvent *e) override;
     void reject() override; // Esc is the Cancel button
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();

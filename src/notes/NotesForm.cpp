@@ -129,12 +129,10 @@ void NotesForm::resizeEvent(QResizeEvent *e) {
 }
 
 void NotesForm::Form_Resize() {
-    // The rules below are in whole-window sizes, frame included. The window manager's frame is
-    // not known when the window is first laid out (and differs from one desktop to another), so
-    // the client area with the frame the rules were made for stands for the whole window: the
-    // window opens laid out as it is after any resize.
-    const double height = ui::pixelsToTwipsY(this->height()) + RulesFrameHeight;
-    const double width = ui::pixelsToTwipsX(this->width()) + RulesFrameWidth;
+    // Whole-window sizes: at the designed client height of 5775 the text box gets its designed
+    // height of 4665.
+    const QSizeF whole = ui::rulesWindowTwips(this);
+    const double height = whole.height(), width = whole.width();
     struct Twips {
         double left, top, width, height;
     };

@@ -26,11 +26,6 @@ public:
     QToolButton *ImageKeyboard = nullptr;
     TextFind finder;
 
-    // The frame (borders, and title bar with its border, in twips) of the whole window that
-    // Form_Resize's rules measure: at the designed client height of 5775 the text box gets its
-    // designed height of 4665.
-    static constexpr double RulesFrameWidth = 120, RulesFrameHeight = 405;
-
     void Form_Load();
     void Form_Resize();
     void txtNotes_Change();

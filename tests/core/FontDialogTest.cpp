@@ -37,6 +37,16 @@ TEST_F(FontDialogTest, WithEffectsTheColourIsOfferedAndComesBack) {
     EXPECT_EQ(dlg.FontName, "DejaVu Sans");
     EXPECT_FLOAT_EQ(dlg.FontSize, 12);
 
+    // A half point rounds to the even neighbour: a note's 10.5 points open the dialog at 10,
+    // as the note's caption shows them, not at 11.
+    for (const auto &[size, shown] : {std::pair{10.5f, 10}, std::pair{11.5f, 12}, std::pair{10.4f, 10}}) {
+        dlg.FontSize = size;
+        prompts.answerFont(std::nullopt);
+        dlg.ShowFont();
+        EXPECT_EQ(prompts.asked().last().fontRequest.font.pointSize(), shown) << size;
+    }
+    dlg.FontSize = 12;
+
     // Cancel leaves the colour as it was.
     prompts.answerFont(std::nullopt);
     EXPECT_FALSE(dlg.ShowFont());

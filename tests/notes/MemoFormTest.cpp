@@ -5,6 +5,7 @@
 #include "notes/NotesWindows.h"
 #include "songlist/OtherWindows.h"
 
+#include <QAbstractItemView>
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
@@ -59,6 +60,24 @@ TEST_F(MemoTest, RenamingByLeavingTheTitleBoxListsTheTitleInPlace) {
     EXPECT_EQ(m->cmbTitle->currentText(), QStringLiteral("Omega"));
     EXPECT_EQ(m->txtNotes->Text(), QStringLiteral("b"));
     EXPECT_EQ(stored(), (QStringList{QStringLiteral("Omega=b"), QStringLiteral("Delta=d")}));
+}
+
+// The list dropped as the click's press gave the title box the focus, and the click's release
+// closed it at once: a click into the box never showed the titles.
+TEST_F(MemoTest, AClickIntoTheTitleBoxDropsItsList) {
+    addNote(QStringLiteral("A"), QStringLiteral("a"));
+    addNote(QStringLiteral("B"), QStringLiteral("b"));
+    openMemo();
+    m->show();
+    m->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m));
+    m->txtNotes->setFocus();
+    QLineEdit *edit = m->cmbTitle->lineEdit();
+    const QPoint at = edit->mapTo(m, edit->rect().center());
+    QTest::mousePress(m->windowHandle(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(m->windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(m->cmbTitle->view()->isVisible());
+    m->cmbTitle->hidePopup();
 }
 
 TEST_F(MemoTest, TitlesDifferingOnlyInCaseEachKeepTheirOwnText) {
@@ -293,10 +312,17 @@ TEST_F(MemoTest, ResizeRulesAndTabletPlacement) {
     openMemo();
     EXPECT_TRUE(m->ImageKeyboard->isVisibleTo(m));
     EXPECT_NEAR(ui::pixelsToTwipsY(m->frameGeometry().top() - ui::screenRect(m).top()), 10, 15);
+    // The rules measure the whole window with their own frame, not a frame the window manager
+    // has not added yet (which opened the window with the note a title bar short and a band
+    // under the buttons).
+    m->show();
+    const double shown = ui::rulesWindowTwips(m).height(); // the designed 8040, or what fits on the screen
+    EXPECT_NEAR(ui::pixelsToTwipsY(m->txtNotes->height()), shown - 2515, 15);
+    EXPECT_NEAR(ui::pixelsToTwipsY(m->cmdExit->y()), shown - 1200, 15);
     m->resize(ui::twipsToPixelsX(12000), ui::twipsToPixelsY(9000));
     m->Form_Resize();
-    const double h = ui::pixelsToTwipsY(m->frameGeometry().height());
-    const double w = ui::pixelsToTwipsX(m->frameGeometry().width());
+    const double h = ui::rulesWindowTwips(m).height();
+    const double w = ui::rulesWindowTwips(m).width();
     EXPECT_NEAR(ui::pixelsToTwipsY(m->txtNotes->height()), h - 2515, 15);
     EXPECT_NEAR(ui::pixelsToTwipsX(m->txtNotes->width()), w - 900, 15);
     EXPECT_NEAR(ui::pixelsToTwipsY(m->cmdCancel->y()), h - 1200, 15);

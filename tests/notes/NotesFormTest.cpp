@@ -121,11 +121,11 @@ TEST_F(SongNotesTest, ResizeRulesMoveTheFindButtonsRightOfExitInANarrowWindow) {
     // a title bar short and a band under the buttons).
     openNotes()->show();
     EXPECT_NEAR(ui::pixelsToTwipsY(n->txtNotes->height()), 4665, 15);
-    EXPECT_NEAR(ui::pixelsToTwipsY(n->cmdExit->y()), 5775 + NotesForm::RulesFrameHeight - 1150, 15);
+    EXPECT_NEAR(ui::pixelsToTwipsY(n->cmdExit->y()), 5775 + ui::RulesFrameHeight - 1150, 15);
     n->resize(ui::twipsToPixelsX(12000), ui::twipsToPixelsY(8000));
     n->Form_Resize();
-    const double h = ui::pixelsToTwipsY(n->height()) + NotesForm::RulesFrameHeight;
-    const double wide = ui::pixelsToTwipsX(n->width()) + NotesForm::RulesFrameWidth;
+    const double h = ui::pixelsToTwipsY(n->height()) + ui::RulesFrameHeight;
+    const double wide = ui::pixelsToTwipsX(n->width()) + ui::RulesFrameWidth;
     EXPECT_NEAR(ui::pixelsToTwipsY(n->txtNotes->height()), h - 1515, 15);
     EXPECT_NEAR(ui::pixelsToTwipsX(n->txtNotes->width()), wide - 600, 15);
     EXPECT_NEAR(ui::pixelsToTwipsY(n->cmdExit->y()), h - 1150, 15);

@@ -54,6 +54,10 @@ void setClientSizeTwips(QWidget *w, int width, int height) {
         w->setFixedSize(twipsToPixelsX(width), twipsToPixelsY(height));
 }
 
+QSizeF rulesWindowTwips(const QWidget *w) {
+    return {pixelsToTwipsX(w->width()) + RulesFrameWidth, pixelsToTwipsY(w->height()) + RulesFrameHeight};
+}
+
 // ---------------------------------------------------------------- placement
 
 QRect screenRect(const QWidget *w) {

@@ -9,6 +9,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QRect>
+#include <QSizeF>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -64,6 +65,13 @@ private:
 };
 // Gives a window a fixed client area of the given twips.
 void setClientSizeTwips(QWidget *w, int width, int height);
+// Resize rules written for a whole window, frame included, measure its client area with this
+// frame (borders, and a title bar with its border, in twips). The window manager's own frame is
+// not known when a window is first laid out and differs from one desktop to another: with a
+// fixed frame a window opens laid out as it is after any resize.
+constexpr double RulesFrameWidth = 120, RulesFrameHeight = 405;
+// A window's width and height in twips as its resize rules measure them.
+QSizeF rulesWindowTwips(const QWidget *w);
 
 // ---------------------------------------------------------------- placement
 // The screen a window is on (the primary screen before it is shown).

@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
@@ -382,6 +383,28 @@ QFont withinSizeBounds(QFont f, const FontRequest &r) {
     return f;
 }
 
+// Qt's font dialog set into a dialog of its own. Its OK and Cancel (Enter anywhere in it,
+// Escape) end the outer dialog, where they hid the font part alone and left an empty window
+// behind.
+class EmbeddedFontDialog : public QFontDialog {
+public:
+    EmbeddedFontDialog(const QFont &initial, QDialog *outer) : QFontDialog(initial, outer) {
+        setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+        setWindowFlags(Qt::Widget);
+        connect(this, &QDialog::accepted, outer, &QDialog::accept);
+        connect(this, &QDialog::rejected, outer, &QDialog::reject);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override {
+        // Without buttons of its own the font part would take Enter and do nothing.
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+            accept();
+        else
+            QFontDialog::keyPressEvent(e);
+    }
+};
+
 void paintSwatch(QLabel *swatch, const QColor &color) {
     QPalette p = swatch->palette();
     p.setColor(QPalette::Window, color);
@@ -405,10 +428,8 @@ std::optional<FontChoice> QtPrompts::chooseFont(const FontRequest &r) {
     QDialog dlg;
     dlg.setObjectName(QStringLiteral("FontDialog"));
     dlg.setWindowTitle(r.title.isEmpty() ? QStringLiteral("Font") : r.title);
-    auto *fonts = new QFontDialog(r.font, &dlg);
+    auto *fonts = new EmbeddedFontDialog(r.font, &dlg);
     fonts->setObjectName(QStringLiteral("FontChoice"));
-    fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
-    fonts->setWindowFlags(Qt::Widget);
     QColor color = r.color.isValid() ? r.color : QColor(Qt::black);
     auto *colorButton = new QPushButton(QStringLiteral("&Color..."), &dlg);
     colorButton->setObjectName(QStringLiteral("ColorButton"));

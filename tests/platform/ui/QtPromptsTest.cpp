@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStyle>
+#include <QTest>
 
 using namespace platform::ui;
 
@@ -227,4 +228,21 @@ TEST_F(QtPromptsTest, FontDialogOffersAColourBesideTheFontWhenAskedAndKeepsSizes
     EXPECT_EQ(shown, QStringList{"QFontDialog"});
     EXPECT_EQ(plainChoice->color, QColor(Qt::blue));
     EXPECT_EQ(plainChoice->font.pointSize(), 20);
+}
+
+// Escape in the font list hid the font part alone and left its window open, empty but for the
+// colour button; Enter did nothing. They are the window's Cancel and OK, as in every dialog.
+TEST_F(QtPromptsTest, EscapeAndEnterInTheFontAndColourDialogAreCancelAndOK) {
+    for (const int key : {Qt::Key_Escape, Qt::Key_Return}) {
+        bool closed = false;
+        ScopedModalHook hook([&](QDialog *d) {
+            auto *fonts = d->findChild<QFontDialog *>("FontChoice");
+            ASSERT_NE(fonts, nullptr);
+            QTest::keyClick(fonts->findChild<QLineEdit *>(), Qt::Key(key));
+            closed = !d->isVisible();
+        });
+        const auto chosen = qt.chooseFont(FontRequest{"Choose font and color", QFont("DejaVu Sans", 10), true});
+        EXPECT_TRUE(closed) << key;
+        EXPECT_EQ(chosen.has_value(), key == Qt::Key_Return) << key;
+    }
 }

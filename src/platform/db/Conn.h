@@ -70,8 +70,25 @@ struct Conn {
     // FROM (a filter, a sort, a category), so their answers are kept by text while the schema
     // stands.
     const ColumnOrigins *origins(const QString &sql);
+    // Forgets what was learnt of the schema once its version moved.
+    void forgetOnSchemaChange();
     std::unordered_map<std::string, std::optional<ColumnOrigins>> originsCache;
-    int originsSchema = -1; // the schema version the kept answers were read under
+    int originsSchema = -1; // the schema version the kept answers (origins, order choices) were read under
+
+    // How a dynaset's key list is read in its order (see Recordset::Impl::prepareLazy): its
+    // condition as written or as "+(...)", and its order as written or with the sort index kept
+    // out. Decided from SQLite's plans, which stand while the schema does, and, where the
+    // decision counted the rows the condition finds, from those rows: kept by the text of the
+    // SELECT planned until the schema changes or a table counted is written.
+    struct OrderChoice {
+        QString where;
+        QString order;
+        std::vector<int> countedSlots; // the tables counted; -1 for one not known by name
+        quint64 gen = 0;               // the write count when they were counted
+    };
+    const OrderChoice *orderChoice(const QString &sql);
+    void keepOrderChoice(const QString &sql, OrderChoice choice);
+    std::unordered_map<std::string, OrderChoice> orderChoices;
 
     ~Conn();
     void close();

@@ -54,7 +54,8 @@ struct Recordset::Impl : detail::WriteWatcher,
     bool keyThroughSavedQuery();
     QStringList planOf(const QString &query);
     static bool walkCostsMoreThanSort(const QStringList &plan, bool filtered);
-    QString whereForOrder(const QString &select, const QString &where, const QString &orderBy, QStringList &plan);
+    QString whereForOrder(const QString &select, const QString &where, const QString &orderBy, QStringList &plan,
+                          std::vector<int> &counted);
     bool prepareLazy();
 
     // positions: the key list read, bookmarks, the table index, holes, rollback (KeyList.cpp)

@@ -407,8 +407,10 @@ bool Recordset::Impl::walkCostsMoreThanSort(const QStringList &plan, bool filter
 // the condition is then given as "+(...)", which no index answers, so SQLite walks the
 // order's index. Decided by counting the rows the condition finds, up to an eighth of the
 // rows the walk passes; the planner is given no statistics, which would steer other views.
-// `plan` is that of the query with `where` and becomes that of the query with the answer.
-QString Recordset::Impl::whereForOrder(const QString &select, const QString &where, const QString &orderBy, QStringList &plan) {
+// `plan` is that of the query with `where` and becomes that of the query with the answer;
+// `counted` gets the slots of the tables whose rows were counted (-1 for one not known by name).
+QString Recordset::Impl::whereForOrder(const QString &select, const QString &where, const QString &orderBy, QStringList &plan,
+                                       std::vector<int> &counted) {
     const auto loops = [](const QStringList &lines) {
         QStringList out;
         for (const QString &l : lines)
@@ -432,6 +434,11 @@ QString Recordset::Impl::whereForOrder(const QString &select, const QString &whe
     const Reset allDone{all};
     step(db(), all);
     const qint64 enough = std::max<qint64>(sqlite3_column_int64(all, 0) / 8, 1);
+    for (const QString &loop : plainLoops) {
+        const TableInfo *t = conn->table(loop.section(u' ', 1, 1));
+        counted.push_back(t ? conn->tableSlot(fold(t->name)) : -1);
+    }
+    counted.push_back(conn->tableSlot(fold(walkedTable->name)));
     Stmt found = tryPrepare(db(), QStringLiteral("SELECT count(*) FROM (%1 WHERE %2 LIMIT %3)").arg(select, where).arg(enough));
     if (!found) return where;
     bindNamed(found.get(), kSourceParams, params);
@@ -499,10 +506,23 @@ bool Recordset::Impl::prepareLazy() {
     QString where = parts->where;
     QString order;
     if (!parts->orderBy.isEmpty()) {
-        QStringList plan = planOf(select + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
-                                  QStringLiteral(" ORDER BY ") + parts->orderBy);
-        if (!where.isEmpty()) where = whereForOrder(select, where, parts->orderBy, plan);
-        order = walkCostsMoreThanSort(plan, !where.isEmpty()) ? keyOrder(parts->orderBy) : parts->orderBy;
+        // Decided once for a SELECT while what it was decided from stands (Conn::orderChoice).
+        const QString planned = select + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
+                                QStringLiteral(" ORDER BY ") + parts->orderBy;
+        if (const Conn::OrderChoice *kept = conn->orderChoice(planned)) {
+            where = kept->where;
+            order = kept->order;
+        } else {
+            Conn::OrderChoice choice;
+            choice.gen = conn->gen();
+            QStringList plan = planOf(planned);
+            if (!where.isEmpty()) where = whereForOrder(select, where, parts->orderBy, plan, choice.countedSlots);
+            order = walkCostsMoreThanSort(plan, !where.isEmpty()) ? keyOrder(parts->orderBy) : parts->orderBy;
+            choice.where = where;
+            choice.order = order;
+            // Rows counted under values bound to the source's marks hold for those values only.
+            if (params.isEmpty() || choice.countedSlots.empty()) conn->keepOrderChoice(planned, std::move(choice));
+        }
     }
     // Rows of one table without a sort come in row id order, as do those sorted by the table's
     // integer key. Left to choose, SQLite reads the row ids from the narrowest index, or from

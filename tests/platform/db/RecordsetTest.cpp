@@ -339,16 +339,22 @@ TEST_F(SampleDbTest, ASongAddedInTheJoinedViewWithOnlyItsCategoryIsAddedAndLinke
 
 // A category view reads a few songs from their links and sorts them, but a category of most of
 // the catalogue by walking the sort index, which costs less than reading that many songs to sort
-// them; either way the rows and their order are plain SQLite's.
+// them; either way the rows and their order are plain SQLite's. Category 3 is shown while it
+// holds a few songs and again once it holds most: the way is chosen anew after the links changed.
 TEST_F(SampleDbTest, ACategoryOfMostSongsIsReadByTheSortIndexAndAFewSongsByTheirLinks) {
-    sample::run(db->handle(), "INSERT OR IGNORE INTO tblCategoryID (ID, CategoryNumber) SELECT RecordID, 3 FROM tblContacts "
-                              "WHERE RecordID % 4 <> 0");
     const struct {
         int category;
+        bool grown; // most songs linked to category 3 first
         const char *keyListReads;
-    } cases[] = {{2, "tblCategoryID_Category"}, {3, "USING COVERING INDEX tblContacts_SortSong"}};
+    } cases[] = {{3, false, "tblCategoryID_Category"},
+                 {2, false, "tblCategoryID_Category"},
+                 {3, true, "USING COVERING INDEX tblContacts_SortSong"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.category);
+        if (c.grown)
+            db->execute(QStringLiteral("INSERT INTO tblCategoryID (ID, CategoryNumber) SELECT RecordID, 3 FROM tblContacts "
+                                       "WHERE RecordID Mod 4 <> 0 AND RecordID NOT IN (SELECT ID FROM tblCategoryID "
+                                       "WHERE CategoryNumber = 3)"));
         const QString source =
             QStringLiteral("Select * from  qryContacts Where  CategoryNumber = %1 Order By SongName, Artist").arg(c.category);
         std::vector<std::string> ran;

@@ -1,4 +1,5 @@
 #include "platform/db/Conn.h"
+#include "platform/db/SourcePlan.h"
 
 namespace platform::db::detail {
 
@@ -35,6 +36,7 @@ void Conn::forgetOnSchemaChange() {
     if (schema != originsSchema) {
         originsCache.clear();
         orderChoices.clear();
+        dynasetPlans.clear();
         originsSchema = schema;
     }
 }
@@ -54,6 +56,22 @@ const Conn::OrderChoice *Conn::orderChoice(const QString &sql) {
 void Conn::keepOrderChoice(const QString &sql, OrderChoice choice) {
     if (orderChoices.size() >= 256) orderChoices.clear();
     orderChoices.insert_or_assign(sql.toStdString(), std::move(choice));
+}
+
+std::shared_ptr<const DynasetPlan> Conn::dynasetPlan(const QString &sql) {
+    forgetOnSchemaChange();
+    const auto it = dynasetPlans.find(sql.toStdString());
+    if (it == dynasetPlans.end()) return nullptr;
+    if (!it->second->plannedOrder.isEmpty() && !orderChoice(it->second->plannedOrder)) {
+        dynasetPlans.erase(it);
+        return nullptr;
+    }
+    return it->second;
+}
+
+void Conn::keepDynasetPlan(const QString &sql, std::shared_ptr<const DynasetPlan> plan) {
+    if (dynasetPlans.size() >= 128) dynasetPlans.clear();
+    dynasetPlans.insert_or_assign(sql.toStdString(), std::move(plan));
 }
 
 const ColumnOrigins *Conn::origins(const QString &sql) {

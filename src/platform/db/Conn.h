@@ -16,7 +16,8 @@
 
 namespace platform::db::detail {
 
-struct SnapshotPlan; // see Recordset.cpp
+struct SnapshotPlan; // see SourcePlan.h
+struct DynasetPlan;  // see SourcePlan.h
 
 // Where a result column of a prepared SELECT comes from, as SQLite tells: its database, table
 // and column; all null for an expression.
@@ -63,7 +64,13 @@ struct Conn {
     void forgetSnapshotPlans() {
         snapshotPlans.clear();
         plansSeen.clear();
+        dynasetPlans.clear();
     }
+    // Dynasets that read keys, opened again and again on the same SELECT (a view shown again):
+    // what their opening learnt of it, while the schema and the order choice it followed stand.
+    std::shared_ptr<const DynasetPlan> dynasetPlan(const QString &sql);
+    void keepDynasetPlan(const QString &sql, std::shared_ptr<const DynasetPlan> plan);
+    std::unordered_map<std::string, std::shared_ptr<const DynasetPlan>> dynasetPlans;
     // Where the columns of a SELECT the layer builds only to learn how a source names its rows
     // come from; nullptr when it does not prepare. Such a SELECT over a saved query costs as much
     // to prepare as the query itself, and the same ones are asked at every opening over the same

@@ -48,6 +48,8 @@ struct Recordset::Impl : detail::WriteWatcher,
     void openTable(const TableInfo *t);
     void setTableOrder();
     bool openSnapshotPlan();
+    bool openDynasetPlan();
+    void keepDynasetPlan() const;
     void openQuery(const QString &translated);
     QString rebuild(const QString &columns) const;
     void identify(bool agg);

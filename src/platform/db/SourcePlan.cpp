@@ -200,9 +200,52 @@ bool Recordset::Impl::openSnapshotPlan() {
     return true;
 }
 
+// A dynaset over a SELECT opened before takes what that opening learnt and reads its keys.
+bool Recordset::Impl::openDynasetPlan() {
+    const auto plan = conn->dynasetPlan(sql);
+    if (!plan) return false;
+    cols = plan->cols;
+    tabs = plan->tabs;
+    ordinals = plan->ordinals;
+    parts = plan->parts;
+    plannedOrder = plan->plannedOrder;
+    keySql = plan->keySql;
+    walkSql = plan->walkSql;
+    fetchSql = plan->fetchSql;
+    matchFrom = plan->matchFrom;
+    whereInFetch = plan->whereInFetch;
+    keysSortedHere = plan->keysSortedHere;
+    finishTabs();
+    updatable = keyWidth > 0;
+    fetchStmt.reset(nullptr); // prepared by the first row read by itself (fetch)
+    if (!loadKeys()) { // the keys are no longer unique: the SELECT is planned anew
+        conn->dynasetPlans.erase(sql.toStdString());
+        return false;
+    }
+    lazy = true;
+    return true;
+}
+
+void Recordset::Impl::keepDynasetPlan() const {
+    auto plan = std::make_shared<DynasetPlan>();
+    plan->cols = cols;
+    plan->tabs = tabs;
+    plan->ordinals = ordinals;
+    plan->parts = parts;
+    plan->plannedOrder = plannedOrder;
+    plan->keySql = keySql;
+    plan->walkSql = walkSql;
+    plan->fetchSql = fetchSql;
+    plan->matchFrom = matchFrom;
+    plan->whereInFetch = whereInFetch;
+    plan->keysSortedHere = keysSortedHere;
+    conn->keepDynasetPlan(sql, std::move(plan));
+}
+
 void Recordset::Impl::openQuery(const QString &translated) {
     sql = translated;
     if (type != RecordsetType::Dynaset && openSnapshotPlan()) return;
+    if (type == RecordsetType::Dynaset && !keysFrom && openDynasetPlan()) return;
     Stmt full = prepare(db(), sql);
     bindNamed(full.get(), kSourceParams, params);
     if (!sqlite3_stmt_readonly(full.get()) || sqlite3_column_count(full.get()) == 0)
@@ -233,6 +276,8 @@ void Recordset::Impl::openQuery(const QString &translated) {
     keyStmt.reset(nullptr); // a list handed over leaves it unused; a Requery prepares its own
     if (keysRead) {
         lazy = true;
+        // Kept once the order choice it follows is kept too (not for counts under bound values).
+        if (!keysFrom && (plannedOrder.isEmpty() || conn->orderChoice(plannedOrder))) keepDynasetPlan();
         return;
     }
     if (throughSaved) { // read as written after all
@@ -505,10 +550,12 @@ bool Recordset::Impl::prepareLazy() {
                            exprs.join(QStringLiteral(", ")) + body;
     QString where = parts->where;
     QString order;
+    plannedOrder.clear();
     if (!parts->orderBy.isEmpty()) {
         // Decided once for a SELECT while what it was decided from stands (Conn::orderChoice).
         const QString planned = select + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
                                 QStringLiteral(" ORDER BY ") + parts->orderBy;
+        plannedOrder = planned;
         if (const Conn::OrderChoice *kept = conn->orderChoice(planned)) {
             where = kept->where;
             order = kept->order;

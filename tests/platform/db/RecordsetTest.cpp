@@ -383,6 +383,27 @@ TEST_F(SampleDbTest, ACategoryOfMostSongsIsReadByTheSortIndexAndAFewSongsByTheir
     }
 }
 
+// A view opened again reads its keys as its first opening planned them, while the schema stands:
+// a field added to the table since is among the fields of the view opened after it.
+TEST_F(SampleDbTest, AViewOpenedAgainAfterItsTableGainedAFieldShowsThatField) {
+    const QString sources[] = {QStringLiteral("Select * from  tblContacts Order By SongName, Artist"),
+                               QStringLiteral("Select * from  tblContacts Where Genre = \"Rock\"")};
+    std::vector<std::pair<int, QStringList>> before;
+    for (const QString &source : sources) {
+        auto first = open(source);
+        before.emplace_back(first->fieldCount(), column(*first, QStringLiteral("RecordID")));
+    }
+    sample::run(db->handle(), "ALTER TABLE tblContacts ADD COLUMN Extra TEXT");
+    for (size_t i = 0; i < std::size(sources); ++i) {
+        SCOPED_TRACE(sources[i].toStdString());
+        auto again = open(sources[i]);
+        EXPECT_EQ(again->fieldCount(), before[i].first + 1);
+        EXPECT_EQ(column(*again, QStringLiteral("RecordID")), before[i].second);
+        again->moveFirst();
+        EXPECT_TRUE(again->value(QStringLiteral("Extra")).isNull());
+    }
+}
+
 TEST_F(SampleDbTest, CategoryAssignmentJoinAddsAndRemovesLinksOnly) {
     const QString sql = QStringLiteral(
         "SELECT ID, CategoryDesc, tblCategoryID.CategoryNumber FROM tblCategoryID LEFT JOIN tblCategoryDesc ON "

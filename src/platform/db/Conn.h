@@ -64,7 +64,6 @@ struct Conn {
     void forgetSnapshotPlans() {
         snapshotPlans.clear();
         plansSeen.clear();
-        dynasetPlans.clear();
     }
     // Dynasets that read keys, opened again and again on the same SELECT (a view shown again):
     // what their opening learnt of it, while the schema and the order choice it followed stand.
@@ -80,7 +79,7 @@ struct Conn {
     // Forgets what was learnt of the schema once its version moved.
     void forgetOnSchemaChange();
     std::unordered_map<std::string, std::optional<ColumnOrigins>> originsCache;
-    int originsSchema = -1; // the schema version the kept answers (origins, order choices) were read under
+    int originsSchema = -1; // the schema version the kept answers, order choices and dynaset plans were read under
 
     // How a dynaset's key list is read in its order (see Recordset::Impl::prepareLazy): its
     // condition as written or as "+(...)", and its order as written or with the sort index kept
@@ -121,6 +120,7 @@ struct Conn {
         translationsSeen.clear();
         markedTranslationsSeen.clear();
         forgetSnapshotPlans();
+        dynasetPlans.clear();
     }
     // What recordsets compare their rows, key lists and walks with; moved only by WriteScope.
     quint64 gen() const { return gen_; } // moves at every write of rows through this connection

@@ -7,8 +7,8 @@
 // the next read. A walk reads rows ahead in batches of up to kBatch, in the direction it moves;
 // the batch grows while nothing is written between reads and falls back to single rows after
 // every write, so an edit walk does not read rows it will have to read again. A key list read
-// afresh starts with a whole batch, so the first page of a view is one read. A batch reads rows
-// by keys of up to kBatchKeyParts parts (a song and its category link).
+// afresh starts with a batch of kFirstPage rows, so the first page of a view is one read. A batch
+// reads rows by keys of up to kBatchKeyParts parts (a song and its category link).
 #include "platform/db/RawRow.h"
 
 #include <optional>

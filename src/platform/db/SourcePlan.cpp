@@ -434,10 +434,17 @@ QStringList Recordset::Impl::planOf(const QString &query) {
 }
 
 // True when the plan walks an index for the first sort field and sorts the ties after, or,
-// with a condition, walks an index that is not covering only for the order.
+// with a condition, walks an index that is not covering only for the order. Rows an index
+// search finds for the condition (a rating) come in that index's order (the rating's songs by
+// name): sorting only their ties costs less than sorting them all, and they are read either way.
 bool Recordset::Impl::walkCostsMoreThanSort(const QStringList &plan, bool filtered) {
+    const auto firstLoop = std::find_if(plan.begin(), plan.end(), [](const QString &l) {
+        return l.startsWith(QLatin1String("SCAN ")) || l.startsWith(QLatin1String("SEARCH "));
+    });
+    const bool searched = firstLoop != plan.end() && firstLoop->startsWith(QLatin1String("SEARCH "));
     for (const QString &detail : plan) {
-        if (detail.contains(QLatin1String("RIGHT PART OF ORDER BY")) || detail.contains(QLatin1String("LAST TERM OF ORDER BY")))
+        if (!searched &&
+            (detail.contains(QLatin1String("RIGHT PART OF ORDER BY")) || detail.contains(QLatin1String("LAST TERM OF ORDER BY"))))
             return true;
         if (filtered && detail.startsWith(QLatin1String("SCAN ")) && detail.contains(QLatin1String(" USING INDEX ")))
             return true;

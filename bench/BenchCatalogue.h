@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -140,6 +141,20 @@ private:
     QTemporaryDir dataDir_;
 };
 
+// With ORVALIS_BENCH_TRACE set, every statement the catalogue's connection runs is written to
+// standard error as it starts, to see what a timed step sends to SQLite.
+inline void traceStatementsWhenAsked(sqlite3 *db) {
+    if (qEnvironmentVariableIsEmpty("ORVALIS_BENCH_TRACE"))
+        return;
+    sqlite3_trace_v2(
+        db, SQLITE_TRACE_STMT,
+        [](unsigned, void *, void *, void *x) {
+            std::fprintf(stderr, "SQL: %s\n", static_cast<const char *>(x));
+            return 0;
+        },
+        nullptr);
+}
+
 // Runs the registered benchmarks offscreen, with settings kept out of the user's, after
 // start() has set up the program; the session ends before the application does.
 inline int runMainWindowBenchmarks(int argc, char **argv, int songs,
@@ -151,6 +166,7 @@ inline int runMainWindowBenchmarks(int argc, char **argv, int songs,
     {
         MainWindowSession session(songs);
         start(session);
+        traceStatementsWhenAsked(core::g().Db->handle());
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();

@@ -94,8 +94,31 @@ std::optional<QString> SettingsRows::readName(const QString &type) {
 
 namespace {
 
-// The add-or-edit order on the rows a select gives.
+// Whether the select gives one row only and it already holds every value the write would set,
+// compared exactly (letter case counts). Read through a snapshot, which keeps its statement
+// prepared, so a view that writes the same row each time it is shown reads it and writes nothing.
+bool alreadyHolds(const QString &sql, const QVariantList &values, const SettingsRow &row) {
+    Opened rs(sql, values, platform::db::RecordsetType::Snapshot);
+    if (rs->recordCount() != 1)
+        return false;
+    rs->moveFirst();
+    const auto same = [&](const QString &field, const QString &value) {
+        const int ordinal = rs->fieldOrdinal(field);
+        if (ordinal < 0)
+            return false;
+        const QVariant v = rs->value(ordinal);
+        return !v.isNull() && v.toString() == value;
+    };
+    return same(QStringLiteral("Type"), row.type) && same(QStringLiteral("Name"), row.name) &&
+           (!row.setting1 || same(QStringLiteral("Setting1"), *row.setting1)) &&
+           (!row.setting8 || same(QStringLiteral("Setting8"), *row.setting8));
+}
+
+// The add-or-edit order on the rows a select gives. A row that already holds the values is left
+// as it is: it ends as the write would leave it.
 void writeFirst(const QString &sql, const QVariantList &values, const SettingsRow &row) {
+    if (alreadyHolds(sql, values, row))
+        return;
     Opened rs(sql, values);
     if (rs->recordCount() == 0) {
         rs->addNew();

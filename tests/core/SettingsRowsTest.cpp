@@ -44,6 +44,17 @@ TEST_F(SettingsRowsTest, SecondWriteOfAKindEditsItsRow) {
     EXPECT_EQ(category->name, QStringLiteral("Blues"));
     EXPECT_EQ(category->setting1, QStringLiteral(" CategoryNumber = 7 "));
     EXPECT_EQ(rowsOf("Type='CATEGORY'"), 1);
+
+    // A row holding the values already is left alone; one that differs only in letter case or
+    // a blank, in any field the write sets, the Type included, is written.
+    g().Db->execute(QStringLiteral("Update tblSettings Set Type='category' Where Type='CATEGORY'"));
+    SettingsRows::write(SettingsRow{SettingsRows::Category, "blues", QStringLiteral(" CategoryNumber = 7"), {}});
+    const auto rewritten = SettingsRows::readRow(SettingsRows::Category);
+    ASSERT_TRUE(rewritten);
+    EXPECT_EQ(rewritten->type, QStringLiteral("CATEGORY"));
+    EXPECT_EQ(rewritten->name, QStringLiteral("blues"));
+    EXPECT_EQ(rewritten->setting1, QStringLiteral(" CategoryNumber = 7"));
+    EXPECT_EQ(rowsOf("Type='CATEGORY'"), 1);
 }
 
 TEST_F(SettingsRowsTest, DeleteKindRemovesOnlyThatKind) {

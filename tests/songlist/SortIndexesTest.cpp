@@ -125,6 +125,45 @@ TEST_F(SortIndexesTest, AFilteredViewReadsItsKeysInOnePassRatherThanWalkingASort
     }
 }
 
+// A filter whose condition an index searches (one rating) reads that rating's songs in the index's
+// order, which is the view's first sort field, and sorts only their ties, instead of sorting them
+// all; the rows and their order are plain SQLite's.
+TEST_F(SortIndexesTest, AFilterAnIndexSearchesSortsOnlyTheTiesOfTheSongsItFinds) {
+    const QString source = QStringLiteral("Select DISTINCTROW * from  tblContacts Where  (Rating = \"****\") ") +
+                           SortOrders::lookup(QStringLiteral("Song Name")).orderBy;
+    std::vector<std::string> ran;
+    sqlite3_trace_v2(db->handle(), SQLITE_TRACE_STMT, [](unsigned, void *list, void *stmt, void *) {
+        static_cast<std::vector<std::string> *>(list)->push_back(sqlite3_sql(static_cast<sqlite3_stmt *>(stmt)));
+        return 0;
+    }, &ran);
+    auto rs = open(source);
+    QStringList ids;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        ids << rs->value("RecordID").toString();
+    sqlite3_trace_v2(db->handle(), 0, nullptr, nullptr);
+    int keyLists = 0;
+    for (const std::string &sql : ran) {
+        if (sql.rfind("SELECT", 0) != 0 || sql.find(" ORDER BY ") == std::string::npos) continue;
+        ++keyLists;
+        QString p;
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(db->handle(), ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &s, nullptr);
+        while (s && sqlite3_step(s) == SQLITE_ROW)
+            p += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 3))) + u'\n';
+        sqlite3_finalize(s);
+        EXPECT_TRUE(p.contains(QLatin1String("SEARCH tblContacts USING INDEX tblContacts_SortRating"))) << p.toStdString();
+        EXPECT_FALSE(p.contains(QLatin1String("USE TEMP B-TREE FOR ORDER BY"))) << p.toStdString();
+    }
+    EXPECT_GT(keyLists, 0);
+    QStringList plain;
+    sqlite3_stmt *s = nullptr;
+    sqlite3_prepare_v2(db->handle(), db->translate(source).toUtf8().constData(), -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW) plain << QString::number(sqlite3_column_int64(s, 0));
+    sqlite3_finalize(s);
+    EXPECT_EQ(ids, plain);
+    EXPECT_GT(ids.size(), 1);
+}
+
 // A category view of a few songs reads them from the category's links and sorts those, instead of
 // walking a sort index over every song and looking each one up among the links.
 TEST_F(SortIndexesTest, ACategoryViewStartsFromTheCategorysSongsInEverySort) {

@@ -1,4 +1,5 @@
 #include "platform/db/Conn.h"
+#include "platform/db/SourcePlan.h"
 
 namespace platform::db::detail {
 
@@ -28,14 +29,54 @@ int Conn::tableSlot(const QString &foldedTable) {
     return slot;
 }
 
-const ColumnOrigins *Conn::origins(const QString &sql) {
+void Conn::forgetOnSchemaChange() {
     sqlite3_stmt *version = cached(QStringLiteral("PRAGMA schema_version"));
     const int schema = step(db, version) ? sqlite3_column_int(version, 0) : -1;
     sqlite3_reset(version); // no read stays open
-    if (schema != originsSchema || originsCache.size() >= 256) {
+    if (schema != originsSchema) {
         originsCache.clear();
+        orderChoices.clear();
+        dynasetPlans.clear();
         originsSchema = schema;
     }
+}
+
+const Conn::OrderChoice *Conn::orderChoice(const QString &sql) {
+    forgetOnSchemaChange();
+    const auto it = orderChoices.find(sql.toStdString());
+    if (it == orderChoices.end()) return nullptr;
+    for (const int slot : it->second.countedSlots)
+        if ((slot < 0 ? gen() : tableGen(slot)) > it->second.gen) {
+            orderChoices.erase(it);
+            return nullptr;
+        }
+    return &it->second;
+}
+
+void Conn::keepOrderChoice(const QString &sql, OrderChoice choice) {
+    if (orderChoices.size() >= 256) orderChoices.clear();
+    orderChoices.insert_or_assign(sql.toStdString(), std::move(choice));
+}
+
+std::shared_ptr<const DynasetPlan> Conn::dynasetPlan(const QString &sql) {
+    forgetOnSchemaChange();
+    const auto it = dynasetPlans.find(sql.toStdString());
+    if (it == dynasetPlans.end()) return nullptr;
+    if (!it->second->plannedOrder.isEmpty() && !orderChoice(it->second->plannedOrder)) {
+        dynasetPlans.erase(it);
+        return nullptr;
+    }
+    return it->second;
+}
+
+void Conn::keepDynasetPlan(const QString &sql, std::shared_ptr<const DynasetPlan> plan) {
+    if (dynasetPlans.size() >= 128) dynasetPlans.clear();
+    dynasetPlans.insert_or_assign(sql.toStdString(), std::move(plan));
+}
+
+const ColumnOrigins *Conn::origins(const QString &sql) {
+    forgetOnSchemaChange();
+    if (originsCache.size() >= 256) originsCache.clear();
     const std::string key = sql.toStdString();
     auto it = originsCache.find(key);
     if (it == originsCache.end()) {
@@ -56,6 +97,7 @@ const ColumnOrigins *Conn::origins(const QString &sql) {
 void Conn::close() {
     resetStandingReads();
     originsCache.clear();
+    orderChoices.clear();
     stmtCache.clear();
     forgetTranslations();
     if (db) {

@@ -16,7 +16,8 @@
 
 namespace platform::db::detail {
 
-struct SnapshotPlan; // see Recordset.cpp
+struct SnapshotPlan; // see SourcePlan.h
+struct DynasetPlan;  // see SourcePlan.h
 
 // Where a result column of a prepared SELECT comes from, as SQLite tells: its database, table
 // and column; all null for an expression.
@@ -64,14 +65,36 @@ struct Conn {
         snapshotPlans.clear();
         plansSeen.clear();
     }
+    // Dynasets that read keys, opened again and again on the same SELECT (a view shown again):
+    // what their opening learnt of it, while the schema and the order choice it followed stand.
+    std::shared_ptr<const DynasetPlan> dynasetPlan(const QString &sql);
+    void keepDynasetPlan(const QString &sql, std::shared_ptr<const DynasetPlan> plan);
+    std::unordered_map<std::string, std::shared_ptr<const DynasetPlan>> dynasetPlans;
     // Where the columns of a SELECT the layer builds only to learn how a source names its rows
     // come from; nullptr when it does not prepare. Such a SELECT over a saved query costs as much
     // to prepare as the query itself, and the same ones are asked at every opening over the same
     // FROM (a filter, a sort, a category), so their answers are kept by text while the schema
     // stands.
     const ColumnOrigins *origins(const QString &sql);
+    // Forgets what was learnt of the schema once its version moved.
+    void forgetOnSchemaChange();
     std::unordered_map<std::string, std::optional<ColumnOrigins>> originsCache;
-    int originsSchema = -1; // the schema version the kept answers were read under
+    int originsSchema = -1; // the schema version the kept answers, order choices and dynaset plans were read under
+
+    // How a dynaset's key list is read in its order (see Recordset::Impl::prepareLazy): its
+    // condition as written or as "+(...)", and its order as written or with the sort index kept
+    // out. Decided from SQLite's plans, which stand while the schema does, and, where the
+    // decision counted the rows the condition finds, from those rows: kept by the text of the
+    // SELECT planned until the schema changes or a table counted is written.
+    struct OrderChoice {
+        QString where;
+        QString order;
+        std::vector<int> countedSlots; // the tables counted; -1 for one not known by name
+        quint64 gen = 0;               // the write count when they were counted
+    };
+    const OrderChoice *orderChoice(const QString &sql);
+    void keepOrderChoice(const QString &sql, OrderChoice choice);
+    std::unordered_map<std::string, OrderChoice> orderChoices;
 
     ~Conn();
     void close();
@@ -97,6 +120,7 @@ struct Conn {
         translationsSeen.clear();
         markedTranslationsSeen.clear();
         forgetSnapshotPlans();
+        dynasetPlans.clear();
     }
     // What recordsets compare their rows, key lists and walks with; moved only by WriteScope.
     quint64 gen() const { return gen_; } // moves at every write of rows through this connection

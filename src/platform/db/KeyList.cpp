@@ -429,8 +429,12 @@ bool Recordset::Impl::loadKeys() {
     closeWalk();
     serials.clear();
     keys.clear();
-    Stmt s = keyStmt ? std::move(keyStmt) : prepare(db(), keySql);
-    bindNamed(s.get(), kSourceParams, params);
+    // The statement prepared with the plan, or the one the connection keeps for the text, so a
+    // view shown again reads its keys without preparing them anew; reset on every way out.
+    const Stmt owned = std::move(keyStmt);
+    sqlite3_stmt *const ks = owned ? owned.get() : conn->cached(keySql);
+    const Reset readDone{ks};
+    bindNamed(ks, kSourceParams, params);
     bool needUnique = multiTable(parts->from);
     for (const auto &t : tabs)
         if (t.identified && !t.viaRowid) needUnique = true;
@@ -466,8 +470,8 @@ bool Recordset::Impl::loadKeys() {
         // Row ids of one table, put in order below: SQLite's own loop hands each to the list
         // (collectRowid), so no row comes back through a step.
         RowidSink sink{keys, handBack, kRowsBetweenReleases};
-        sqlite3_bind_pointer(s.get(), 1, &sink, kRowidSinkType, nullptr);
-        step(db(), s.get(), keySql); // the aggregate's one row; an error throws
+        sqlite3_bind_pointer(ks, 1, &sink, kRowidSinkType, nullptr);
+        step(db(), ks, keySql); // the aggregate's one row; an error throws
     } else {
         // A row id is an integer or, through an outer join, Null (read as 0): its type is asked
         // only for a 0. A key field may hold anything and is always asked.
@@ -476,14 +480,14 @@ bool Recordset::Impl::loadKeys() {
             if (t.identified)
                 rowidPart.insert(rowidPart.end(), size_t(t.keyCols.size()), char(t.viaRowid));
         unsigned rowsToRelease = kRowsBetweenReleases;
-        while (step(db(), s.get(), keySql)) {
+        while (step(db(), ks, keySql)) {
             for (int i = 0; i < kw; ++i) {
-                const qint64 k = sqlite3_column_int64(s.get(), i);
+                const qint64 k = sqlite3_column_int64(ks, i);
                 if (k != 0 && rowidPart[size_t(i)]) {
                     keys.push_back(k);
                     continue;
                 }
-                const int ty = sqlite3_column_type(s.get(), i);
+                const int ty = sqlite3_column_type(ks, i);
                 if (ty == SQLITE_NULL) keys.push_back(kNullKey);
                 else if (ty == SQLITE_INTEGER) keys.push_back(k);
                 else {
@@ -497,7 +501,7 @@ bool Recordset::Impl::loadKeys() {
             }
         }
     }
-    s.reset(nullptr);
+    sqlite3_reset(ks);
     if (needUnique && !keysUnique(keys, kw)) {
         keys.clear();
         return false;
@@ -516,6 +520,7 @@ bool Recordset::Impl::loadKeys() {
     nextSerial += qint64(n);
     if (n >= kReleaseAfterKeys && broughtIn() >= cacheSpent) sqlite3_db_release_memory(db());
     cache.clear();
+    readAhead = n > 1 ? int(kFirstPage) : 1; // the first page is read at once
     pos = serials.empty() ? -1 : 0;
     curDeleted = false;
     keysOrderedGen = conn->gen();

@@ -48,13 +48,16 @@ struct Recordset::Impl : detail::WriteWatcher,
     void openTable(const TableInfo *t);
     void setTableOrder();
     bool openSnapshotPlan();
+    bool openDynasetPlan();
+    void keepDynasetPlan() const;
     void openQuery(const QString &translated);
     QString rebuild(const QString &columns) const;
     void identify(bool agg);
     bool keyThroughSavedQuery();
     QStringList planOf(const QString &query);
     static bool walkCostsMoreThanSort(const QStringList &plan, bool filtered);
-    QString whereForOrder(const QString &select, const QString &where, const QString &orderBy, QStringList &plan);
+    QString whereForOrder(const QString &select, const QString &where, const QString &orderBy, QStringList &plan,
+                          std::vector<int> &counted);
     bool prepareLazy();
 
     // positions: the key list read, bookmarks, the table index, holes, rollback (KeyList.cpp)

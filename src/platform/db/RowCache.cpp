@@ -3,6 +3,8 @@
 #include "platform/db/RecordsetImpl.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
 
 namespace platform::db {
 
@@ -37,6 +39,10 @@ const RawRow *Recordset::Impl::fetch(qint64 serial, const qint64 *key) {
     }
     if (const auto it = cache.find(serial); it != cache.end()) return it->second ? &*it->second : nullptr;
     if (cache.size() >= kCacheLimit) cache.clear();
+    if (!fetchStmt) { // a dynaset opened on a plan kept prepares it once a row is read by itself
+        fetchStmt = prepare(db(), fetchSql, true);
+        bindNamed(fetchStmt.get(), kSourceParams, params); // kept across resets
+    }
     sqlite3_stmt *s = fetchStmt.get();
     sqlite3_reset(s);
     for (int i = 0; i < keyWidth; ++i) {
@@ -53,29 +59,38 @@ const RawRow *Recordset::Impl::fetch(qint64 serial, const qint64 *key) {
 bool Recordset::Impl::prepareBatch() {
     if (batchTried) return batchShared || batchStmt;
     batchTried = true;
-    if (keyWidth != 1) return false;
-    QString keyExpr;
+    if (keyWidth < 1 || keyWidth > kBatchKeyParts) return false;
+    QStringList keyExprs;
     for (const auto &t : tabs)
-        if (t.identified) keyExpr = t.keyExprs.value(0);
-    QStringList marks;
-    for (int i = 1; i <= kBatch; ++i) marks << QStringLiteral("?%1").arg(i);
+        if (t.identified) keyExprs << t.keyExprs;
+    if (keyExprs.size() != keyWidth) return false;
+    // Each key part among the batch's values of that part (marks ?1.. for the first part,
+    // ?kBatch+1.. for the second): every row asked for comes, and a row of other parts' values
+    // that comes with them is passed over.
+    const auto marks = [](int part) {
+        QStringList m;
+        for (int i = 1; i <= kBatch; ++i) m << QStringLiteral("?%1").arg(part * kBatch + i);
+        return m.join(u',');
+    };
     QString q;
     if (table) {
-        q = QStringLiteral("SELECT *, rowid FROM %1 WHERE rowid IN (%2)").arg(quoteName(tinfo->name), marks.join(u','));
+        q = QStringLiteral("SELECT *, rowid FROM %1 WHERE rowid IN (%2)").arg(quoteName(tinfo->name), marks(0));
     } else {
-        if (!parts || keyExpr.isEmpty()) return false;
-        q = QStringLiteral("SELECT ") + parts->columns + QStringLiteral(", ") + keyExpr + QStringLiteral(" FROM ") +
-            parts->from + QStringLiteral(" WHERE ") + keyExpr + QStringLiteral(" IN (") + marks.join(u',') + u')';
+        if (!parts) return false;
+        QStringList among;
+        for (int i = 0; i < keyWidth; ++i) among << keyExprs[i] + QStringLiteral(" IN (") + marks(i) + u')';
+        q = QStringLiteral("SELECT ") + parts->columns + QStringLiteral(", ") + keyExprs.join(QStringLiteral(", ")) +
+            QStringLiteral(" FROM ") + parts->from + QStringLiteral(" WHERE ") + among.join(QStringLiteral(" AND "));
         if (whereInFetch && !parts->where.isEmpty()) q += QStringLiteral(" AND (") + parts->where + u')';
     }
     if (params.isEmpty()) {
         sqlite3_stmt *s = conn->cached(q, true);
-        if (!s || sqlite3_column_count(s) != int(cols.size()) + 1) return false;
+        if (!s || sqlite3_column_count(s) != int(cols.size()) + keyWidth) return false;
         batchSql = q;
         batchShared = true;
     } else {
         Stmt probe = tryPrepare(db(), q);
-        if (!probe || sqlite3_column_count(probe.get()) != int(cols.size()) + 1) return false;
+        if (!probe || sqlite3_column_count(probe.get()) != int(cols.size()) + keyWidth) return false;
         batchStmt = std::move(probe);
         bindNamed(batchStmt.get(), kSourceParams, params);
     }
@@ -84,24 +99,33 @@ bool Recordset::Impl::prepareBatch() {
 
 void Recordset::Impl::fetchBatch(long p, int dir) {
     const int ncols = int(cols.size());
+    const int kw = keyWidth;
     sqlite3_stmt *s = batchShared ? conn->cached(batchSql, true) : batchStmt.get();
     // Prepared again after the connection let it go, under another schema: the rows are read
     // one by one.
-    if (!s || sqlite3_column_count(s) != ncols + 1) return;
+    if (!s || sqlite3_column_count(s) != ncols + kw) return;
     sqlite3_reset(s);
-    std::unordered_map<qint64, qint64> serialOf;
+    std::map<std::array<qint64, kBatchKeyParts>, qint64> serialOf; // key → serial
     const long n = long(serials.size());
     int k = 0;
     for (long q = p; k < readAhead && q >= 0 && q < n; q += dir) {
-        const qint64 key = keyAt(q)[0];
-        if (key == kNullKey || cache.count(serials[size_t(q)])) continue;
-        sqlite3_bind_int64(s, ++k, key);
-        serialOf.emplace(key, serials[size_t(q)]);
+        const qint64 *key = keyAt(q);
+        if (std::find(key, key + kw, kNullKey) != key + kw || cache.count(serials[size_t(q)])) continue;
+        std::array<qint64, kBatchKeyParts> tuple{};
+        for (int i = 0; i < kw; ++i) {
+            sqlite3_bind_int64(s, i * kBatch + k + 1, key[i]);
+            tuple[size_t(i)] = key[i];
+        }
+        ++k;
+        serialOf.emplace(tuple, serials[size_t(q)]);
     }
-    while (k < kBatch) sqlite3_bind_null(s, ++k);
+    for (; k < kBatch; ++k)
+        for (int i = 0; i < kw; ++i) sqlite3_bind_null(s, i * kBatch + k + 1);
     if (cache.size() + serialOf.size() > kCacheLimit) cache.clear();
     while (step(db(), s)) {
-        const auto it = serialOf.find(sqlite3_column_int64(s, ncols));
+        std::array<qint64, kBatchKeyParts> tuple{};
+        for (int i = 0; i < kw; ++i) tuple[size_t(i)] = sqlite3_column_int64(s, ncols + i);
+        const auto it = serialOf.find(tuple);
         if (it == serialOf.end()) continue;
         cache.insert_or_assign(it->second, std::optional<RawRow>(std::in_place, s, ncols));
         serialOf.erase(it);

@@ -6,7 +6,9 @@
 // `cacheGen`: a write since (to the recordset's table, for rows of one table) empties it before
 // the next read. A walk reads rows ahead in batches of up to kBatch, in the direction it moves;
 // the batch grows while nothing is written between reads and falls back to single rows after
-// every write, so an edit walk does not read rows it will have to read again.
+// every write, so an edit walk does not read rows it will have to read again. A key list read
+// afresh starts with a batch of kFirstPage rows, so the first page of a view is one read. A batch
+// reads rows by keys of up to kBatchKeyParts parts (a song and its category link).
 #include "platform/db/RawRow.h"
 
 #include <optional>
@@ -17,6 +19,8 @@ namespace platform::db::detail {
 
 struct RowCache {
     static constexpr int kBatch = 64;
+    static constexpr int kBatchKeyParts = 4; // the widest key read in batches
+    static constexpr int kFirstPage = 32;    // rows read at once after the key list
     std::vector<RawRow> rows; // values, when read whole
     std::unordered_map<qint64, std::optional<RawRow>> cache;
     quint64 cacheGen = 0;

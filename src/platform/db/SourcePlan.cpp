@@ -200,9 +200,52 @@ bool Recordset::Impl::openSnapshotPlan() {
     return true;
 }
 
+// A dynaset over a SELECT opened before takes what that opening learnt and reads its keys.
+bool Recordset::Impl::openDynasetPlan() {
+    const auto plan = conn->dynasetPlan(sql);
+    if (!plan) return false;
+    cols = plan->cols;
+    tabs = plan->tabs;
+    ordinals = plan->ordinals;
+    parts = plan->parts;
+    plannedOrder = plan->plannedOrder;
+    keySql = plan->keySql;
+    walkSql = plan->walkSql;
+    fetchSql = plan->fetchSql;
+    matchFrom = plan->matchFrom;
+    whereInFetch = plan->whereInFetch;
+    keysSortedHere = plan->keysSortedHere;
+    finishTabs();
+    updatable = keyWidth > 0;
+    fetchStmt.reset(nullptr); // prepared by the first row read by itself (fetch)
+    if (!loadKeys()) { // the keys are no longer unique: the SELECT is planned anew
+        conn->dynasetPlans.erase(sql.toStdString());
+        return false;
+    }
+    lazy = true;
+    return true;
+}
+
+void Recordset::Impl::keepDynasetPlan() const {
+    auto plan = std::make_shared<DynasetPlan>();
+    plan->cols = cols;
+    plan->tabs = tabs;
+    plan->ordinals = ordinals;
+    plan->parts = parts;
+    plan->plannedOrder = plannedOrder;
+    plan->keySql = keySql;
+    plan->walkSql = walkSql;
+    plan->fetchSql = fetchSql;
+    plan->matchFrom = matchFrom;
+    plan->whereInFetch = whereInFetch;
+    plan->keysSortedHere = keysSortedHere;
+    conn->keepDynasetPlan(sql, std::move(plan));
+}
+
 void Recordset::Impl::openQuery(const QString &translated) {
     sql = translated;
     if (type != RecordsetType::Dynaset && openSnapshotPlan()) return;
+    if (type == RecordsetType::Dynaset && !keysFrom && openDynasetPlan()) return;
     Stmt full = prepare(db(), sql);
     bindNamed(full.get(), kSourceParams, params);
     if (!sqlite3_stmt_readonly(full.get()) || sqlite3_column_count(full.get()) == 0)
@@ -233,6 +276,8 @@ void Recordset::Impl::openQuery(const QString &translated) {
     keyStmt.reset(nullptr); // a list handed over leaves it unused; a Requery prepares its own
     if (keysRead) {
         lazy = true;
+        // Kept once the order choice it follows is kept too (not for counts under bound values).
+        if (!keysFrom && (plannedOrder.isEmpty() || conn->orderChoice(plannedOrder))) keepDynasetPlan();
         return;
     }
     if (throughSaved) { // read as written after all
@@ -389,10 +434,17 @@ QStringList Recordset::Impl::planOf(const QString &query) {
 }
 
 // True when the plan walks an index for the first sort field and sorts the ties after, or,
-// with a condition, walks an index that is not covering only for the order.
+// with a condition, walks an index that is not covering only for the order. Rows an index
+// search finds for the condition (a rating) come in that index's order (the rating's songs by
+// name): sorting only their ties costs less than sorting them all, and they are read either way.
 bool Recordset::Impl::walkCostsMoreThanSort(const QStringList &plan, bool filtered) {
+    const auto firstLoop = std::find_if(plan.begin(), plan.end(), [](const QString &l) {
+        return l.startsWith(QLatin1String("SCAN ")) || l.startsWith(QLatin1String("SEARCH "));
+    });
+    const bool searched = firstLoop != plan.end() && firstLoop->startsWith(QLatin1String("SEARCH "));
     for (const QString &detail : plan) {
-        if (detail.contains(QLatin1String("RIGHT PART OF ORDER BY")) || detail.contains(QLatin1String("LAST TERM OF ORDER BY")))
+        if (!searched &&
+            (detail.contains(QLatin1String("RIGHT PART OF ORDER BY")) || detail.contains(QLatin1String("LAST TERM OF ORDER BY"))))
             return true;
         if (filtered && detail.startsWith(QLatin1String("SCAN ")) && detail.contains(QLatin1String(" USING INDEX ")))
             return true;
@@ -407,8 +459,10 @@ bool Recordset::Impl::walkCostsMoreThanSort(const QStringList &plan, bool filter
 // the condition is then given as "+(...)", which no index answers, so SQLite walks the
 // order's index. Decided by counting the rows the condition finds, up to an eighth of the
 // rows the walk passes; the planner is given no statistics, which would steer other views.
-// `plan` is that of the query with `where` and becomes that of the query with the answer.
-QString Recordset::Impl::whereForOrder(const QString &select, const QString &where, const QString &orderBy, QStringList &plan) {
+// `plan` is that of the query with `where` and becomes that of the query with the answer;
+// `counted` gets the slots of the tables whose rows were counted (-1 for one not known by name).
+QString Recordset::Impl::whereForOrder(const QString &select, const QString &where, const QString &orderBy, QStringList &plan,
+                                       std::vector<int> &counted) {
     const auto loops = [](const QStringList &lines) {
         QStringList out;
         for (const QString &l : lines)
@@ -432,6 +486,11 @@ QString Recordset::Impl::whereForOrder(const QString &select, const QString &whe
     const Reset allDone{all};
     step(db(), all);
     const qint64 enough = std::max<qint64>(sqlite3_column_int64(all, 0) / 8, 1);
+    for (const QString &loop : plainLoops) {
+        const TableInfo *t = conn->table(loop.section(u' ', 1, 1));
+        counted.push_back(t ? conn->tableSlot(fold(t->name)) : -1);
+    }
+    counted.push_back(conn->tableSlot(fold(walkedTable->name)));
     Stmt found = tryPrepare(db(), QStringLiteral("SELECT count(*) FROM (%1 WHERE %2 LIMIT %3)").arg(select, where).arg(enough));
     if (!found) return where;
     bindNamed(found.get(), kSourceParams, params);
@@ -498,11 +557,26 @@ bool Recordset::Impl::prepareLazy() {
                            exprs.join(QStringLiteral(", ")) + body;
     QString where = parts->where;
     QString order;
+    plannedOrder.clear();
     if (!parts->orderBy.isEmpty()) {
-        QStringList plan = planOf(select + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
-                                  QStringLiteral(" ORDER BY ") + parts->orderBy);
-        if (!where.isEmpty()) where = whereForOrder(select, where, parts->orderBy, plan);
-        order = walkCostsMoreThanSort(plan, !where.isEmpty()) ? keyOrder(parts->orderBy) : parts->orderBy;
+        // Decided once for a SELECT while what it was decided from stands (Conn::orderChoice).
+        const QString planned = select + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
+                                QStringLiteral(" ORDER BY ") + parts->orderBy;
+        plannedOrder = planned;
+        if (const Conn::OrderChoice *kept = conn->orderChoice(planned)) {
+            where = kept->where;
+            order = kept->order;
+        } else {
+            Conn::OrderChoice choice;
+            choice.gen = conn->gen();
+            QStringList plan = planOf(planned);
+            if (!where.isEmpty()) where = whereForOrder(select, where, parts->orderBy, plan, choice.countedSlots);
+            order = walkCostsMoreThanSort(plan, !where.isEmpty()) ? keyOrder(parts->orderBy) : parts->orderBy;
+            choice.where = where;
+            choice.order = order;
+            // Rows counted under values bound to the source's marks hold for those values only.
+            if (params.isEmpty() || choice.countedSlots.empty()) conn->keepOrderChoice(planned, std::move(choice));
+        }
     }
     // Rows of one table without a sort come in row id order, as do those sorted by the table's
     // integer key. Left to choose, SQLite reads the row ids from the narrowest index, or from

@@ -53,6 +53,20 @@ struct SnapshotPlan {
     bool inUse = false;
 };
 
+// What the opening of a dynaset that reads keys learnt of its SELECT: its fields, the tables
+// they come from and how their rows are known, and the texts of the statements built from them.
+// Kept by the connection for the next dynaset of the same SELECT (Conn::dynasetPlan).
+struct DynasetPlan {
+    std::vector<Col> cols;
+    std::vector<Tab> tabs;
+    QHash<QString, int> ordinals;
+    std::optional<jet::SelectParts> parts;
+    QString plannedOrder;
+    QString keySql, walkSql, fetchSql, matchFrom;
+    bool whereInFetch = false;
+    bool keysSortedHere = false;
+};
+
 struct SourcePlan {
     std::shared_ptr<Conn> conn; // first, so it outlives every statement of the recordset
     RecordsetType type = RecordsetType::Dynaset;
@@ -81,6 +95,8 @@ struct SourcePlan {
     Stmt fetchStmt;
     bool whereInFetch = false; // the fetch tests the view's condition (through a join)
     QString matchFrom; // "FROM ... WHERE (...)" body used by Find in lazy mode
+    // The SELECT whose order choice (Conn::orderChoice) keySql follows; empty without a sort.
+    QString plannedOrder;
     // The keys of another recordset over the same rows, in its order (a kept view), while it opens.
     const Recordset::Impl *keysFrom = nullptr;
 

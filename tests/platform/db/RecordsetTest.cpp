@@ -339,16 +339,22 @@ TEST_F(SampleDbTest, ASongAddedInTheJoinedViewWithOnlyItsCategoryIsAddedAndLinke
 
 // A category view reads a few songs from their links and sorts them, but a category of most of
 // the catalogue by walking the sort index, which costs less than reading that many songs to sort
-// them; either way the rows and their order are plain SQLite's.
+// them; either way the rows and their order are plain SQLite's. Category 3 is shown while it
+// holds a few songs and again once it holds most: the way is chosen anew after the links changed.
 TEST_F(SampleDbTest, ACategoryOfMostSongsIsReadByTheSortIndexAndAFewSongsByTheirLinks) {
-    sample::run(db->handle(), "INSERT OR IGNORE INTO tblCategoryID (ID, CategoryNumber) SELECT RecordID, 3 FROM tblContacts "
-                              "WHERE RecordID % 4 <> 0");
     const struct {
         int category;
+        bool grown; // most songs linked to category 3 first
         const char *keyListReads;
-    } cases[] = {{2, "tblCategoryID_Category"}, {3, "USING COVERING INDEX tblContacts_SortSong"}};
+    } cases[] = {{3, false, "tblCategoryID_Category"},
+                 {2, false, "tblCategoryID_Category"},
+                 {3, true, "USING COVERING INDEX tblContacts_SortSong"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.category);
+        if (c.grown)
+            db->execute(QStringLiteral("INSERT INTO tblCategoryID (ID, CategoryNumber) SELECT RecordID, 3 FROM tblContacts "
+                                       "WHERE RecordID Mod 4 <> 0 AND RecordID NOT IN (SELECT ID FROM tblCategoryID "
+                                       "WHERE CategoryNumber = 3)"));
         const QString source =
             QStringLiteral("Select * from  qryContacts Where  CategoryNumber = %1 Order By SongName, Artist").arg(c.category);
         std::vector<std::string> ran;
@@ -374,6 +380,27 @@ TEST_F(SampleDbTest, ACategoryOfMostSongsIsReadByTheSortIndexAndAFewSongsByTheir
         while (sqlite3_step(s) == SQLITE_ROW) plain << QString::number(sqlite3_column_int64(s, 0));
         sqlite3_finalize(s);
         EXPECT_EQ(column(*rs, QStringLiteral("RecordID")), plain);
+    }
+}
+
+// A view opened again reads its keys as its first opening planned them, while the schema stands:
+// a field added to the table since is among the fields of the view opened after it.
+TEST_F(SampleDbTest, AViewOpenedAgainAfterItsTableGainedAFieldShowsThatField) {
+    const QString sources[] = {QStringLiteral("Select * from  tblContacts Order By SongName, Artist"),
+                               QStringLiteral("Select * from  tblContacts Where Genre = \"Rock\"")};
+    std::vector<std::pair<int, QStringList>> before;
+    for (const QString &source : sources) {
+        auto first = open(source);
+        before.emplace_back(first->fieldCount(), column(*first, QStringLiteral("RecordID")));
+    }
+    sample::run(db->handle(), "ALTER TABLE tblContacts ADD COLUMN Extra TEXT");
+    for (size_t i = 0; i < std::size(sources); ++i) {
+        SCOPED_TRACE(sources[i].toStdString());
+        auto again = open(sources[i]);
+        EXPECT_EQ(again->fieldCount(), before[i].first + 1);
+        EXPECT_EQ(column(*again, QStringLiteral("RecordID")), before[i].second);
+        again->moveFirst();
+        EXPECT_TRUE(again->value(QStringLiteral("Extra")).isNull());
     }
 }
 

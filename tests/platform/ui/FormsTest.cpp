@@ -402,8 +402,19 @@ TEST_F(FormsTest, AModalDialogIsTiedToTheWindowThatOpenedIt) {
     unloadForm(QStringLiteral("CountingForm"));
     unloadForm(QStringLiteral("OtherForm"));
     flushUnloadedForms();
-    opener.activateWindow();
-    if (!QTest::qWaitForWindowActive(&opener))
+    // Active, and still active once the window manager has dealt with the windows just closed.
+    const auto activeAndSettled = [&opener] {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            opener.activateWindow();
+            if (QTest::qWaitForWindowActive(&opener)) {
+                QTest::qWait(200);
+                if (opener.isActiveWindow())
+                    return true;
+            }
+        }
+        return false;
+    };
+    if (!activeAndSettled())
         GTEST_SKIP() << "this platform does not activate windows";
     tiedTo = nullptr;
     QDialog dialog;  // no owner named: the window the user works in

@@ -326,6 +326,7 @@ int cJpeg::SampleHDC(const DrawingSurface *SourceDC, int Width, int Height, int 
     if (!SourceDC || Width < 1 || Height < 1 || Width > std::numeric_limits<int>::max() - 8 ||
         Height > std::numeric_limits<int>::max() - 8)
         return 1;
+    sampledQuant_ = quant_;
     try {
         for (int c = 0; c < Nf_; ++c) {
             Component &k = comp_[std::size_t(c)];
@@ -600,7 +601,7 @@ void cJpeg::WriteScanInterleaved(HuffmanCoder &coder, const Group &group) {
 void cJpeg::InsertDQT(int t) {
     const std::size_t start = out_.size();
     out_.insert(out_.end(), {0xFF, 0xDB, 0x00, 0x00});
-    const std::array<int, 64> &table = quant_[std::size_t(t)];
+    const std::array<int, 64> &table = sampledQuant_[std::size_t(t)];
     const bool wide = std::any_of(table.begin(), table.end(), [](int q) { return q > 255; });
     if (wide && P_ != 12)
         misuse("Illegal precission in Quantization Table");

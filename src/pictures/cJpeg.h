@@ -51,7 +51,8 @@ public:
 
     cJpeg();
 
-    // 1 to 100; other values are ignored. Sets the quantisation tables.
+    // 1 to 100; other values are ignored. Sets the quantisation tables for the next SampleHDC;
+    // samples already taken keep the tables they were quantised with.
     void setQuality(int quality);
     int Quality() const { return quality_; }
     // Factors 1 to 4; H2, V2, H3 and V3 all 0 make a greyscale encoder. Discards the samples.
@@ -96,6 +97,9 @@ private:
     std::array<int, 64> baseLuminance_{}, baseChrominance_{}; // zig-zag order
     std::array<double, 8> F_{};
     std::array<std::array<int, 64>, 4> quant_{};
+    // The tables the samples were quantised with: a quality set after sampling changes quant_
+    // but not the coefficients, and the file must name the tables they were divided by.
+    std::array<std::array<int, 64>, 4> sampledQuant_{};
     std::array<std::array<float, 64>, 4> multipliers_{};
     int P_ = 0, X_ = 0, Y_ = 0, Nf_ = 0, Hmax_ = 0, Vmax_ = 0;
     std::array<Component, 3> comp_;

@@ -22,13 +22,17 @@ namespace {
 
 class JpegFileTest : public OrvalisTest {
 protected:
+    // Saves what the encoder last sampled as `name`; returns the path.
+    QString encodeSampled(cJpeg &jpeg, const QString &name) {
+        const QString path = tmp.file(name);
+        EXPECT_EQ(jpeg.SaveFile(path), 0);
+        return path;
+    }
     // Samples the picture with the settings and saves it as `name`; returns the path.
     QString encode(const QImage &picture, const QString &name, cJpeg &jpeg) {
         QImageSurface surface(picture);
         EXPECT_EQ(jpeg.SampleHDC(&surface, picture.width(), picture.height()), 0);
-        const QString path = tmp.file(name);
-        EXPECT_EQ(jpeg.SaveFile(path), 0);
-        return path;
+        return encodeSampled(jpeg, name);
     }
     QString encode(const QImage &picture, const QString &name) {
         cJpeg jpeg;
@@ -125,6 +129,27 @@ TEST_F(JpegFileTest, QualityTablesAreWrittenAsSet) {
                 ASSERT_EQ(uchar(segs[std::size_t(3 + t)].body[1 + z]), jpeg.quantTable(t)[std::size_t(z)]) << q;
         EXPECT_TRUE(decodesCleanly(path, picture)) << q;
     }
+}
+
+TEST_F(JpegFileTest, AQualitySetAfterSamplingLeavesTheFileAtTheQualitySampled) {
+    // The coefficients were divided by the quality-75 tables: a file naming the new tables
+    // would decode to a wrong picture.
+    const QImage picture = photoLike(37, 21);
+    cJpeg jpeg;
+    QImageSurface surface(picture);
+    ASSERT_EQ(jpeg.SampleHDC(&surface, 37, 21), 0);
+    const QByteArray before = readAll(encodeSampled(jpeg, QStringLiteral("before.jpg")));
+    jpeg.setQuality(10);
+    EXPECT_EQ(jpeg.quantTable(0)[0], 80);
+    const QString path = encodeSampled(jpeg, QStringLiteral("after.jpg"));
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_TRUE(decodesCleanly(path, picture));
+
+    // Sampled again, the file takes the new tables.
+    ASSERT_EQ(jpeg.SampleHDC(&surface, 37, 21), 0);
+    const auto segs = segments(readAll(encodeSampled(jpeg, QStringLiteral("again.jpg"))));
+    ASSERT_GE(segs.size(), 5u);
+    EXPECT_EQ(uchar(segs[3].body[1]), 80);
 }
 
 TEST_F(JpegFileTest, AwkwardSizesAndFactorsDecodeCleanly) {

@@ -367,7 +367,7 @@ long notCatalogued(db::Recordset &songs, const QStringList &folders, int fromFol
     for (int i = fromFolder; i < folders.size(); ++i) {
         if (!oneFile.isEmpty() && i > 0)
             break;
-        const auto folder = shell::ShellFolder::nameSpace(folders.at(i), winMajorVersion);
+        const auto folder = shell::ShellFolder::nameSpace(folders.at(i), winMajorVersion, oneFile);
         if (!folder)
             continue;
         for (int k = i == fromFolder ? fromItem : 0; k < folder->count(); ++k) {
@@ -718,10 +718,15 @@ private:
         std::unique_ptr<TagReadAhead> ahead;
     };
 
-    // Opens the i-th folder of the list (from 1); no listing when it cannot be read.
+    // Opens the i-th folder of the list (from 1); no listing when it cannot be read. The one file
+    // asked for is listed even when it is hidden: the user chose it, and leaving it out would
+    // end the import with nothing added and no reason given.
     Opened open(int i) {
         Opened o{i, nullptr, std::make_unique<TagReadAhead>(pool_)};
-        guarded([&] { o.listing = shell::ShellFolder::nameSpace(folders_.at(i - 1), s_.WinMajorVersion); });
+        guarded([&] {
+            o.listing = shell::ShellFolder::nameSpace(folders_.at(i - 1), s_.WinMajorVersion,
+                                                      oneFile_ && i == 1 ? fileName_ : QString());
+        });
         return o;
     }
 

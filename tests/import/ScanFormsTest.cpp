@@ -248,3 +248,20 @@ TEST_F(ImportTest, AddFileRefusesAFileThatIsNotThere) {
     EXPECT_EQ(prompts.lastAsked()->title, "File not added");
     EXPECT_EQ(prompts.lastAsked()->icon, ui::Icon::Exclamation);
 }
+
+TEST_F(ImportTest, AddFileImportsTheChosenFileEvenWhenItIsHidden) {
+    // A name starting with a dot is hidden, and folder listings leave it out; chosen by name it
+    // was passed over with a "Done" box of 0 added and 0 present.
+    for (const char *name : {".mp3", ".b.mp3"}) {
+        putText(name, "not music");
+        prompts.answerFile(music + name);
+        import::AddFileCommand(host);
+        EXPECT_EQ(host.last.added, 1) << name;
+        EXPECT_TRUE(songs().contains(music + name)) << name;
+        EXPECT_TRUE(prompts.lastMessage().startsWith("Number of songs added to database: 1\r\n")) << name;
+    }
+    // A folder import still passes hidden files over.
+    putText(".c.mp3", "not music");
+    EXPECT_EQ(importFolder(music).added, 0);
+    EXPECT_EQ(songCount(), 2);
+}

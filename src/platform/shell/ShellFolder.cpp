@@ -51,7 +51,8 @@ ShellFolder::ShellFolder(QString path, int winMajorVersion, std::vector<ShellIte
     : path_(std::move(path)), winMajorVersion_(winMajorVersion), items_(std::move(items)),
       undecodable_(std::move(undecodable)) {}
 
-std::unique_ptr<ShellFolder> ShellFolder::nameSpace(const QString &path, int winMajorVersion) {
+std::unique_ptr<ShellFolder> ShellFolder::nameSpace(const QString &path, int winMajorVersion,
+                                                    const QString &chosen) {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isDir() || !info.isReadable())
         return nullptr;
@@ -62,6 +63,11 @@ std::unique_ptr<ShellFolder> ShellFolder::nameSpace(const QString &path, int win
     items.reserve(std::size_t(entries.size()));
     for (const QFileInfo &e : entries)
         items.emplace_back(e);
+    if (!chosen.isEmpty()) {
+        const QFileInfo file(dir.filePath(chosen));
+        if (file.isHidden() && file.isFile() && !chosen.contains(QLatin1Char('/')))
+            items.emplace_back(file);
+    }
     return std::unique_ptr<ShellFolder>(
         new ShellFolder(path, winMajorVersion, std::move(items), undecodableEntries(path)));
 }

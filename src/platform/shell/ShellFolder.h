@@ -35,8 +35,10 @@ struct UndecodableEntry {
 
 class ShellFolder {
 public:
-    // The folder at `path`, or nullptr when it is not a folder that can be listed.
-    static std::unique_ptr<ShellFolder> nameSpace(const QString &path, int winMajorVersion);
+    // The folder at `path`, or nullptr when it is not a folder that can be listed. A file the
+    // user chose by name (`chosen`, a name in the folder) is an item even when it is hidden.
+    static std::unique_ptr<ShellFolder> nameSpace(const QString &path, int winMajorVersion,
+                                                  const QString &chosen = {});
 
     const QString &path() const { return path_; }
     int winMajorVersion() const { return winMajorVersion_; }

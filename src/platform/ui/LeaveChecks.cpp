@@ -10,6 +10,16 @@
 
 namespace platform::ui {
 
+bool LeaveChecks::runAlone(const std::function<bool()> &check) {
+    // A check may move the focus itself (to its box, after a message): that move runs no check.
+    running_ = true;
+    struct Reset {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{running_};
+    return check();
+}
+
 LeaveChecks::LeaveChecks(QWidget *window) : QObject(window), window_(window) {
     // The application sees every event before the widget it is for: a click or a key can be
     // stopped before the control under it reacts.
@@ -82,12 +92,7 @@ bool LeaveChecks::mayLeaveFor(QWidget *target) {
     if (it == checks_.cend())
         return true;
     const Check check = it.value(); // a copy: the check may replace the checks
-    running_ = true;
-    struct Reset {
-        bool &flag;
-        ~Reset() { flag = false; }
-    } reset{running_};
-    return !check();
+    return !runAlone(check);
 }
 
 QWidget *LeaveChecks::nextInTabOrder(bool forward) const {
@@ -208,12 +213,7 @@ bool LeaveChecks::lostFocusAllows(QWidget *target) {
     if (it == lostFocus_.cend())
         return true;
     const LostFocusCheck check = it.value();
-    running_ = true;
-    struct Reset {
-        bool &flag;
-        ~Reset() { flag = false; }
-    } reset{running_};
-    return !check();
+    return !runAlone(check);
 }
 
 void LeaveChecks::focusChanged(QWidget *old, QWidget *now) {

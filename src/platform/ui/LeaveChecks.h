@@ -64,6 +64,8 @@ private:
     // Runs the lost-focus check of the control that has the focus for an accelerator that
     // presses `target`; false when the check keeps the focus there.
     bool lostFocusAllows(QWidget *target);
+    // Runs a check with the others held off; what the check returns.
+    bool runAlone(const std::function<bool()> &check);
 
     QPointer<QWidget> window_;
     QHash<QWidget *, Check> checks_;

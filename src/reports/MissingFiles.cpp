@@ -51,10 +51,20 @@ long MissingFiles::fillOrphanTable(const std::function<void(long, long)> &progre
     const long total = songs->recordCount();
     long done = 0, missing = 0;
     const QString insert = QStringLiteral("Insert Into tblOrphanFileNames (RecordIdOrphan) Values (?)");
+    // The missing songs are stored in runs through one prepared statement, rather than one
+    // statement each, and a run is bounded so a catalogue of missing files takes little memory.
+    constexpr qsizetype kRun = 4096;
+    QList<QVariantList> run;
+    const auto store = [&] {
+        database.executeEach(insert, run);
+        run.clear();
+    };
     while (!songs->eof()) {
         if (fileMissing(songs->value(1), songs->value(2))) {
-            database.execute(insert, {songs->value(0)});
+            run.append({songs->value(0)});
             ++missing;
+            if (run.size() == kRun)
+                store();
         }
         ++done;
         if (progress)
@@ -62,6 +72,8 @@ long MissingFiles::fillOrphanTable(const std::function<void(long, long)> &progre
         songs->moveNext();
     }
     songs->close();
+    if (!run.isEmpty())
+        store();
     t.commit();
     return missing;
 }

@@ -1,6 +1,6 @@
 // The main window's commands over a catalogue of 100,000 songs: one keystroke of the incremental
-// search (in all songs and in a find view), a find across all fields, and a mark toggle in the
-// grid. Each is set against the same SQL through plain SQLite: the first matching row in the
+// search (in all songs and in a find view; a different text each time, on a key list read
+// afresh), a find across all fields, and a mark toggle in the grid. Each is set against the same SQL through plain SQLite: the first matching row in the
 // view's order, every row of the find's query, and the one-row update of the mark.
 // Goals: a keystroke under 20 ms (under 50 ms in a find view), a find under 0.5 s, a toggle
 // under 20 ms.

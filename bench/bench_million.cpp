@@ -1,8 +1,9 @@
 // The main window over a catalogue of 1,000,000 songs: from the start of a fresh process to the
 // first painted grid, the first screen of each of the 23 sorts, the incremental search's
-// keystroke and the recordset's FindFirst at their worst (a common prefix whose first match lies
-// past the rows tried one by one, a prefix near the end, no match at all), and the peak memory
-// of a fresh process after its start and after all those sorts, finds and keystrokes. Each is
+// keystroke and the recordset's FindFirst for a different text each time on a key list read
+// afresh (among the texts the worst: a common prefix whose first match lies past the rows tried
+// one by one, a prefix near the end, no match at all), and the peak memory of a fresh process
+// after its start and after all those sorts and the worst finds and keystrokes. Each is
 // set against plain SQLite in the same run: the first page of the same sorted query (also in a
 // fresh process), every key of it, the first matching row in the view's order, and the peak
 // memory of a process reading the same pages and key lists.
@@ -49,22 +50,24 @@ songlist::NameList *window = nullptr;
 const QStringList kTextSorts = {"Album Name", "Artist", "Composer", "Genre", "Rating", "Song Name", "Year"};
 
 // The searches: the sort shown and the texts typed in turn, as users type them, each first
-// matching at another place of the view. Among them the worst: "Artist 1" first matches at row
-// 200 (past the rows tried one by one) and 222,200 rows match it; "Artist 4999" lies near the
-// end; "Nobody" matches nothing, so the whole view is tried.
+// matching at another place of the view. The leading `worst` texts are the searches at their
+// worst: "Artist 1" first matches at row 200 (past the rows tried one by one) and 222,200 rows
+// match it; "Artist 4999", "Song 99999" and "2019" lie near the end; "Nobody" matches nothing,
+// so the whole view is tried.
 struct Search {
     const char *sort;
     const char *field;
+    int worst;
     QStringList texts;
 };
 const Search kSearches[] = {
-    {"Artist", "Artist",
+    {"Artist", "Artist", 3,
      {"Artist 1", "Artist 4999", "Nobody", "Artist 2", "artist 37", "Artist 250", "Artist 4", "Artist 777",
       "Artist 3141", "Artist 9", "Artist 12", "Artist 600"}},
-    {"Song Name", "SongName",
+    {"Song Name", "SongName", 1,
      {"Song 99999", "Song 1", "Song 5", "song 42", "Song 250", "Song 777", "Song 31415", "Song 8", "Song 600",
       "Song 123", "Song 9999", "Song 3"}},
-    {"Year", "Year", {"2019", "1950", "1987", "196", "1999", "20", "1974", "1963", "2001", "1955", "1990", "19"}},
+    {"Year", "Year", 1, {"2019", "1950", "1987", "196", "1999", "20", "1974", "1963", "2001", "1955", "1990", "19"}},
 };
 
 // ------------------------------------------------------------------- the cached catalogue
@@ -237,8 +240,8 @@ int childPlainFirstPage(const QString &sort) {
     std::_Exit(0);
 }
 
-// The start, then every sort, every find and every keystroke; prints the peak memory after the
-// start and after everything.
+// The start, then every sort, and every find and keystroke of the searches at their worst;
+// prints the peak memory after the start and after everything.
 int childMemoryWalk() {
     bench::MainWindowSession session(catalogue);
     window = session.window;
@@ -250,7 +253,7 @@ int childMemoryWalk() {
     }
     for (const Search &search : kSearches) {
         window->setSortText(QString::fromLatin1(search.sort));
-        for (const QString &text : search.texts) {
+        for (const QString &text : search.texts.first(search.worst)) {
             window->Data1->recordset()->findFirst(findCriteria(search, text));
             for (int n = 1; n <= text.size(); ++n) {
                 window->txtLocate->setText(text.left(n));
@@ -275,7 +278,7 @@ int childPlainMemoryWalk() {
         benchmark::DoNotOptimize(plainAllKeys(*db, sortName(i)).size());
     }
     for (const Search &search : kSearches)
-        for (const QString &text : search.texts)
+        for (const QString &text : search.texts.first(search.worst))
             benchmark::DoNotOptimize(plainFirstMatch(*db, search, text));
     std::printf("%.1f %.1f", afterStart, peakMegabytes());
     std::fflush(stdout);

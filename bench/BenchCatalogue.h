@@ -4,6 +4,7 @@
 
 #include "core/AppState.h"
 #include "platform/db/Database.h"
+#include "platform/ui/DataControl.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ScriptedPrompts.h"
 #include "songlist/NameList.h"
@@ -14,10 +15,13 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -140,6 +144,40 @@ private:
 
     QTemporaryDir dataDir_;
 };
+
+// The incremental search as a user meets it: each iteration reads the grid's key list afresh
+// (untimed), so the find starts with nothing learnt of it, as just after the view opened, and
+// then times one search for the next of `texts`, a different text each time. `search` is
+// the timed step (a keystroke, or the recordset's FindFirst alone) for the text given, run
+// on the grid standing at its first row; `settle` runs untimed after the key list is read
+// (a paint of the top, say). The slowest search goes to the "worst_ms" counter.
+inline void searchOnFreshKeys(benchmark::State &state, songlist::NameList &window, const QStringList &texts,
+                              const std::function<void(const QString &)> &search,
+                              const std::function<void()> &settle = {}) {
+    size_t i = 0;
+    double worst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString text = texts.at(qsizetype(i++ % size_t(texts.size())));
+        window.Data1->refresh();
+        window.Data1->moveFirst();
+        if (settle)
+            settle();
+        QElapsedTimer t;
+        state.ResumeTiming();
+        t.start();
+        search(text);
+        worst = std::max(worst, double(t.nsecsElapsed()) / 1e6);
+    }
+    state.counters["worst_ms"] = worst;
+}
+
+// One keystroke of the incremental search: the box holds the text, its change searches and the
+// grid follows the found row.
+inline void typeInLocateBox(songlist::NameList &window, const QString &text) {
+    window.txtLocate->setText(text);
+    window.txtLocate_Change();
+}
 
 // With ORVALIS_BENCH_TRACE set, every statement the catalogue's connection runs is written to
 // standard error as it starts, to see what a timed step sends to SQLite.

@@ -1,6 +1,6 @@
 // The main window's commands over a catalogue of 100,000 songs: one keystroke of the incremental
-// search (in all songs and in a find view), a find across all fields, and a mark toggle in the
-// grid. Each is set against the same SQL through plain SQLite: the first matching row in the
+// search (in all songs and in a find view; a different text each time, on a key list read
+// afresh), a find across all fields, and a mark toggle in the grid. Each is set against the same SQL through plain SQLite: the first matching row in the
 // view's order, every row of the find's query, and the one-row update of the mark.
 // Goals: a keystroke under 20 ms (under 50 ms in a find view), a find under 0.5 s, a toggle
 // under 20 ms.
@@ -28,50 +28,43 @@ constexpr int kSongs = 100000;
 songlist::NameList *window = nullptr;
 platform::ui::ScriptedPrompts *prompts = nullptr;
 
-// Texts typed into the locate box, each matching first at a different place of the view.
-const char *const kArtistPrefixes[] = {"Artist 1", "Artist 2499", "Artist 4999", "Artist 35", "Artist 7"};
+// Texts typed into the locate box in turn, each matching first at a different place of the view.
+const QStringList kArtistPrefixes = {"Artist 1",   "Artist 2499", "Artist 4999", "Artist 35", "Artist 7",
+                                     "artist 120", "Artist 3",    "Artist 888",  "Artist 42", "Artist 4210"};
+// Texts that match no artist: the whole view is tried and the row stays.
+const QStringList kNoMatchTexts = {"Nobody", "Zed", "Artist X", "Band 1", "Artist 1x"};
 
-// One key of the incremental search on the Artist sort: the box holds the text, its change
-// searches and the grid follows the found row.
+// One key of the incremental search on the Artist sort, on a key list read afresh.
 void BM_KeystrokeSearch(benchmark::State &state) {
     window->setSortText(QStringLiteral("Artist"));
-    size_t i = 0;
-    for (auto _ : state) {
-        const QString text = QString::fromLatin1(kArtistPrefixes[i++ % std::size(kArtistPrefixes)]);
-        window->txtLocate->setText(text);
-        window->txtLocate_Change();
-    }
+    bench::searchOnFreshKeys(state, *window, kArtistPrefixes,
+                             [](const QString &text) { bench::typeInLocateBox(*window, text); });
 }
-BENCHMARK(BM_KeystrokeSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeSearch)->Iterations(2 * kArtistPrefixes.size())->Unit(benchmark::kMillisecond);
 
 // The recordset's FindFirst alone, without the grid following the row.
 void BM_FindFirstOnly(benchmark::State &state) {
     window->setSortText(QStringLiteral("Artist"));
-    auto *rs = window->Data1->recordset();
-    size_t i = 0;
-    for (auto _ : state) {
-        const QString text = QString::fromLatin1(kArtistPrefixes[i++ % std::size(kArtistPrefixes)]);
-        rs->findFirst(QStringLiteral("Artist like \"") + text + QStringLiteral("*\""));
-    }
+    bench::searchOnFreshKeys(state, *window, kArtistPrefixes, [](const QString &text) {
+        window->Data1->recordset()->findFirst(QStringLiteral("Artist like \"") + text + QStringLiteral("*\""));
+    });
 }
-BENCHMARK(BM_FindFirstOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindFirstOnly)->Iterations(2 * kArtistPrefixes.size())->Unit(benchmark::kMillisecond);
 
-// The same key when nothing matches: the whole view is tried and the row stays.
+// The same key when nothing matches.
 void BM_KeystrokeNoMatch(benchmark::State &state) {
     window->setSortText(QStringLiteral("Artist"));
-    for (auto _ : state) {
-        window->txtLocate->setText(QStringLiteral("Nobody"));
-        window->txtLocate_Change();
-    }
+    bench::searchOnFreshKeys(state, *window, kNoMatchTexts,
+                             [](const QString &text) { bench::typeInLocateBox(*window, text); });
 }
-BENCHMARK(BM_KeystrokeNoMatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeNoMatch)->Iterations(2 * kNoMatchTexts.size())->Unit(benchmark::kMillisecond);
 
 // Plain SQLite: the first row of the view's order whose artist starts with the text.
 void BM_PlainSqliteFirstMatch(benchmark::State &state) {
     auto &db = *core::g().Db;
     size_t i = 0;
     for (auto _ : state) {
-        const QString text = QString::fromLatin1(kArtistPrefixes[i++ % std::size(kArtistPrefixes)]);
+        const QString &text = kArtistPrefixes.at(qsizetype(i++ % size_t(kArtistPrefixes.size())));
         const QByteArray sql = (db.translate(QStringLiteral("Select RecordID from tblContacts Where Artist like \"") +
                                              text + QStringLiteral("*\" Order By Artist, SongName")) +
                                 QStringLiteral(" LIMIT 1"))
@@ -88,7 +81,8 @@ BENCHMARK(BM_PlainSqliteFirstMatch)->Unit(benchmark::kMillisecond);
 // Album texts of a find view ("Album 77" is in 111 of the 9000 albums) and the artists typed in
 // it, each matching first at a different place of the view.
 const char *const kFindText = "Album 77";
-const char *const kFindViewPrefixes[] = {"Artist 1", "Artist 24", "Artist 49", "Artist 3", "Artist 7"};
+const QStringList kFindViewPrefixes = {"Artist 1", "Artist 24", "Artist 49", "Artist 3", "Artist 7",
+                                       "artist 10", "Artist 2",  "Artist 45", "Artist 8", "Artist 4"};
 
 // Sets up the find view of kFindText sorted by artist (untimed by the callers).
 void openFindView() {
@@ -98,20 +92,17 @@ void openFindView() {
     window->FindEditMenu_Click();
 }
 
-// One key of the incremental search in a find view: its WHERE tests every field of every row,
-// so a search that ran it again would cost a pass over the whole catalogue.
+// One key of the incremental search in a find view, on its key list read afresh (the find run
+// again, untimed): its WHERE tests every field of every row, so a search that ran it again would
+// cost a pass over the whole catalogue.
 void BM_KeystrokeInFindView(benchmark::State &state) {
     openFindView();
-    size_t i = 0;
-    for (auto _ : state) {
-        const QString text = QString::fromLatin1(kFindViewPrefixes[i++ % std::size(kFindViewPrefixes)]);
-        window->txtLocate->setText(text);
-        window->txtLocate_Change();
-    }
+    bench::searchOnFreshKeys(state, *window, kFindViewPrefixes,
+                             [](const QString &text) { bench::typeInLocateBox(*window, text); });
     state.counters["rows"] = double(window->recordCount());
     window->ShowAllMenu_Click();
 }
-BENCHMARK(BM_KeystrokeInFindView)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeInFindView)->Iterations(kFindViewPrefixes.size())->Unit(benchmark::kMillisecond);
 
 // Plain SQLite: the first row of the find view, in its order, whose artist starts with the text.
 void BM_PlainSqliteFirstMatchInFindView(benchmark::State &state) {
@@ -125,7 +116,7 @@ void BM_PlainSqliteFirstMatchInFindView(benchmark::State &state) {
         songlist::FindAllFields::whereBody(fields, QString::fromLatin1(kFindText));
     size_t i = 0;
     for (auto _ : state) {
-        const QString text = QString::fromLatin1(kFindViewPrefixes[i++ % std::size(kFindViewPrefixes)]);
+        const QString &text = kFindViewPrefixes.at(qsizetype(i++ % size_t(kFindViewPrefixes.size())));
         const QByteArray sql = (db.translate(QStringLiteral("Select RecordID from tblContacts Where") + where +
                                              QStringLiteral(" And Artist like \"") + text +
                                              QStringLiteral("*\" Order By Artist, SongName")) +

@@ -14,9 +14,10 @@
 //     same UPDATEs by rowid, walking the same SELECT);
 //   - a walk of every song reading 5 fields (plain: stepping the same SELECT, reading the same
 //     fields as texts);
-//   - the missing-files walk: every song's path read, an AddNew to tblOrphanFileNames for one in
-//     ten, in one transaction (plain: the SELECT stepped in the dynaset's order and a prepared
-//     INSERT);
+//   - the missing-files walk as the program runs it: every song's path read through a
+//     forward-only recordset, an Insert to tblOrphanFileNames for one in ten, in one transaction
+//     (plain: the SELECT stepped and a prepared INSERT, once in the order SQLite chooses, which
+//     is the walk's own, and once in RecordID order);
 //   - a filter of five criteria with date arithmetic, opened and every row read (plain: the same
 //     conditions in SQLite's own SQL, stepped).
 #include "core/ProcessMemory.h"
@@ -319,46 +320,57 @@ int main(int argc, char **argv) {
         (void)seen;
     }
     {
+        // The program's walk: a forward-only recordset read in the order SQLite gives it, an
+        // Insert for each song whose file is missing (here one in ten), all in one transaction.
+        const QString songsSql = QStringLiteral("Select RecordId, PathName, FileName from tblContacts");
         const double l = bestMs(3, [&] {
             Transaction t(*layer);
             layer->execute(QStringLiteral("Delete * from tblOrphanFileNames"));
-            auto songsRs = layer->openRecordset(QStringLiteral("Select RecordID, PathName, FileName from tblContacts"));
-            auto orphans = layer->openRecordset(QStringLiteral("tblOrphanFileNames"));
-            long n = 0;
-            for (songsRs->moveFirst(); !songsRs->eof(); songsRs->moveNext(), ++n) {
+            auto songsRs = layer->openRecordset(songsSql, RecordsetType::ForwardOnly);
+            const QString insert = QStringLiteral("Insert Into tblOrphanFileNames (RecordIdOrphan) Values (?)");
+            for (long n = 0; !songsRs->eof(); songsRs->moveNext(), ++n) {
                 const QString file = songsRs->value(1).toString() + songsRs->value(2).toString();
-                if (n % 10 == 0 && !file.isEmpty()) {
-                    orphans->addNew();
-                    orphans->setValue(QStringLiteral("RecordIdOrphan"), songsRs->value(0));
-                    orphans->update();
-                }
+                if (n % 10 == 0 && !file.isEmpty())
+                    layer->execute(insert, {songsRs->value(0)});
             }
             // rolled back by the guard: every run starts from the same catalogue
         });
-        const double p = bestMs(3, [&] {
-            plainExec(plain, "BEGIN IMMEDIATE");
-            plainExec(plain, "DELETE FROM tblOrphanFileNames");
-            sqlite3_stmt *sel = nullptr, *ins = nullptr;
-            // In the dynaset's order (row id order): left to choose, SQLite reads the PathFile
-            // index, and every tenth row of that order is another tenth of the songs.
-            sqlite3_prepare_v2(plain, "SELECT RecordID, PathName, FileName FROM tblContacts ORDER BY RecordID", -1, &sel,
-                               nullptr);
-            sqlite3_prepare_v2(plain, "INSERT INTO tblOrphanFileNames (RecordIdOrphan) VALUES (?1)", -1, &ins, nullptr);
-            for (long n = 0; sqlite3_step(sel) == SQLITE_ROW; ++n) {
-                const QString file =
-                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(sel, 1))) +
-                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(sel, 2)));
-                if (n % 10 == 0 && !file.isEmpty()) {
-                    sqlite3_bind_int64(ins, 1, sqlite3_column_int64(sel, 0));
-                    sqlite3_step(ins);
-                    sqlite3_reset(ins);
+        // Plain: the same SELECT stepped and a prepared INSERT, in the order SQLite chooses (it
+        // reads the PathFile index, which holds all three fields: the program's walk runs in
+        // that order too), and in RecordID order (the table itself read), the baseline as it
+        // was measured before; every tenth row of either order is another tenth of the songs.
+        const auto plainWalk = [&](const QByteArray &select) {
+            return bestMs(3, [&] {
+                plainExec(plain, "BEGIN IMMEDIATE");
+                plainExec(plain, "DELETE FROM tblOrphanFileNames");
+                sqlite3_stmt *sel = nullptr, *ins = nullptr;
+                sqlite3_prepare_v2(plain, select.constData(), -1, &sel, nullptr);
+                sqlite3_prepare_v2(plain, "INSERT INTO tblOrphanFileNames (RecordIdOrphan) VALUES (?1)", -1, &ins,
+                                   nullptr);
+                for (long n = 0; sqlite3_step(sel) == SQLITE_ROW; ++n) {
+                    const QString file =
+                        QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(sel, 1))) +
+                        QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(sel, 2)));
+                    if (n % 10 == 0 && !file.isEmpty()) {
+                        sqlite3_bind_int64(ins, 1, sqlite3_column_int64(sel, 0));
+                        sqlite3_step(ins);
+                        sqlite3_reset(ins);
+                    }
                 }
-            }
-            sqlite3_finalize(sel);
-            sqlite3_finalize(ins);
-            plainExec(plain, "ROLLBACK");
-        });
-        report("missing-files walk, AddNew for 1 in 10, one transaction", l, p);
+                sqlite3_finalize(sel);
+                sqlite3_finalize(ins);
+                plainExec(plain, "ROLLBACK");
+            });
+        };
+        const QByteArray translated = layer->translate(songsSql).toUtf8();
+        sqlite3_stmt *plan = nullptr;
+        sqlite3_prepare_v2(plain, "EXPLAIN QUERY PLAN " + translated, -1, &plan, nullptr);
+        while (sqlite3_step(plan) == SQLITE_ROW)
+            std::printf("  (the walk's SELECT: %s)\n", reinterpret_cast<const char *>(sqlite3_column_text(plan, 3)));
+        sqlite3_finalize(plan);
+        report("missing-files walk, 1 in 10 added (plain: index order)", l, plainWalk(translated));
+        report("missing-files walk, 1 in 10 added (plain: RecordID order)", l,
+               plainWalk(translated + " ORDER BY RecordID"));
     }
     {
         const QString jet = QStringLiteral(

@@ -1,8 +1,9 @@
 // The main window over a catalogue of 1,000,000 songs: from the start of a fresh process to the
 // first painted grid, the first screen of each of the 23 sorts, the incremental search's
-// keystroke and the recordset's FindFirst at their worst (a common prefix whose first match lies
-// past the rows tried one by one, a prefix near the end, no match at all), and the peak memory
-// of a fresh process after its start and after all those sorts, finds and keystrokes. Each is
+// keystroke and the recordset's FindFirst for a different text each time on a key list read
+// afresh (among the texts the worst: a common prefix whose first match lies past the rows tried
+// one by one, a prefix near the end, no match at all), and the peak memory of a fresh process
+// after its start and after all those sorts and the worst finds and keystrokes. Each is
 // set against plain SQLite in the same run: the first page of the same sorted query (also in a
 // fresh process), every key of it, the first matching row in the view's order, and the peak
 // memory of a process reading the same pages and key lists.
@@ -48,19 +49,25 @@ songlist::NameList *window = nullptr;
 
 const QStringList kTextSorts = {"Album Name", "Artist", "Composer", "Genre", "Rating", "Song Name", "Year"};
 
-// The searches at their worst: the sort shown and the text typed. "Artist 1" first matches at
-// row 200 (past the rows tried one by one) and 222,200 rows match it.
+// The searches: the sort shown and the texts typed in turn, as users type them, each first
+// matching at another place of the view. The leading `worst` texts are the searches at their
+// worst: "Artist 1" first matches at row 200 (past the rows tried one by one) and 222,200 rows
+// match it; "Artist 4999", "Song 99999" and "2019" lie near the end; "Nobody" matches nothing,
+// so the whole view is tried.
 struct Search {
     const char *sort;
     const char *field;
-    const char *text;
+    int worst;
+    QStringList texts;
 };
 const Search kSearches[] = {
-    {"Artist", "Artist", "Artist 1"},
-    {"Artist", "Artist", "Artist 4999"},
-    {"Artist", "Artist", "Nobody"},
-    {"Song Name", "SongName", "Song 99999"},
-    {"Year", "Year", "2019"},
+    {"Artist", "Artist", 3,
+     {"Artist 1", "Artist 4999", "Nobody", "Artist 2", "artist 37", "Artist 250", "Artist 4", "Artist 777",
+      "Artist 3141", "Artist 9", "Artist 12", "Artist 600"}},
+    {"Song Name", "SongName", 1,
+     {"Song 99999", "Song 1", "Song 5", "song 42", "Song 250", "Song 777", "Song 31415", "Song 8", "Song 600",
+      "Song 123", "Song 9999", "Song 3"}},
+    {"Year", "Year", 1, {"2019", "1950", "1987", "196", "1999", "20", "1974", "1963", "2001", "1955", "1990", "19"}},
 };
 
 // ------------------------------------------------------------------- the cached catalogue
@@ -147,6 +154,11 @@ QString sortedSource(const QString &sort) {
 
 void paint() { window->Table1->viewport()->repaint(); }
 
+// The criteria of the incremental search for a text typed in a search's field.
+QString findCriteria(const Search &search, const QString &text) {
+    return QString::fromLatin1(search.field) + QStringLiteral(" like \"") + text + QStringLiteral("*\"");
+}
+
 // The first `rows` rows of a sorted query through plain SQLite, reading a text of each.
 void plainFirstPage(platform::db::Database &db, const QString &sort, int rows = 40) {
     const QByteArray sql = db.translate(sortedSource(sort)).toUtf8();
@@ -172,9 +184,9 @@ std::vector<qint64> plainAllKeys(platform::db::Database &db, const QString &sort
 }
 
 // The first row of a sort's order whose field starts with the text, through plain SQLite.
-qint64 plainFirstMatch(platform::db::Database &db, const Search &search) {
+qint64 plainFirstMatch(platform::db::Database &db, const Search &search, const QString &text) {
     const QString jet = QStringLiteral("Select RecordID from tblContacts Where %1 like \"%2*\"").arg(
-                            QString::fromLatin1(search.field), QString::fromLatin1(search.text)) +
+                            QString::fromLatin1(search.field), text) +
                         songlist::SortOrders::lookup(QString::fromLatin1(search.sort)).orderBy;
     const QByteArray sql = (db.translate(jet) + QStringLiteral(" LIMIT 1")).toUtf8();
     sqlite3_stmt *s = nullptr;
@@ -228,8 +240,8 @@ int childPlainFirstPage(const QString &sort) {
     std::_Exit(0);
 }
 
-// The start, then every sort, every find and every keystroke; prints the peak memory after the
-// start and after everything.
+// The start, then every sort, and every find and keystroke of the searches at their worst;
+// prints the peak memory after the start and after everything.
 int childMemoryWalk() {
     bench::MainWindowSession session(catalogue);
     window = session.window;
@@ -241,13 +253,13 @@ int childMemoryWalk() {
     }
     for (const Search &search : kSearches) {
         window->setSortText(QString::fromLatin1(search.sort));
-        window->Data1->recordset()->findFirst(QString::fromLatin1(search.field) + QStringLiteral(" like \"") +
-                                              QString::fromLatin1(search.text) + QStringLiteral("*\""));
-        const QString text = QString::fromLatin1(search.text);
-        for (int n = 1; n <= text.size(); ++n) {
-            window->txtLocate->setText(text.left(n));
-            window->txtLocate_Change();
-            paint();
+        for (const QString &text : search.texts.first(search.worst)) {
+            window->Data1->recordset()->findFirst(findCriteria(search, text));
+            for (int n = 1; n <= text.size(); ++n) {
+                window->txtLocate->setText(text.left(n));
+                window->txtLocate_Change();
+                paint();
+            }
         }
     }
     std::printf("%.1f %.1f", afterStart, peakMegabytes());
@@ -266,7 +278,8 @@ int childPlainMemoryWalk() {
         benchmark::DoNotOptimize(plainAllKeys(*db, sortName(i)).size());
     }
     for (const Search &search : kSearches)
-        benchmark::DoNotOptimize(plainFirstMatch(*db, search));
+        for (const QString &text : search.texts.first(search.worst))
+            benchmark::DoNotOptimize(plainFirstMatch(*db, search, text));
     std::printf("%.1f %.1f", afterStart, peakMegabytes());
     std::fflush(stdout);
     std::_Exit(0);
@@ -332,49 +345,49 @@ void BM_PlainSqliteAllKeys(benchmark::State &state) {
 }
 BENCHMARK(BM_PlainSqliteAllKeys)->DenseRange(0, 22)->Unit(benchmark::kMillisecond);
 
+// Each sort's searches run once per text (every list holds as many), each on a key list read
+// afresh.
+void perText(benchmark::internal::Benchmark *b) {
+    b->DenseRange(0, int(std::size(kSearches)) - 1)->Iterations(kSearches[0].texts.size());
+}
+
 // One keystroke of the incremental search from the top of the view: the box holds the whole
-// text, its change searches and the grid follows the found row.
+// text, its change searches and the grid follows and paints the found row.
 void BM_Keystroke(benchmark::State &state) {
     const Search &search = kSearches[state.range(0)];
-    state.SetLabel(std::string(search.sort) + ": " + search.text);
+    state.SetLabel(search.sort);
     window->setSortText(QString::fromLatin1(search.sort));
-    for (auto _ : state) {
-        state.PauseTiming();
-        window->Data1->moveFirst();
-        window->txtLocate->setText(QString::fromLatin1(search.text));
-        state.ResumeTiming();
-        window->txtLocate_Change();
-        paint();
-    }
+    bench::searchOnFreshKeys(
+        state, *window, search.texts,
+        [](const QString &text) {
+            bench::typeInLocateBox(*window, text);
+            paint();
+        },
+        paint);
 }
-BENCHMARK(BM_Keystroke)->DenseRange(0, int(std::size(kSearches)) - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Keystroke)->Apply(perText)->Unit(benchmark::kMillisecond);
 
 // The recordset's FindFirst alone, from the top of the view.
 void BM_FindFirst(benchmark::State &state) {
     const Search &search = kSearches[state.range(0)];
-    state.SetLabel(std::string(search.sort) + ": " + search.text);
+    state.SetLabel(search.sort);
     window->setSortText(QString::fromLatin1(search.sort));
-    auto *rs = window->Data1->recordset();
-    const QString criteria = QString::fromLatin1(search.field) + QStringLiteral(" like \"") +
-                             QString::fromLatin1(search.text) + QStringLiteral("*\"");
-    for (auto _ : state) {
-        state.PauseTiming();
-        rs->moveFirst();
-        state.ResumeTiming();
-        rs->findFirst(criteria);
-    }
-    state.counters["row"] = double(rs->noMatch() ? -1 : rs->absolutePosition());
+    bench::searchOnFreshKeys(state, *window, search.texts, [&search](const QString &text) {
+        window->Data1->recordset()->findFirst(findCriteria(search, text));
+    });
 }
-BENCHMARK(BM_FindFirst)->DenseRange(0, int(std::size(kSearches)) - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindFirst)->Apply(perText)->Unit(benchmark::kMillisecond);
 
-// Plain SQLite: the first row of the view's order matching the same text.
+// Plain SQLite: the first row of the view's order matching the same texts in turn.
 void BM_PlainSqliteFirstMatch(benchmark::State &state) {
     const Search &search = kSearches[state.range(0)];
-    state.SetLabel(std::string(search.sort) + ": " + search.text);
+    state.SetLabel(search.sort);
+    size_t i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(plainFirstMatch(*core::g().Db, search));
+        benchmark::DoNotOptimize(
+            plainFirstMatch(*core::g().Db, search, search.texts.at(qsizetype(i++ % size_t(search.texts.size())))));
 }
-BENCHMARK(BM_PlainSqliteFirstMatch)->DenseRange(0, int(std::size(kSearches)) - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSqliteFirstMatch)->Apply(perText)->Unit(benchmark::kMillisecond);
 
 // Peak memory of a fresh process after its start and after all sorts, finds and keystrokes (the
 // time is the whole walk's).

@@ -9,9 +9,10 @@ shift
 dir="$(mktemp -d)"
 xvfb="" wm=""
 cleanup() {
-  [ -n "$wm" ] && kill "$wm" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
+  # Either may have ended by itself; the command's status stands.
+  if [ -n "$wm" ]; then kill "$wm" 2>/dev/null || true; fi
+  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
+  wait 2>/dev/null || true
   rm -rf "$dir"
 }
 trap cleanup EXIT
@@ -30,8 +31,8 @@ fi
 export DISPLAY=":$(head -n1 "$dir/display")"
 managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 # The window manager is up once it has claimed the screen; on a loaded machine that can take a
-# while, and one that gave up is started once more.
-for attempt in 1 2; do
+# while, and one that gave up is started again, up to three times in all.
+for attempt in 1 2 3; do
   openbox --sm-disable >>"$dir/openbox.log" 2>&1 &
   wm=$!
   for _ in $(seq 300); do
@@ -40,8 +41,9 @@ for attempt in 1 2; do
     sleep 0.1
   done
   managed && break
-  kill "$wm" 2>/dev/null
-  wait "$wm" 2>/dev/null
+  # It may have ended already (then kill and wait fail): that is what the next attempt is for.
+  kill "$wm" 2>/dev/null || true
+  wait "$wm" 2>/dev/null || true
   wm=""
 done
 if ! managed; then

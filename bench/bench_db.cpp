@@ -320,19 +320,28 @@ int main(int argc, char **argv) {
         (void)seen;
     }
     {
-        // The program's walk: a forward-only recordset read in the order SQLite gives it, an
-        // Insert for each song whose file is missing (here one in ten), all in one transaction.
+        // The program's walk: a forward-only recordset read in the order SQLite gives it, the
+        // songs whose file is missing (here one in ten) stored in runs of up to 4,096 through
+        // one prepared Insert, all in one transaction.
         const QString songsSql = QStringLiteral("Select RecordId, PathName, FileName from tblContacts");
         const double l = bestMs(3, [&] {
             Transaction t(*layer);
             layer->execute(QStringLiteral("Delete * from tblOrphanFileNames"));
             auto songsRs = layer->openRecordset(songsSql, RecordsetType::ForwardOnly);
             const QString insert = QStringLiteral("Insert Into tblOrphanFileNames (RecordIdOrphan) Values (?)");
+            QList<QVariantList> run;
             for (long n = 0; !songsRs->eof(); songsRs->moveNext(), ++n) {
                 const QString file = songsRs->value(1).toString() + songsRs->value(2).toString();
-                if (n % 10 == 0 && !file.isEmpty())
-                    layer->execute(insert, {songsRs->value(0)});
+                if (n % 10 == 0 && !file.isEmpty()) {
+                    run.append({songsRs->value(0)});
+                    if (run.size() == 4096) {
+                        layer->executeEach(insert, run);
+                        run.clear();
+                    }
+                }
             }
+            if (!run.isEmpty())
+                layer->executeEach(insert, run);
             // rolled back by the guard: every run starts from the same catalogue
         });
         // Plain: the same SELECT stepped and a prepared INSERT, in the order SQLite chooses (it

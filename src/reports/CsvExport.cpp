@@ -161,7 +161,10 @@ QString CsvExport::dateValue(const QVariant &v, const QLocale &locale) {
         else if (const QDateTime iso = QDateTime::fromString(t, Qt::ISODate); iso.isValid())
             d = iso.date();
         else
-            return t; // not a date: written as it stands
+            // Not a date (a catalogue from elsewhere may hold any text here): written as a text
+            // column writes it, so a double quote cannot end the value early and shift the
+            // columns after it, and a formula is not run.
+            return textValue(t);
     }
     return d.isValid() ? locale.toString(d, shortDateFormat(locale)) : QString();
 }

@@ -37,7 +37,8 @@ public:
     // with "=", "@", a tab or a carriage return, or with "+" or "-" unless it is that sign alone
     // or a plain number (a sign, digits and at most one decimal point).
     static QString textValue(const QVariant &v);
-    // A date column's value: the date alone in the short date, "" for Null or empty.
+    // A date column's value: the date alone in the short date, "" for Null or empty; a text
+    // that is no date as textValue writes it.
     static QString dateValue(const QVariant &v, const QLocale &locale = QLocale());
     // The locale's short date format with the year written in four digits; yyyy-MM-dd in the
     // C locale (no locale set), whose short date writes the month as a name.

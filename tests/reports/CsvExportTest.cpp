@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QMenu>
 
+#include <sqlite3.h>
+
 using reports::CsvExport;
 namespace ui = platform::ui;
 
@@ -165,6 +167,21 @@ TEST_F(CsvTest, DatesInTheUsersShortDateWithFourDigitYearsAndIsoWithoutALocale) 
     EXPECT_EQ(CsvExport::dateValue(QStringLiteral("   ")), QString());
     EXPECT_EQ(CsvExport::dateValue(QStringLiteral("2020-02-29"), QLocale(QLocale::English, QLocale::UnitedStates)),
               QStringLiteral("2/29/2020"));
+
+    // A date column of a catalogue from elsewhere may hold any text: a double quote in it ended
+    // the value early and shifted every later column, and a formula went out to be run.
+    song(QStringLiteral("Undated"), QStringLiteral("B"));
+    ASSERT_EQ(sqlite3_exec(core::g().Db->handle(),
+                           "UPDATE tblContacts SET PurchaseDate = ' =1+2 ', Date2 = 'Spring \"72\"' "
+                           "WHERE SongName = 'Undated'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    w->Data1->refresh();
+    l = fileLines(exportFile(false, QStringLiteral("text.csv")));
+    ASSERT_EQ(l.size(), 3);
+    EXPECT_TRUE(l[2].startsWith("\"Undated\",")) << l[2].constData();
+    EXPECT_TRUE(l[2].contains(",\"'=1+2\",\"\",\"Spring '72'\",")) << l[2].constData();
+    EXPECT_EQ(l[2].count("\""), 2 * 21) << l[2].constData();
 }
 
 TEST_F(CsvTest, ExportFollowsTheGridsViewAndOrderAndKeepsItsRow) {

@@ -41,6 +41,7 @@ CategoryAssign::CategoryAssign(QWidget *parent) : Form<QDialog>(parent) {
 
     lblName = make<QLabel>(this, "lblName", 120, 120, 9360, 375);
     lblName->setAlignment(Qt::AlignCenter);
+    lblName->setTextFormat(Qt::PlainText); // a song name is shown as typed, never read as markup
 
     CatgData = new ui::DataControl(this);
     CatgData->setObjectName(QStringLiteral("CatgData"));

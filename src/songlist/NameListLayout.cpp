@@ -74,7 +74,13 @@ struct ControlRow {
 QWidget *newControl(ControlKind kind, const QString &caption, QWidget *client) {
     switch (kind) {
     case ControlKind::Label: return new QLabel(caption, client);
-    case ControlKind::ViewLabel: return new ui::Label(client);
+    case ControlKind::ViewLabel: {
+        // It names what the grid shows (a category, a find text) as the user typed it, never
+        // read as markup.
+        auto *l = new ui::Label(client);
+        l->setTextFormat(Qt::PlainText);
+        return l;
+    }
     case ControlKind::Button: {
         auto *b = new QPushButton(caption, client);
         b->setFocusPolicy(Qt::TabFocus);

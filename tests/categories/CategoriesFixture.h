@@ -7,6 +7,8 @@
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DbGrid.h"
 
+#include <QLabel>
+
 #include <sqlite3.h>
 
 class CategoriesTest : public CommandsTest {
@@ -73,6 +75,11 @@ protected:
         for (int r = 0; r < grid->model()->rowCount(); ++r)
             out << cell(grid, r, column);
         return out.join(u'|');
+    }
+    // Whether a label draws its text character for character rather than reading it as markup:
+    // it is then at least as wide as all of the text's characters.
+    static bool drawsAsTyped(const QLabel *label) {
+        return label->sizeHint().width() >= label->fontMetrics().horizontalAdvance(label->text());
     }
     static QString currentOf(platform::ui::DataControl *data, const char *field) {
         return data->hasCurrentRow() ? data->recordset()->value(QString::fromLatin1(field)).toString()

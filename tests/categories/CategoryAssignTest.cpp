@@ -228,6 +228,15 @@ TEST_F(CategoryAssignTest, ASongWithoutANameShowsAnEmptyLabel) {
     EXPECT_EQ(a->recordId(), value(QStringLiteral("Select RecordID from tblContacts Where Artist='Nobody'")).toLongLong());
 }
 
+TEST_F(CategoryAssignTest, ASongNameThatLooksLikeMarkupShowsAsTyped) {
+    addSong({{"SongName", QStringLiteral("Tom & Jerry <i>Live</i>")}});
+    open();
+    go(QStringLiteral("SongName=\"Tom & Jerry <i>Live</i>\""));
+    a = ui::form<CategoryAssign>();
+    EXPECT_EQ(a->lblName->text(), QStringLiteral("Tom & Jerry <i>Live</i>"));
+    EXPECT_TRUE(drawsAsTyped(a->lblName));
+}
+
 TEST_F(CategoryAssignTest, OpenedThroughTheOpenerForTheCurrentSongWithTheNormalPointer) {
     addCategory(QStringLiteral("Jazz"));
     open();

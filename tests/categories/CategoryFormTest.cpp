@@ -98,6 +98,13 @@ TEST_F(CategoryFormTest, ShowSelectedPutsTheCategoryOnTheGridAndRemembersIt) {
     EXPECT_EQ(ui::mousePointer(), ui::MousePointer::Default);
 }
 
+TEST_F(CategoryFormTest, ACategoryNameThatLooksLikeMarkupShowsAsTyped) {
+    link(recordIdOf(QStringLiteral("Cherry")), addCategory(QStringLiteral("R&B <i>Live</i>")));
+    openForm()->cmdSelected_Click();
+    EXPECT_EQ(w->lblCategory->text(), QStringLiteral("R&B <i>Live</i>"));
+    EXPECT_TRUE(drawsAsTyped(w->lblCategory));
+}
+
 TEST_F(CategoryFormTest, ShowAllClearsThePartsTheLabelsAndTheRememberedRow) {
     const qint64 jazz = addCategory(QStringLiteral("Jazz"));
     link(recordIdOf(QStringLiteral("Cherry")), jazz);

@@ -385,6 +385,9 @@ TEST_F(CriteriaFormTest, TheMainWindowOpensItModallyAndItClosesEveryWay) {
         EXPECT_EQ(form->windowTitle(), QStringLiteral("Specify Record Filter"));
         EXPECT_EQ(form->parentWidget(), nullptr);
         ++shown;
+        // It has no Cancel button: Escape leaves it open.
+        QTest::keyClick(form->txtCriteria, Qt::Key_Escape);
+        EXPECT_TRUE(form->isVisible());
         form->txtCriteria->setPlainText(QStringLiteral("Artist = \"Zed\""));
         form->cmdApplyCriteria->click();
     });

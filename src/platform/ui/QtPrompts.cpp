@@ -287,6 +287,8 @@ Answer QtPrompts::message(const MessageRequest &r) {
     TitledMessageBox box(r.owner);
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setWindowTitle(boxTitle(r.title));
+    // Texts name songs, categories, filters and files as the user typed them: never markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(displayText(r.text));
     box.setIcon(boxIcon(r.icon));
     if (r.selectableText)

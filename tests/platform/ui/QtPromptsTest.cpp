@@ -76,6 +76,23 @@ TEST_F(QtPromptsTest, MessageBoxCarriesTextTitleIconAndDefaultButton) {
     EXPECT_EQ(a, Answer::No);
 }
 
+// A name in a message (a filter's, a category's) may hold what looks like a tag: the box shows
+// every character of it, where it was read as markup and the tags vanished.
+TEST_F(QtPromptsTest, ANameThatLooksLikeMarkupShowsAsTyped) {
+    const QString text = QStringLiteral("Delete filter: <b>Loud</b>?");
+    int shown = 0, typed = 0;
+    ScopedModalHook hook([&](QDialog *d) {
+        if (auto *label = d->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+            shown = label->sizeHint().width();
+            typed = label->fontMetrics().horizontalAdvance(text);
+        }
+        d->close();
+    });
+    qt.message({text, QStringLiteral("Delete Confirmation"), Buttons::OK, Icon::None, DefaultButton::First});
+    EXPECT_GT(typed, 0);
+    EXPECT_GE(shown, typed);
+}
+
 TEST_F(QtPromptsTest, AMessageBoxIsWideEnoughForItsTitleAndTheTitleBarsButtons) {
     // Boxes with a short text under a longer title: the title bar writes the title in a bold
     // title font, centred on the bar, with the close, maximise and minimise buttons on one side

@@ -38,9 +38,10 @@ protected:
         songlist::OtherWindows::clear();
     }
 
-    static void screen(double twipsPerPixel) {
-        pictures::PictureForm::setScreenOverride(
-            pictures::ScreenInfo{1920 * twipsPerPixel, 1080 * twipsPerPixel, twipsPerPixel, twipsPerPixel});
+    // twipsPerPixel is that of the laid-out pixel; pixelRatio screen pixels make one (150 %: 1.5).
+    static void screen(double twipsPerPixel, double pixelRatio = 1) {
+        pictures::PictureForm::setScreenOverride(pictures::ScreenInfo{
+            1920 * twipsPerPixel, 1080 * twipsPerPixel, twipsPerPixel, twipsPerPixel, pixelRatio});
     }
     void picture(const QString &name, QColor colour = Qt::red) {
         QImage i(64, 48, QImage::Format_RGB32);
@@ -382,15 +383,21 @@ TEST_F(ViewerTest, TheViewerLoadsInTheThreePictureLayoutJustLeftOfTheMainWindow)
 TEST_F(ViewerTest, AZoomFillsTheWindowAt1024By768ScreenPixels) {
     addSong({{"SongName", "Song"}, {"PicturePath1", "cover.jpg"}});
     open();
+    // A desktop scaled to 150 % lays windows out at 15 twips a pixel, but its screen pixels are
+    // of 10: the zoom is 1024 x 768 of those, not half as large again and past the screen.
     const struct {
-        double tpp;
+        double tpp, ratio;
         double width, height, imageWidth, imageHeight;
-    } cases[] = {{12, 12288, 9216, 12218, 8816}, {15, 15360, 11520, 15290, 11120}, {10, 10240, 7680, 10170, 7280}};
+    } cases[] = {{12, 1, 12288, 9216, 12218, 8816},
+                 {15, 1, 15360, 11520, 15290, 11120},
+                 {10, 1, 10240, 7680, 10170, 7280},
+                 {15, 1.5, 10240, 7680, 10170, 7280},
+                 {15, 1.25, 12288, 9216, 12218, 8816}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.tpp);
+        SCOPED_TRACE(testing::Message() << c.tpp << " at " << c.ratio);
         ui::unloadForm(QStringLiteral("Pics3"));
         ui::flushUnloadedForms();
-        screen(c.tpp);
+        screen(c.tpp, c.ratio);
         Pics3 *v = ui::form<Pics3>();
         v->Image1_DblClick();
         EXPECT_TRUE(v->zoomed());

@@ -144,7 +144,10 @@ void Pics3::setFormSize(double width, double height) {
     form_.width = width;
     form_.height = height;
     const ScreenInfo screen = PictureForm::screen();
-    setFixedSize(toPixels(width - FrameWidth, screen.twipsPerPixelX), toPixels(height - FrameHeight, screen.twipsPerPixelY));
+    // On a screen lower than the viewer its images scroll on a page; a zoom past the page's
+    // edge would show only the part of the picture within it.
+    ui::setDesignedSize(this, QSize(toPixels(width - FrameWidth, screen.twipsPerPixelX),
+                                    toPixels(height - FrameHeight, screen.twipsPerPixelY)));
 }
 
 TwipsRect Pics3::imageRect(int n) const { return n >= 1 && n <= 3 ? images_[n - 1] : TwipsRect{}; }

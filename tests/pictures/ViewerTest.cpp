@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <cmath>
 #include <cstdio>
@@ -436,6 +437,34 @@ TEST_F(ViewerTest, TheUsersCloseReturnsFromTheZoomAndTheSecondCloses) {
 
     v->close();
     EXPECT_FALSE(ui::isLoaded(v));
+}
+
+// A screen lower than the viewer puts its images on a scrolled page of the three-picture size;
+// the zoomed picture showed only the part of it within that page.
+TEST_F(ViewerTest, OnAScreenLowerThanTheViewerTheZoomedPictureIsWholeOnItsPage) {
+    addSong({{"SongName", "Song"}, {"PicturePath1", "cover.jpg"}});
+    open();
+    ui::setAvailableScreenOverride(QRect(0, 0, 1366, 560));
+    w->cmdPictures->click();
+    Pics3 *v = viewer();
+    ASSERT_TRUE(v && v->isVisible());
+    const auto *scroll = v->findChild<QScrollArea *>(QStringLiteral("ScrollArea"));
+    ASSERT_TRUE(scroll) << "the viewer is taller than the screen";
+    const auto pageHolds = [](const QWidget *image) {
+        return image->parentWidget()->rect().contains(image->geometry());
+    };
+    v->Image1_DblClick();
+    ASSERT_TRUE(v->zoomed());
+    EXPECT_TRUE(pageHolds(v->Image1)) << "page " << scroll->widget()->width() << " x " << scroll->widget()->height()
+                                      << ", image " << v->Image1->width() << " x " << v->Image1->height();
+    EXPECT_LE(v->frameGeometry().height(), 560 + 1) << "still within the screen";
+
+    v->close(); // back to the three pictures, on a page of their size again
+    ASSERT_FALSE(v->zoomed());
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_TRUE(pageHolds(v->image(n)));
+    EXPECT_LT(scroll->widget()->width(), v->largestImageSize().width()) << "the page is the three pictures' again";
+    ui::setAvailableScreenOverride(QRect());
 }
 
 TEST_F(ViewerTest, ANullSlotOrNoCurrentRowIgnoresTheDoubleClickAndAnEmptyTextZooms) {

@@ -127,6 +127,18 @@ QScrollArea *scrollControls(QWidget *window, const QSize &designed) {
 }
 } // namespace
 
+void setDesignedSize(QWidget *window, const QSize &size) {
+    if (!window)
+        return;
+    window->setFixedSize(size);
+    if (auto *area = window->findChild<QScrollArea *>(QStringLiteral("ScrollArea"), Qt::FindDirectChildrenOnly)) {
+        if (QWidget *page = area->widget(); page && page->objectName() == QLatin1String("ScrolledControls"))
+            page->setFixedSize(size);
+    }
+    if (window->isVisible())
+        fitOnScreen(window);
+}
+
 void fitOnScreen(QWidget *window) {
     if (!window)
         return;

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <cmath>
 #include <cstdio>
@@ -464,6 +465,8 @@ TEST_F(ViewerTest, OnAScreenLowerThanTheViewerTheZoomedPictureIsWholeOnItsPage) 
     for (int n = 1; n <= 3; ++n)
         EXPECT_TRUE(pageHolds(v->image(n)));
     EXPECT_LT(scroll->widget()->width(), v->largestImageSize().width()) << "the page is the three pictures' again";
+    EXPECT_GE(v->width(), scroll->widget()->width() + scroll->verticalScrollBar()->sizeHint().width())
+        << "room for the scroll bar, so the pictures scroll up and down only";
     ui::setAvailableScreenOverride(QRect());
 }
 

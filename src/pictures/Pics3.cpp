@@ -69,7 +69,7 @@ std::optional<QVariant> Pics3::currentField(const QString &field) {
     }
 }
 
-bool Pics3::zoomed() const { return form_.width == 1024 * PictureForm::screen().twipsPerPixelX; }
+bool Pics3::zoomed() const { return form_.width == 1024 * PictureForm::screen().screenTwipsPerPixelX(); }
 
 QSize Pics3::largestImageSize() const {
     const ScreenInfo screen = PictureForm::screen();
@@ -77,8 +77,8 @@ QSize Pics3::largestImageSize() const {
     const auto pixels = [ratio](double twips, double twipsPerPixel) {
         return int(std::ceil(toPixels(twips, twipsPerPixel) * ratio));
     };
-    return {pixels(1024 * screen.twipsPerPixelX - ZoomMarginWidth, screen.twipsPerPixelX),
-            pixels(768 * screen.twipsPerPixelY - ZoomMarginHeight, screen.twipsPerPixelY)};
+    return {pixels(1024 * screen.screenTwipsPerPixelX() - ZoomMarginWidth, screen.twipsPerPixelX),
+            pixels(768 * screen.screenTwipsPerPixelY() - ZoomMarginHeight, screen.twipsPerPixelY)};
 }
 
 void Pics3::zoom(int n) {
@@ -86,7 +86,8 @@ void Pics3::zoom(int n) {
     if (!slot || slot->isNull())
         return;
     const ScreenInfo screen = PictureForm::screen();
-    setFormSize(1024 * screen.twipsPerPixelX, 768 * screen.twipsPerPixelY);
+    // 1024 x 768 of the screen's own pixels: on a scaled desktop fewer of the laid-out ones.
+    setFormSize(1024 * screen.screenTwipsPerPixelX(), 768 * screen.screenTwipsPerPixelY());
     TwipsRect r = imageRect(n);
     r.width = form_.width - ZoomMarginWidth;
     r.height = form_.height - ZoomMarginHeight;
@@ -143,7 +144,10 @@ void Pics3::setFormSize(double width, double height) {
     form_.width = width;
     form_.height = height;
     const ScreenInfo screen = PictureForm::screen();
-    setFixedSize(toPixels(width - FrameWidth, screen.twipsPerPixelX), toPixels(height - FrameHeight, screen.twipsPerPixelY));
+    // On a screen lower than the viewer its images scroll on a page; a zoom past the page's
+    // edge would show only the part of the picture within it.
+    ui::setDesignedSize(this, QSize(toPixels(width - FrameWidth, screen.twipsPerPixelX),
+                                    toPixels(height - FrameHeight, screen.twipsPerPixelY)));
 }
 
 TwipsRect Pics3::imageRect(int n) const { return n >= 1 && n <= 3 ? images_[n - 1] : TwipsRect{}; }

@@ -131,6 +131,7 @@ ScreenInfo PictureForm::screen() {
     const double dpiX = scr ? scr->logicalDotsPerInchX() : 96, dpiY = scr ? scr->logicalDotsPerInchY() : 96;
     s.twipsPerPixelX = ui::TwipsPerInch / (dpiX > 0 ? dpiX : 96);
     s.twipsPerPixelY = ui::TwipsPerInch / (dpiY > 0 ? dpiY : 96);
+    s.pixelRatio = scr && scr->devicePixelRatio() > 0 ? scr->devicePixelRatio() : 1;
     const QRect g = scr ? scr->geometry() : QRect(0, 0, 1920, 1080);
     s.width = g.width() * s.twipsPerPixelX;
     s.height = g.height() * s.twipsPerPixelY;

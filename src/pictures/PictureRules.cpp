@@ -36,9 +36,9 @@ PictureLayout layoutFor(const ScreenInfo &screen) {
     // The design is for 12 twips per pixel; the window and the box keep their size in pixels
     // at 15 and 10. Each product is kept at single precision.
     double factor = 0;
-    if (screen.twipsPerPixelX == 15)
+    if (screen.screenTwipsPerPixelX() == 15)
         factor = 15.0 / 12.0;
-    else if (screen.twipsPerPixelX == 10)
+    else if (screen.screenTwipsPerPixelX() == 10)
         factor = 10.0 / 12.0;
     if (factor != 0) {
         l.windowHeight = float(l.windowHeight * factor);
@@ -48,7 +48,8 @@ PictureLayout layoutFor(const ScreenInfo &screen) {
     }
 
     // Small screens: the window takes the whole screen.
-    const double tppX = std::nearbyint(screen.twipsPerPixelX), tppY = std::nearbyint(screen.twipsPerPixelY);
+    const double tppX = std::nearbyint(screen.screenTwipsPerPixelX());
+    const double tppY = std::nearbyint(screen.screenTwipsPerPixelY());
     const long pixelsWide = tppX > 0 ? long(std::nearbyint(screen.width) / tppX) : 0;
     const long pixelsHigh = tppY > 0 ? long(std::nearbyint(screen.height) / tppY) : 0;
     if (pixelsWide < 1280 || pixelsHigh < 800) {

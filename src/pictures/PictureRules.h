@@ -9,12 +9,18 @@
 namespace pictures {
 
 // The screen as the window's opening sees it: its size in twips and its twips per pixel
-// (1440 / logical DPI: 15 at 96 DPI).
+// (1440 / logical DPI: 15 at 96 DPI), the pixel the windows are laid out in. A scaled desktop
+// (150 %) has more of its own pixels to each of those: the rules that count the screen's own
+// pixels (its density, its size, a picture of 1024 x 768 of them) use screenTwipsPerPixel.
 struct ScreenInfo {
     double width = 0;   // twips
     double height = 0;  // twips
     double twipsPerPixelX = 15;
     double twipsPerPixelY = 15;
+    double pixelRatio = 1; // the screen's own pixels per laid-out pixel
+
+    double screenTwipsPerPixelX() const { return pixelRatio > 0 ? twipsPerPixelX / pixelRatio : twipsPerPixelX; }
+    double screenTwipsPerPixelY() const { return pixelRatio > 0 ? twipsPerPixelY / pixelRatio : twipsPerPixelY; }
 };
 
 // A control's rectangle in twips.

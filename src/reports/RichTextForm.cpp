@@ -83,6 +83,7 @@ RichTextForm::Screen RichTextForm::screen() {
     const QSize px = qs ? qs->geometry().size() : QSize(1024, 768);
     s.widthTwips = px.width() * s.twipsPerPixelX;
     s.heightTwips = px.height() * s.twipsPerPixelY;
+    s.pixelRatio = qs && qs->devicePixelRatio() > 0 ? qs->devicePixelRatio() : 1;
     return s;
 }
 
@@ -95,9 +96,12 @@ RichTextForm::Placement RichTextForm::placement(const Screen &s, double width, d
     p.boxHeight = DesignBoxHeight;
     p.buttonTop = DesignButtonTop;
     // Screens of fewer than 800 lines at 120 dots per inch, and tablets, get a shorter window
-    // at the top of the screen.
-    const long pixelsHigh = s.twipsPerPixelY > 0 ? long(s.heightTwips / s.twipsPerPixelY) : 0;
-    p.compact = (pixelsHigh < 800 && s.twipsPerPixelX == 12) || tablet;
+    // at the top of the screen. The lines and the density are the screen's own, also where
+    // the desktop is scaled (a 768-line screen at 125 %).
+    const double ratio = s.pixelRatio > 0 ? s.pixelRatio : 1;
+    const double screenTwipsPerPixelX = s.twipsPerPixelX / ratio, screenTwipsPerPixelY = s.twipsPerPixelY / ratio;
+    const long pixelsHigh = screenTwipsPerPixelY > 0 ? long(s.heightTwips / screenTwipsPerPixelY) : 0;
+    p.compact = (pixelsHigh < 800 && screenTwipsPerPixelX == 12) || tablet;
     if (p.compact) {
         p.top = 10;
         p.boxHeight = DesignBoxHeight * 0.8;

@@ -43,11 +43,14 @@ public:
     QPushButton *cmdSave = nullptr;
 
     // The screen as the load's placement sees it.
+    // twipsPerPixel is that of the pixel windows are laid out in; a scaled desktop (125 %) has
+    // pixelRatio of its own pixels to each, and the compact rule counts those.
     struct Screen {
         double widthTwips = 0;
         double heightTwips = 0;
         double twipsPerPixelX = 15;
         double twipsPerPixelY = 15;
+        double pixelRatio = 1;
     };
     // Where the load puts the window and what it shrinks, in twips.
     struct Placement {

@@ -65,6 +65,15 @@ TEST(PictureLayoutRules, DensityScalesTheWindowAndTheBoxOnly) {
 
     const PictureLayout at9 = layoutFor(screenOf(1920, 1080, 9));
     EXPECT_DOUBLE_EQ(at9.picResized.width, 12286);
+
+    // A desktop at 150 % lays out at 15 twips a pixel over screen pixels of 10: the box is
+    // 1024 x 768 of the screen's pixels, as at 144 DPI, not half as large again.
+    ScreenInfo scaled = screenOf(2560, 1440, 15);
+    scaled.pixelRatio = 1.5;
+    const PictureLayout at150 = layoutFor(scaled);
+    EXPECT_DOUBLE_EQ(at150.picResized.width, at10.picResized.width);
+    EXPECT_DOUBLE_EQ(at150.picResized.height, 7680);
+    EXPECT_DOUBLE_EQ(at150.windowWidth, at10.windowWidth);
 }
 
 TEST(PictureLayoutRules, ScreensBelow1280By800MakeTheWindowAsLargeAsTheScreen) {
@@ -74,6 +83,16 @@ TEST(PictureLayoutRules, ScreensBelow1280By800MakeTheWindowAsLargeAsTheScreen) {
     EXPECT_DOUBLE_EQ(layoutFor(screenOf(1279, 800, 15)).windowHeight, 800 * 15);
     EXPECT_DOUBLE_EQ(layoutFor(screenOf(1280, 799, 15)).windowWidth, 1280 * 15);
     EXPECT_DOUBLE_EQ(layoutFor(screenOf(1280, 799, 15)).windowHeight, 799 * 15);
+
+    // The screen's own pixels count: 1920 x 1080 at 150 % is 1280 x 720 laid-out pixels, yet
+    // no small screen; 1366 x 768 at 150 % is one.
+    ScreenInfo scaled = screenOf(1280, 720, 15);
+    scaled.pixelRatio = 1.5;
+    EXPECT_DOUBLE_EQ(layoutFor(scaled).windowWidth, float(14865 * 10.0 / 12.0));
+    scaled = screenOf(911, 512, 15);
+    scaled.pixelRatio = 1.5;
+    EXPECT_DOUBLE_EQ(layoutFor(scaled).windowWidth, 911 * 15);
+    EXPECT_DOUBLE_EQ(layoutFor(scaled).windowHeight, 512 * 15);
 }
 
 TEST(PictureLayoutRules, AWideScreenPutsTheButtonsInAColumnRightOfTheBox) {

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <cmath>
 #include <cstdio>
@@ -38,9 +40,10 @@ protected:
         songlist::OtherWindows::clear();
     }
 
-    static void screen(double twipsPerPixel) {
-        pictures::PictureForm::setScreenOverride(
-            pictures::ScreenInfo{1920 * twipsPerPixel, 1080 * twipsPerPixel, twipsPerPixel, twipsPerPixel});
+    // twipsPerPixel is that of the laid-out pixel; pixelRatio screen pixels make one (150 %: 1.5).
+    static void screen(double twipsPerPixel, double pixelRatio = 1) {
+        pictures::PictureForm::setScreenOverride(pictures::ScreenInfo{
+            1920 * twipsPerPixel, 1080 * twipsPerPixel, twipsPerPixel, twipsPerPixel, pixelRatio});
     }
     void picture(const QString &name, QColor colour = Qt::red) {
         QImage i(64, 48, QImage::Format_RGB32);
@@ -382,15 +385,21 @@ TEST_F(ViewerTest, TheViewerLoadsInTheThreePictureLayoutJustLeftOfTheMainWindow)
 TEST_F(ViewerTest, AZoomFillsTheWindowAt1024By768ScreenPixels) {
     addSong({{"SongName", "Song"}, {"PicturePath1", "cover.jpg"}});
     open();
+    // A desktop scaled to 150 % lays windows out at 15 twips a pixel, but its screen pixels are
+    // of 10: the zoom is 1024 x 768 of those, not half as large again and past the screen.
     const struct {
-        double tpp;
+        double tpp, ratio;
         double width, height, imageWidth, imageHeight;
-    } cases[] = {{12, 12288, 9216, 12218, 8816}, {15, 15360, 11520, 15290, 11120}, {10, 10240, 7680, 10170, 7280}};
+    } cases[] = {{12, 1, 12288, 9216, 12218, 8816},
+                 {15, 1, 15360, 11520, 15290, 11120},
+                 {10, 1, 10240, 7680, 10170, 7280},
+                 {15, 1.5, 10240, 7680, 10170, 7280},
+                 {15, 1.25, 12288, 9216, 12218, 8816}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.tpp);
+        SCOPED_TRACE(testing::Message() << c.tpp << " at " << c.ratio);
         ui::unloadForm(QStringLiteral("Pics3"));
         ui::flushUnloadedForms();
-        screen(c.tpp);
+        screen(c.tpp, c.ratio);
         Pics3 *v = ui::form<Pics3>();
         v->Image1_DblClick();
         EXPECT_TRUE(v->zoomed());
@@ -429,6 +438,36 @@ TEST_F(ViewerTest, TheUsersCloseReturnsFromTheZoomAndTheSecondCloses) {
 
     v->close();
     EXPECT_FALSE(ui::isLoaded(v));
+}
+
+// A screen lower than the viewer puts its images on a scrolled page of the three-picture size;
+// the zoomed picture showed only the part of it within that page.
+TEST_F(ViewerTest, OnAScreenLowerThanTheViewerTheZoomedPictureIsWholeOnItsPage) {
+    addSong({{"SongName", "Song"}, {"PicturePath1", "cover.jpg"}});
+    open();
+    ui::setAvailableScreenOverride(QRect(0, 0, 1366, 560));
+    w->cmdPictures->click();
+    Pics3 *v = viewer();
+    ASSERT_TRUE(v && v->isVisible());
+    const auto *scroll = v->findChild<QScrollArea *>(QStringLiteral("ScrollArea"));
+    ASSERT_TRUE(scroll) << "the viewer is taller than the screen";
+    const auto pageHolds = [](const QWidget *image) {
+        return image->parentWidget()->rect().contains(image->geometry());
+    };
+    v->Image1_DblClick();
+    ASSERT_TRUE(v->zoomed());
+    EXPECT_TRUE(pageHolds(v->Image1)) << "page " << scroll->widget()->width() << " x " << scroll->widget()->height()
+                                      << ", image " << v->Image1->width() << " x " << v->Image1->height();
+    EXPECT_LE(v->frameGeometry().height(), 560 + 1) << "still within the screen";
+
+    v->close(); // back to the three pictures, on a page of their size again
+    ASSERT_FALSE(v->zoomed());
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_TRUE(pageHolds(v->image(n)));
+    EXPECT_LT(scroll->widget()->width(), v->largestImageSize().width()) << "the page is the three pictures' again";
+    EXPECT_GE(v->width(), scroll->widget()->width() + scroll->verticalScrollBar()->sizeHint().width())
+        << "room for the scroll bar, so the pictures scroll up and down only";
+    ui::setAvailableScreenOverride(QRect());
 }
 
 TEST_F(ViewerTest, ANullSlotOrNoCurrentRowIgnoresTheDoubleClickAndAnEmptyTextZooms) {

@@ -62,16 +62,19 @@ TEST_F(ReportWindowTest, ActivationClosesTheProgressWindowAndPutsTheCaretAtTheSt
 
 TEST_F(ReportWindowTest, SmallScreensAtOneHundredTwentyDpiAndTabletsGetTheCompactPlacement) {
     struct Case {
-        int pixelsHigh;
+        int pixelsHigh;  // of the laid-out pixels
         double twipsPerPixel;
         bool tablet;
         bool compact;
+        double pixelRatio = 1;  // a scaled desktop: 768 screen lines at 125 % are 614 laid out
     };
-    const Case cases[] = {{768, 12, false, true}, {799, 12, false, true}, {800, 12, false, false},
-                          {768, 15, false, false}, {1080, 15, true, true}, {1080, 15, false, false}};
+    const Case cases[] = {{768, 12, false, true},        {799, 12, false, true},  {800, 12, false, false},
+                          {768, 15, false, false},       {1080, 15, true, true},  {1080, 15, false, false},
+                          {614, 15, false, true, 1.25},  {864, 15, false, false, 1.25},
+                          {512, 15, false, false, 1.5}};
     for (const Case &c : cases) {
         const RichTextForm::Screen s{1024 * c.twipsPerPixel, c.pixelsHigh * c.twipsPerPixel, c.twipsPerPixel,
-                                     c.twipsPerPixel};
+                                     c.twipsPerPixel, c.pixelRatio};
         const auto p = RichTextForm::placement(s, 15000, 9400, c.tablet);
         EXPECT_EQ(p.compact, c.compact) << c.pixelsHigh << " " << c.twipsPerPixel << " " << c.tablet;
         EXPECT_EQ(p.left, (s.widthTwips - 15000) / 2);

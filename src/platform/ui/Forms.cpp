@@ -127,6 +127,18 @@ QScrollArea *scrollControls(QWidget *window, const QSize &designed) {
 }
 } // namespace
 
+void setDesignedSize(QWidget *window, const QSize &size) {
+    if (!window)
+        return;
+    window->setFixedSize(size);
+    if (auto *area = window->findChild<QScrollArea *>(QStringLiteral("ScrollArea"), Qt::FindDirectChildrenOnly)) {
+        if (QWidget *page = area->widget(); page && page->objectName() == QLatin1String("ScrolledControls"))
+            page->setFixedSize(size);
+    }
+    if (window->isVisible())
+        fitOnScreen(window);
+}
+
 void fitOnScreen(QWidget *window) {
     if (!window)
         return;
@@ -149,10 +161,14 @@ void fitOnScreen(QWidget *window) {
         // A window whose controls are placed at fixed positions cannot lay them out smaller: its
         // controls move into a scrolled area of the designed size, so that every one of them (the
         // Save and Cancel buttons along the bottom) stays reachable.
-        const QSize designed = window->size();
-        if ((inner.width() < window->minimumWidth() || inner.height() < window->minimumHeight()) &&
-            !window->layout()) {
-            const QScrollArea *scrolled = scrollControls(window, designed);
+        // A window shown again, or given a new designed size, has its page already.
+        const QScrollArea *scrolled =
+            window->findChild<QScrollArea *>(QStringLiteral("ScrollArea"), Qt::FindDirectChildrenOnly);
+        const QSize designed = scrolled && scrolled->widget() ? scrolled->widget()->size() : window->size();
+        if (!scrolled && (inner.width() < window->minimumWidth() || inner.height() < window->minimumHeight()) &&
+            !window->layout())
+            scrolled = scrollControls(window, designed);
+        if (scrolled) {
             // The scroll bar of one direction takes room from the other: a window that can be
             // that much wider (or taller) within the screen is, so the page scrolls one way only
             // and no control is cut at the right edge (or the bottom).

@@ -101,6 +101,11 @@ QRect fitInside(const QRect &r, const QRect &area);
 // window whose controls stand at fixed places and must shrink gets them in a scroll area of the
 // designed size. Every window of the program is fitted when it opens (Form<> does it).
 void fitOnScreen(QWidget *window);
+// Gives a window of fixed size a new designed client size, as a window does that changes its
+// own layout while open. Where fitOnScreen moved its controls into a scrolled page, the page
+// takes the new size too (controls placed beyond the old one would be cut off there), and a
+// shown window is fitted on the screen again.
+void setDesignedSize(QWidget *window, const QSize &size);
 
 // ---------------------------------------------------------------- fonts
 // Gives every control of `window` the font name, keeping each control's size unless

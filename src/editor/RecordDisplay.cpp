@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 
 namespace editor {
@@ -94,9 +95,8 @@ bool RecordDisplay::Form_Load() {
             const QRect screen = ui::screenRect(&w_);
             const QSize size = w_.frameSize().isValid() && w_.frameSize().width() > 0 ? w_.frameSize() : w_.size();
             const int left = screen.left() + (screen.width() - size.width()) / 2;
-            const int twipsPerPixel = qRound(ui::TwipsPerInch / ui::screenDpiX());
-            const int screenHeight = screen.height();
-            if (s.TabletModeOn || (twipsPerPixel == 12 && screenHeight < 800))
+            const QScreen *qs = w_.screen();
+            if (opensNearTop(s.TabletModeOn, ui::screenDpiX(), qs ? qs->devicePixelRatio() : 1.0, screen.height()))
                 w_.move(left, screen.top() + ui::twipsToPixelsY(10));
             else
                 w_.move(left, screen.top() + (screen.height() - size.height()) / 2);
@@ -305,6 +305,13 @@ void RecordDisplay::Form_Unload(bool &Cancel) {
     s.PlayFromMain = false;
     if (main && !main->isVisible())
         main->show();
+}
+
+bool RecordDisplay::opensNearTop(bool tablet, double logicalDpi, double pixelRatio, int logicalHeight) {
+    const double ratio = pixelRatio > 0 ? pixelRatio : 1.0;
+    const int twipsPerPixel = logicalDpi > 0 ? qRound(ui::TwipsPerInch / (logicalDpi * ratio)) : 0;
+    const int screenLines = qRound(logicalHeight * ratio);
+    return tablet || (twipsPerPixel == 12 && screenLines < 800);
 }
 
 } // namespace editor

@@ -36,6 +36,12 @@ public:
     // The close sequence; Cancel = true keeps the window open.
     void Form_Unload(bool &Cancel);
 
+    // Whether the window first opens near the top of the screen rather than centred: in tablet
+    // mode, and on a screen of fewer than 800 lines at 120 dots per inch. The lines and the
+    // density are the screen's own, also where the desktop is scaled (a 768-line screen at
+    // 125 % lays windows out in 614 lines of 96 dots per inch).
+    static bool opensNearTop(bool tablet, double logicalDpi, double pixelRatio, int logicalHeight);
+
 private:
     // The duplicate views: the record is shown in boxes that take no typing, and the browse
     // buttons that would fill them are off.

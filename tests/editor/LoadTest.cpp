@@ -4,6 +4,7 @@
 #include "EditorFixture.h"
 
 #include "editor/EditorText.h"
+#include "editor/RecordDisplay.h"
 #include "import/GenreTable.h"
 #include "import/ModM4ATags.h"
 #include "platform/ui/Forms.h"
@@ -278,6 +279,29 @@ TEST_F(EditorTest, TabletModeOpensAtTheTopAndShowsTheKeyboardImage) {
     e->ImageKeyboard_Click();
     EXPECT_EQ(started, 1);
     ui::setOnScreenKeyboardLauncher({});
+}
+
+// The screen's own lines and density decide, also where the desktop is scaled: a 768-line screen
+// at 125 % lays windows out in 614 lines of 96 dots per inch.
+TEST(EditorPlacement, OpensNearTheTopOnTabletsAndOnShortScreensAt120DotsPerInchScaledOrNot) {
+    struct Case {
+        const char *what;
+        bool tablet;
+        double logicalDpi, pixelRatio;
+        int logicalHeight;
+        bool nearTop;
+    };
+    const Case cases[] = {
+        {"768 lines at 96 dpi", false, 96, 1, 768, false},
+        {"768 lines at 120 dpi", false, 120, 1, 768, true},
+        {"768 lines scaled to 125 %", false, 96, 1.25, 614, true},
+        {"1080 lines scaled to 125 %", false, 96, 1.25, 864, false},
+        {"768 lines scaled to 150 %", false, 96, 1.5, 512, false},
+        {"a tablet", true, 96, 1, 1080, true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(editor::RecordDisplay::opensNearTop(c.tablet, c.logicalDpi, c.pixelRatio, c.logicalHeight), c.nearTop)
+            << c.what;
 }
 
 TEST_F(EditorTest, DesktopModeHidesTheKeyboardImage) {

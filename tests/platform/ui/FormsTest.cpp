@@ -407,6 +407,11 @@ TEST_F(FormsTest, AModalDialogIsTiedToTheWindowThatOpenedIt) {
         for (int attempt = 0; attempt < 3; ++attempt) {
             opener.activateWindow();
             if (QTest::qWaitForWindowActive(&opener)) {
+                // Clearing the active window above only told Qt: where the print dialog closed
+                // before the window manager ever gave it the keyboard, the opener kept it all
+                // along, no focus change came, and Qt would go on believing no window is active.
+                if (!QApplication::activeWindow() && QGuiApplication::focusWindow() == opener.windowHandle())
+                    QApplication::setActiveWindow(&opener);
                 QTest::qWait(200);
                 if (opener.isActiveWindow())
                     return true;

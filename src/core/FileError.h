@@ -2,9 +2,10 @@
 // A file-system failure handed back to the caller's own error handling, with the run-time
 // error number the program's messages show (53 file not found, 61 disk full, 70 permission
 // denied, 75 path/file access error).
+#include "platform/NumberedError.h"
+
 #include <QString>
 #include <cerrno>
-#include <stdexcept>
 
 namespace core {
 
@@ -19,16 +20,9 @@ inline bool isDiskFull(int errnum) { return errnum == ENOSPC || errnum == EDQUOT
 // is full (a FAT stick through FUSE says "Operation not permitted").
 bool hasNoRoomFor(const QString &folder, qint64 bytes);
 
-class FileError : public std::runtime_error {
+class FileError : public platform::NumberedError {
 public:
-    FileError(int number, const QString &description)
-        : std::runtime_error(description.toStdString()), number_(number), description_(description) {}
-    int number() const noexcept { return number_; }
-    const QString &description() const noexcept { return description_; }
-
-private:
-    int number_;
-    QString description_;
+    using NumberedError::NumberedError;
 };
 
 } // namespace core

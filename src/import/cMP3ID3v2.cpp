@@ -82,8 +82,7 @@ quint32 synchSafe(const uchar *p) {
 } // namespace
 
 ID3v2Error::ID3v2Error(int number, const QString &description)
-    : std::runtime_error(description.toStdString()), number_(number), description_(description),
-      source_(sourceName()) {}
+    : NumberedError(number, description), source_(sourceName()) {}
 
 QString cMP3ID3v2::Frame(int index) const {
     if (auto id = frameIds_.valueAt(index))

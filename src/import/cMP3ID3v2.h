@@ -26,15 +26,15 @@
 // every value. The comment text joins the COMM values (a leading "eng" dropped) with NUL,
 // carriage return and line feed between them.
 #include "import/KeyedList.h"
+#include "platform/NumberedError.h"
 
 #include <QIODevice>
 #include <QString>
-#include <stdexcept>
 
 namespace import {
 
 // An error of the reader: the number and text of the failure and the reader's source name.
-class ID3v2Error : public std::runtime_error {
+class ID3v2Error : public platform::NumberedError {
 public:
     static constexpr int InvalidArgument = 5;    // a missing key
     static constexpr int OutOfRange = 9;         // a bad position
@@ -43,13 +43,9 @@ public:
     static constexpr int PathFileAccess = 75;
 
     ID3v2Error(int number, const QString &description);
-    int number() const noexcept { return number_; }
-    const QString &description() const noexcept { return description_; }
     const QString &source() const noexcept { return source_; }
 
 private:
-    int number_;
-    QString description_;
     QString source_;
 };
 

@@ -3,25 +3,17 @@
 // its text. 1 is a misuse of the encoder (a bad sampling factor, comment length or table),
 // 6 "Overflow" a picture too large for the file format, 9 "Subscript out of range" a save
 // without samples. File-system failures of a save are core::FileError.
-#include <QString>
-#include <stdexcept>
+#include "platform/NumberedError.h"
 
 namespace pictures {
 
-class PictureError : public std::runtime_error {
+class PictureError : public platform::NumberedError {
 public:
     static constexpr int Misuse = 1;
     static constexpr int Overflow = 6;
     static constexpr int SubscriptOutOfRange = 9;
 
-    PictureError(int number, const QString &description)
-        : std::runtime_error(description.toStdString()), number_(number), description_(description) {}
-    int number() const noexcept { return number_; }
-    const QString &description() const noexcept { return description_; }
-
-private:
-    int number_;
-    QString description_;
+    using NumberedError::NumberedError;
 };
 
 } // namespace pictures

@@ -1,7 +1,8 @@
 #pragma once
 // The one error type of the database layer: a DAO error number and its text.
+#include "platform/NumberedError.h"
+
 #include <QString>
-#include <stdexcept>
 
 namespace platform::db {
 
@@ -36,16 +37,9 @@ inline const QString &tooComplexDescription() {
     return text;
 }
 
-class DbError : public std::runtime_error {
+class DbError : public NumberedError {
 public:
-    DbError(int number, const QString &description)
-        : std::runtime_error(description.toStdString()), number_(number), description_(description) {}
-    int number() const noexcept { return number_; }
-    const QString &description() const noexcept { return description_; }
-
-private:
-    int number_;
-    QString description_;
+    using NumberedError::NumberedError;
 };
 
 // The text a message shows for a caught error: a database error's own description, otherwise

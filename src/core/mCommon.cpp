@@ -113,14 +113,25 @@ bool ContainsQuote(const QString &text) {
     return false;
 }
 
-QString TrimBlanks(const QString &text) {
-    qsizetype b = 0, e = text.size();
-    while (b < e && text.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && text.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return text.mid(b, e - b);
+QString TrimBlanks(const QString &text) { return TrimLeadingBlanks(TrimTrailingBlanks(text)); }
+
+QString TrimLeadingBlanks(const QString &text) {
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i) == QLatin1Char(' '))
+        ++i;
+    return text.mid(i);
 }
+
+QString TrimTrailingBlanks(const QString &text) {
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return text.left(n);
+}
+
+bool AboveBlank(const QString &text) { return text > QStringLiteral(" "); }
+
+bool AboveBlankNotWhiteOnly(const QString &text) { return AboveBlank(text) && !text.trimmed().isEmpty(); }
 
 qsizetype FindOutsideQuotes(const QString &text, const QString &words) {
     QChar quote;

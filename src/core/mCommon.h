@@ -40,6 +40,17 @@ bool ContainsQuote(const QString &text);
 
 // The text without leading and trailing blanks (blanks only, not other white space).
 QString TrimBlanks(const QString &text);
+// The text without its leading blanks only (trailing ones and other white space stay).
+QString TrimLeadingBlanks(const QString &text);
+// The text without its trailing blanks only (leading ones and other white space stay).
+QString TrimTrailingBlanks(const QString &text);
+
+// True when the text sorts above a single blank by character codes: not empty, not one blank,
+// not led by a control character. Two blanks, or a blank and a tab, sort above.
+bool AboveBlank(const QString &text);
+// AboveBlank, and the text holds more than white space: a name of blanks only is refused,
+// since it would be stored empty.
+bool AboveBlankNotWhiteOnly(const QString &text);
 
 // Position of the first `words` (case-blind) that stands outside a quoted literal of an SQL or
 // criteria text, or -1. A literal is quoted with ' or ", and a doubled quote inside it stands for

@@ -25,18 +25,12 @@ namespace editor {
 namespace ui = platform::ui;
 namespace db = platform::db;
 using mCommon::TrimBlanks;
+using mCommon::TrimLeadingBlanks;
 using songlist::NameList;
 
 namespace {
 
 const QString kRecordId = QStringLiteral("RecordID");
-
-QString withoutLeadingBlanks(const QString &text) {
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i) == QLatin1Char(' '))
-        ++i;
-    return text.mid(i);
-}
 
 void showError(const std::exception &e) {
     ui::msgBox(db::errorText(e), ui::Buttons::OK, ui::Icon::None, QStringLiteral("Error"));
@@ -148,7 +142,7 @@ bool RecordNavigation::leaveShownRecord(bool &written) {
     if (gridIsEmpty())
         return false;
     if (s.RecordChanged) {
-        if (withoutLeadingBlanks(w_.txtSongName->text()).isEmpty()) {
+        if (TrimLeadingBlanks(w_.txtSongName->text()).isEmpty()) {
             ui::msgBox(QStringLiteral("You have made changes to the existing record, but it cannot be saved because "
                                       "it does not have a Song Name."),
                        ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("Critical data was not supplied"));
@@ -222,7 +216,7 @@ void RecordNavigation::cmdDelete_Click() {
                    ui::Icon::Critical, QStringLiteral("New record not saved yet"));
         return;
     }
-    if (withoutLeadingBlanks(w_.txtSongName->text()).isEmpty()) {
+    if (TrimLeadingBlanks(w_.txtSongName->text()).isEmpty()) {
         ui::msgBox(QStringLiteral("Name is blank."), ui::Buttons::OK, ui::Icon::Information,
                    QStringLiteral("No record deleted"));
         return;

@@ -24,19 +24,13 @@ namespace editor {
 namespace ui = platform::ui;
 namespace db = platform::db;
 using mCommon::TrimBlanks;
+using mCommon::TrimLeadingBlanks;
 using songlist::NameList;
 
 namespace {
 
 // A field of the grid's current row, the edited song's stored value.
 QVariant stored(const char *field) { return mainGridRows().value(QString::fromLatin1(field)); }
-
-QString withoutLeadingBlanks(const QString &text) {
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i) == QLatin1Char(' '))
-        ++i;
-    return text.mid(i);
-}
 
 void refuse(const QString &text, const QString &title, ui::Icon icon = ui::Icon::Exclamation) {
     ui::msgBox(text, ui::Buttons::OK, icon, title);
@@ -133,7 +127,7 @@ SaveCommand::Result SaveCommand::checkAndWrite() {
     if (main && NameEdit::isDuplicateView(main->Data1->recordSource()))
         s.RecordChanged = false; // nothing is written there: the window just closes
 
-    if (withoutLeadingBlanks(w_.txtSongName->text()).isEmpty()) {
+    if (TrimLeadingBlanks(w_.txtSongName->text()).isEmpty()) {
         refuse(QStringLiteral("You cannot add a Song that does not have a Name."),
                QStringLiteral("Song Name was not specified"));
         return Result::Refused;

@@ -35,12 +35,6 @@ QString productName() { return g().ProductName; }
 
 void trapMessage(const std::exception &e) { ui::msgBox(db::errorText(e), ui::Buttons::OK, ui::Icon::None, productName()); }
 
-QString withoutTrailingBlanks(QString s) {
-    while (!s.isEmpty() && s.back() == QLatin1Char(' '))
-        s.chop(1);
-    return s;
-}
-
 constexpr int kBookmark = Qt::UserRole + 1;
 
 // A title the quote rule refuses: a quote or an apostrophe would break every lookup by title,
@@ -368,7 +362,7 @@ bool MemoForm::cmbTitle_Validate() {
             cmbTitle->setEditText(name);
             return true;
         }
-        const QString newName = withoutTrailingBlanks(text);
+        const QString newName = mCommon::TrimTrailingBlanks(text);
         if (name == newName)
             return false;
         NoteRecords->edit();
@@ -417,7 +411,7 @@ void MemoForm::cmdAdd_Click() {
     try {
         NoteRecords->addNew();
         NoteRecords->setValue(QStringLiteral("Type"), QString::fromLatin1(core::SettingsRows::Note));
-        NoteRecords->setValue(QStringLiteral("Name"), withoutTrailingBlanks(answer));
+        NoteRecords->setValue(QStringLiteral("Name"), mCommon::TrimTrailingBlanks(answer));
         txtNotes->setTextRTF(QString());
         NoteRecords->update();
         NoteChanged = false;

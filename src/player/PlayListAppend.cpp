@@ -1,6 +1,7 @@
 #include "player/PlayListAppend.h"
 
 #include "core/AppState.h"
+#include "core/mCommon.h"
 #include "core/modMain.h"
 #include "editor/NameEdit.h"
 #include "platform/ui/DataControl.h"
@@ -39,11 +40,11 @@ std::optional<TrackFields> checkedGridSong(const QString &saved) {
     auto *main = songlist::NameList::instance();
     if (!main || !main->Data1->hasCurrentRow())
         return std::nullopt;
-    if (!aboveBlank(main->currentText(QStringLiteral("FileName")))) {
+    if (!mCommon::AboveBlankNotWhiteOnly(main->currentText(QStringLiteral("FileName")))) {
         notAdded(QStringLiteral("No ") + saved + QStringLiteral("File Name exists for this record, so not added to Play List."));
         return std::nullopt;
     }
-    if (!aboveBlank(main->currentText(QStringLiteral("PathName")))) {
+    if (!mCommon::AboveBlankNotWhiteOnly(main->currentText(QStringLiteral("PathName")))) {
         notAdded(QStringLiteral("No ") + saved +
                  QStringLiteral("Path Name (folder) exists for this record, so not added to Play List."));
         return std::nullopt;

@@ -122,7 +122,7 @@ QString PlayListFiles::startFolder() {
 void PlayListFiles::mnuFileMakePlayListFile_Click() {
     auto &s = g();
     const QString listName = w_.cmbHeader->currentText();
-    if (!aboveBlank(listName))
+    if (!mCommon::AboveBlankNotWhiteOnly(listName))
         return;
     const long listId = w_.chosenListId();
 

@@ -118,12 +118,12 @@ void PlayListReports::mnuFileDisplayOnly_Click() {
 // ============================================================================ reports
 
 void PlayListReports::mnuReportsDetail_Click() {
-    if (aboveBlank(g().CurrentPlayList))
+    if (mCommon::AboveBlankNotWhiteOnly(g().CurrentPlayList))
         PrintPlayList(QStringLiteral("Detail"));
 }
 
 void PlayListReports::mnuReportsDetailWithFilenames_Click() {
-    if (aboveBlank(g().CurrentPlayList))
+    if (mCommon::AboveBlankNotWhiteOnly(g().CurrentPlayList))
         PrintPlayList(QStringLiteral("DetailWithFileNames"));
 }
 

@@ -12,17 +12,6 @@
 
 namespace player {
 
-// The play-list windows' test for a typed or stored text that holds something: more than a
-// single blank, and not blanks only (a name of blanks would be stored empty).
-inline bool aboveBlank(const QString &s) { return s > QStringLiteral(" ") && !s.trimmed().isEmpty(); }
-// The text without its trailing blanks (leading blanks stay), as names are stored.
-inline QString trimRight(const QString &s) {
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return s.left(n);
-}
-
 struct TrackFields {
     QString SongTitle;
     QVariant ArtistName, AlbumName, Track, FileName, Duration, Year, Rating, ContactRecordID, Notes;

@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/frmHelp.h"
+#include "core/mCommon.h"
 #include "core/modMain.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DragListWidget.h"
@@ -202,7 +203,7 @@ void frmPlayList::load() {
         "To delete a song, right-click a song and choose Delete from the pop-up menu.")));
 
     // A remembered list that no longer exists counts as none, and is forgotten.
-    bool remembered = aboveBlank(s.CurrentPlayList);
+    bool remembered = mCommon::AboveBlankNotWhiteOnly(s.CurrentPlayList);
     if (remembered && cmbHeader->findText(s.CurrentPlayList, Qt::MatchFixedString) < 0) {
         s.CurrentPlayList.clear();
         remembered = false;
@@ -220,7 +221,7 @@ void frmPlayList::load() {
         for (QAction *a : {mnuEditDelete, mnuEditPlayList, mnuAddAllSongs, mnuFileDisplayOnly, mnuFilePopulate})
             a->setEnabled(false);
         cmdOK->setEnabled(false);
-        const bool listsExist = cmbHeader->count() > 0 && aboveBlank(cmbHeader->itemText(0));
+        const bool listsExist = cmbHeader->count() > 0 && mCommon::AboveBlankNotWhiteOnly(cmbHeader->itemText(0));
         if (listsExist) {
             lblMsg->setText(QStringLiteral("Select a play list."));
         } else {
@@ -243,7 +244,7 @@ void frmPlayList::load() {
         }
     } else {
         setWindowTitle(QStringLiteral("Play Lists"));
-        if (aboveBlank(s.CurrentPlayList))
+        if (mCommon::AboveBlankNotWhiteOnly(s.CurrentPlayList))
             lblMsg->clear();
         cmdOK->setEnabled(false);
     }
@@ -444,7 +445,7 @@ void frmPlayList::lbDetail_Click() {
     if (!text.isEmpty()) {
         mnuEditEditSong->setEnabled(true);
         s.StopPlayOneByOne = false;
-    } else if (aboveBlank(firstLine(lbDetail))) {
+    } else if (mCommon::AboveBlankNotWhiteOnly(firstLine(lbDetail))) {
         selectLastTrack();
         s.StopPlayOneByOne = true;
     }
@@ -521,7 +522,7 @@ void frmPlayList::cmdAddHeader_Click() {
 void frmPlayList::cmdOK_Click() {
     savePendingDrag();
     auto &s = g();
-    if (!aboveBlank(s.CurrentPlayList))
+    if (!mCommon::AboveBlankNotWhiteOnly(s.CurrentPlayList))
         return;
     db::Recordset *grid = mainGridRecordset();
     if (!grid || grid->bof() || grid->eof())
@@ -621,7 +622,7 @@ void frmPlayList::mnuAddAllSongs_Click() {
             n + QStringLiteral(".\r\n\r\nAre you sure?"),
         ui::Buttons::YesNo, ui::Icon::None, QStringLiteral("Confirm Adding All *") + n + QStringLiteral("* Songs To Play List"),
         ui::DefaultButton::Second);
-    if (a != ui::Answer::Yes || !aboveBlank(s.CurrentPlayList) || key <= 0 || count == 0)
+    if (a != ui::Answer::Yes || !mCommon::AboveBlankNotWhiteOnly(s.CurrentPlayList) || key <= 0 || count == 0)
         return;
     QList<TrackFields> tracks;
     tracks.reserve(count);

@@ -86,7 +86,8 @@ void frmPlayListDetail::cmdOK_Click() {
     auto &s = g();
     const QString caption = windowTitle();
     if (caption == QLatin1String(AddCaption)) {
-        if (!aboveBlank(txtSongName->text()) || !aboveBlank(txtFileName->text())) {
+        if (!mCommon::AboveBlankNotWhiteOnly(txtSongName->text()) ||
+            !mCommon::AboveBlankNotWhiteOnly(txtFileName->text())) {
             ui::msgBox(QStringLiteral("You must enter both a Song Name and a File Name for this new song."),
                        ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("Name not specified"));
             txtSongName->setFocus();
@@ -94,15 +95,15 @@ void frmPlayListDetail::cmdOK_Click() {
         }
         txtSongName->setText(txtSongName->text().replace(QLatin1Char('"'), QLatin1Char('\'')));
         TrackFields f;
-        f.SongTitle = trimRight(txtSongName->text());
-        f.FileName = trimRight(txtFileName->text());
-        f.ArtistName = trimRight(txtArtistName->text());
+        f.SongTitle = mCommon::TrimTrailingBlanks(txtSongName->text());
+        f.FileName = mCommon::TrimTrailingBlanks(txtFileName->text());
+        f.ArtistName = mCommon::TrimTrailingBlanks(txtArtistName->text());
         f.Notes = txtNotes->text() + QLatin1String(NotesSuffix);
         // Numbered after the table's highest track, not the line count, so a gap is never reused.
         const long id = PlayListStore::appendTracks(*s.Db, w->chosenListId(), {f});
         finish(id);
     } else if (caption == QLatin1String(EditCaption)) {
-        if (!aboveBlank(txtSongName->text())) {
+        if (!mCommon::AboveBlankNotWhiteOnly(txtSongName->text())) {
             ui::msgBox(QStringLiteral("The song name cannot be blank."), ui::Buttons::OK, ui::Icon::Exclamation,
                        QStringLiteral("Name not specified"));
             txtSongName->setFocus();
@@ -120,9 +121,9 @@ void frmPlayListDetail::cmdOK_Click() {
             return;
         }
         rs->edit();
-        rs->setValue(QStringLiteral("SongTitle"), trimRight(txtSongName->text()));
-        rs->setValue(QStringLiteral("FileName"), trimRight(txtFileName->text()));
-        rs->setValue(QStringLiteral("ArtistName"), trimRight(txtArtistName->text()));
+        rs->setValue(QStringLiteral("SongTitle"), mCommon::TrimTrailingBlanks(txtSongName->text()));
+        rs->setValue(QStringLiteral("FileName"), mCommon::TrimTrailingBlanks(txtFileName->text()));
+        rs->setValue(QStringLiteral("ArtistName"), mCommon::TrimTrailingBlanks(txtArtistName->text()));
         rs->setValue(QStringLiteral("Notes"), txtNotes->text());
         rs->setValue(QStringLiteral("LastUpdated"), QDateTime::currentDateTime());
         rs->update();
@@ -149,7 +150,7 @@ void frmPlayListDetail::cmdCancel_Click() { close(); }
 void frmPlayListDetail::cmdBrowse_Click() {
     ui::FileDialogRequest r;
     const QString current = txtFileName->text();
-    if (aboveBlank(current)) {
+    if (mCommon::AboveBlankNotWhiteOnly(current)) {
         // "\\" is a legal character of a name here, not a separator.
         const qsizetype cut = current.lastIndexOf(QLatin1Char('/'));
         if (cut >= 0 && mCommon::FolderExists(current.left(cut + 1)))
@@ -166,7 +167,7 @@ void frmPlayListDetail::cmdBrowse_Click() {
 
 bool frmPlayListDetail::txtFileName_Validate() {
     const QString name = txtFileName->text();
-    if (aboveBlank(name) && !mCommon::FileExists(name))
+    if (mCommon::AboveBlankNotWhiteOnly(name) && !mCommon::FileExists(name))
         ui::msgBox(QStringLiteral("Warning!  The file name \"") + name + QStringLiteral("\" does not exist!"),
                    ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("File not found"));
     return false;

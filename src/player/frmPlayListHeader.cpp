@@ -1,6 +1,7 @@
 #include "player/frmPlayListHeader.h"
 
 #include "core/AppState.h"
+#include "core/mCommon.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/PromptService.h"
 #include "player/PlayListErrors.h"
@@ -68,19 +69,19 @@ frmPlayList *frmPlayListHeader::owner() const { return ui::findForm<frmPlayList>
 void frmPlayListHeader::cmdOK_Click() {
     const QString caption = windowTitle();
     if (caption == QLatin1String(AddCaption)) {
-        if (!aboveBlank(txtPlayListName->text())) {
+        if (!mCommon::AboveBlankNotWhiteOnly(txtPlayListName->text())) {
             ui::msgBox(QStringLiteral("You must enter a name for this new Play List."), ui::Buttons::OK,
                        ui::Icon::Exclamation, QStringLiteral("Name not specified"));
             txtPlayListName->setFocus();
             return;
         }
         txtPlayListName->setText(txtPlayListName->text().replace(QLatin1Char('"'), QLatin1Char('\'')));
-        addList(trimRight(txtPlayListName->text()));
+        addList(mCommon::TrimTrailingBlanks(txtPlayListName->text()));
     } else if (caption == QLatin1String(EditCaption)) {
-        if (EditListID <= 0 || !aboveBlank(txtPlayListName->text()))
+        if (EditListID <= 0 || !mCommon::AboveBlankNotWhiteOnly(txtPlayListName->text()))
             return;
         txtPlayListName->setText(txtPlayListName->text().replace(QLatin1Char('"'), QLatin1Char('\'')));
-        saveList(trimRight(txtPlayListName->text()));
+        saveList(mCommon::TrimTrailingBlanks(txtPlayListName->text()));
     }
 }
 

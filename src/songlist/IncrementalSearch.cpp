@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/MSendInput.h"
+#include "core/mCommon.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/MousePointer.h"
@@ -19,18 +20,6 @@
 namespace songlist {
 
 namespace ui = platform::ui;
-
-namespace {
-
-// VB's RTrim: trailing blanks only.
-QString trimTrailingBlanks(const QString &s) {
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return s.left(n);
-}
-
-} // namespace
 
 QString IncrementalSearch::criteria(const QString &indexName, const QString &text) {
     // The text stays inside its literal whatever it holds: a quote in it is doubled.
@@ -84,7 +73,8 @@ void IncrementalSearch::Change() {
             const QString index = s.ContactsTable ? w_.sortIndex() : QString();
             // A date is looked for as the grid shows it (with a four-digit year), however the
             // user wrote the year.
-            const QString searched = date ? platform::db::jet::localeDateText(*date) : trimTrailingBlanks(text);
+            const QString searched =
+                date ? platform::db::jet::localeDateText(*date) : mCommon::TrimTrailingBlanks(text);
             s.LocateCriteria = criteria(index, searched);
             locate(*w_.Data1, s.LocateCriteria);
         }

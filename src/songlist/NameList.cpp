@@ -9,6 +9,7 @@
 #include "core/RegistryOptions.h"
 #include "core/Rnd.h"
 #include "core/SettingsRows.h"
+#include "core/mCommon.h"
 #include "core/mMouseScrollWheel.h"
 #include "core/modMain.h"
 #include "platform/ui/MousePointer.h"
@@ -45,9 +46,6 @@ void showDbError(const db::DbError &e) {
     ui::msgBox(e.description() + QStringLiteral("    Error number: ") + QString::number(e.number()), ui::Buttons::OK,
                ui::Icon::Critical, QStringLiteral("Error"));
 }
-
-// The one-blank comparison the window uses to tell an empty text.
-bool aboveBlank(const QString &s) { return s > QStringLiteral(" "); }
 
 bool settingIsOn(const QString &text) {
     const QString t = text.trimmed();
@@ -141,7 +139,7 @@ QString NameList::currentText(const QString &field) const {
 }
 
 void NameList::showArtistButton(const QString &artist, double extraTwips) {
-    if (!aboveBlank(artist)) {
+    if (!mCommon::AboveBlank(artist)) {
         cmdShowArtistSongs->hide();
         return;
     }
@@ -333,7 +331,7 @@ void NameList::showViewState() {
         cmdPlay->setEnabled(true);
         cmdPlayAll->setEnabled(true);
         cmdShowArtistSongs->setVisible(!cmdShowArtistSongs->text().isEmpty() &&
-                                        aboveBlank(currentText(QStringLiteral("Artist"))));
+                                       mCommon::AboveBlank(currentText(QStringLiteral("Artist"))));
     }
     if (lblCategory->text().left(18) == QLatin1String("Records containing") && !AddRunInThisView)
         cmdAdd->setEnabled(false);

@@ -34,17 +34,9 @@ QString field(const platform::db::Recordset &rs, const char *name) {
     return modMain::NullToEmpty(rs.value(QString::fromLatin1(name))).toString();
 }
 
-// VB's LTrim: leading blanks only.
-QString trimLeadingBlanks(const QString &s) {
-    qsizetype i = 0;
-    while (i < s.size() && s.at(i) == QLatin1Char(' '))
-        ++i;
-    return s.mid(i);
-}
-
 // The last line of the name box: the file's folder and name.
 QString nameBoxPath(const platform::db::Recordset &rs) {
-    return trimLeadingBlanks(capped(field(rs, "PathName")) + capped(field(rs, "FileName")));
+    return mCommon::TrimLeadingBlanks(capped(field(rs, "PathName")) + capped(field(rs, "FileName")));
 }
 
 } // namespace
@@ -71,8 +63,8 @@ QString SelectionMarks::toggleMark(platform::db::Recordset &rs) {
 QString SelectionMarks::nameBoxText(const platform::db::Recordset &rs) {
     const QString crlf = QStringLiteral("\r\n");
     QString out;
-    const QString a = trimLeadingBlanks(capped(field(rs, "SongName")) + crlf + capped(field(rs, "Artist")) + crlf +
-                                        capped(field(rs, "AlbumName")));
+    const QString a = mCommon::TrimLeadingBlanks(capped(field(rs, "SongName")) + crlf + capped(field(rs, "Artist")) +
+                                                 crlf + capped(field(rs, "AlbumName")));
     if (!a.isEmpty())
         out = a;
     const QString b = nameBoxPath(rs);

@@ -163,18 +163,49 @@ TEST_F(SharedProcedures, QuotesAndTrailingSlash) {
     EXPECT_EQ(e, "");
 }
 
-// Tabs, line ends and no-break spaces are part of what the user typed or a tag holds.
-TEST_F(SharedProcedures, TrimBlanksTakesOffBlanksAndNoOtherWhiteSpace) {
-    const std::pair<QString, QString> cases[] = {
-        {"  Song  name ", "Song  name"},
-        {"   ", ""},
-        {"", ""},
-        {"\tSong\r\n", "\tSong\r\n"},
-        {" \tSong ", "\tSong"},
-        {QString::fromUtf8(" \u00a0Song "), QString::fromUtf8("\u00a0Song")},
+// Tabs, line ends and no-break spaces are part of what the user typed or a tag holds; a trim of
+// one side leaves the other side's blanks, which stored names keep.
+TEST_F(SharedProcedures, TrimsTakeOffBlanksOnTheirSidesAndNoOtherWhiteSpace) {
+    struct Case {
+        QString text, both, leading, trailing;
     };
-    for (const auto &[text, trimmed] : cases)
-        EXPECT_EQ(mCommon::TrimBlanks(text), trimmed) << text.toStdString();
+    const Case cases[] = {
+        {"  Song  name ", "Song  name", "Song  name ", "  Song  name"},
+        {"   ", "", "", ""},
+        {"", "", "", ""},
+        {"\tSong\r\n", "\tSong\r\n", "\tSong\r\n", "\tSong\r\n"},
+        {" \tSong ", "\tSong", "\tSong ", " \tSong"},
+        {QString::fromUtf8(" \u00a0Song "), QString::fromUtf8("\u00a0Song"), QString::fromUtf8("\u00a0Song "),
+         QString::fromUtf8(" \u00a0Song")},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(mCommon::TrimBlanks(c.text), c.both) << c.text.toStdString();
+        EXPECT_EQ(mCommon::TrimLeadingBlanks(c.text), c.leading) << c.text.toStdString();
+        EXPECT_EQ(mCommon::TrimTrailingBlanks(c.text), c.trailing) << c.text.toStdString();
+    }
+}
+
+// A text of one blank is empty to both tests; a text of blanks or other white space only holds
+// no name, though it sorts above one blank.
+TEST_F(SharedProcedures, AboveBlankAndAboveBlankNotWhiteOnlyTellEmptyTexts) {
+    struct Case {
+        QString text;
+        bool above, notWhiteOnly;
+    };
+    const Case cases[] = {
+        {"", false, false},
+        {" ", false, false},
+        {"\tSong", false, false},
+        {"  ", true, false},
+        {" \t", true, false},
+        {QString::fromUtf8("\u00a0"), true, false},
+        {" Song", true, true},
+        {"!", true, true},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(mCommon::AboveBlank(c.text), c.above) << c.text.toStdString();
+        EXPECT_EQ(mCommon::AboveBlankNotWhiteOnly(c.text), c.notWhiteOnly) << c.text.toStdString();
+    }
 }
 
 TEST_F(SharedProcedures, KillFileDeletesReadOnlyFilesAndIgnoresMissingOnes) {

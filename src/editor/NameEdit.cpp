@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/modMain.h"
+#include "editor/EditorState.h"
 #include "editor/FieldRules.h"
 #include "editor/PictureSlots.h"
 #include "editor/RecordDisplay.h"
@@ -466,7 +467,7 @@ void NameEdit::wireFieldRules() {
 
 // The change family: every change of a field, by the user or by code, marks the record changed.
 void NameEdit::wireChanges() {
-    auto mark = [] { core::g().RecordChanged = true; };
+    auto mark = [] { markRecordChanged(); };
     for (QLineEdit *e : {txtAlbum, txtBitrate, txtCode, txtDuration, txtFileName, txtFileSize, txtPathName,
                          txtPurchaseDate, txtDate2_Desc, txtDate2, txtBPM, txtID, txtSongName, txtArtist,
                          txtComposer, txtTrackText, txtYear, txtMiscField1, txtMiscField1_Desc, txtMiscField2,

@@ -1,6 +1,7 @@
 #include "notes/NotesForm.h"
 
 #include "core/AppState.h"
+#include "editor/EditorState.h"
 #include "editor/NameEdit.h"
 #include "platform/ui/OnScreenKeyboard.h"
 
@@ -69,7 +70,7 @@ void NotesForm::Form_Load() {
     const QPlainTextEdit *source = editorNotes();
     // The raw text, so non-breaking spaces and line separators pass both ways unchanged.
     txtNotes->setPlainText(source ? source->document()->toRawText() : QString());
-    s.RecordChanged = kept;
+    editor::restoreRecordChanged(kept);
 
     // A top of 0 (never closed) or of 10 twips (the tablet placement) places the window afresh;
     // the screen keeps whole pixels, so 10 twips come back as the pixel they were put on.
@@ -91,7 +92,7 @@ void NotesForm::Form_Load() {
     ui::applyScreenFont(this, s.ScreenFontName);
 }
 
-void NotesForm::txtNotes_Change() { g().RecordChanged = true; }
+void NotesForm::txtNotes_Change() { editor::markRecordChanged(); }
 
 void NotesForm::formUnload() {
     auto &s = g();

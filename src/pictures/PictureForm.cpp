@@ -6,6 +6,7 @@
 #include "core/PictureFormats.h"
 #include "core/StartFolders.h"
 #include "core/mCommon.h"
+#include "editor/EditorState.h"
 #include "pictures/MainWindowPictures.h"
 #include "pictures/PictureError.h"
 #include "pictures/PictureFiles.h"
@@ -511,7 +512,7 @@ void PictureForm::cmdDelete_Click() {
         return;
     }
     s.PictureChanged = true;
-    s.RecordChanged = true;
+    editor::markRecordChanged();
     if (QLineEdit *b = slotBox(s.CurrentPictureSlot))
         b->clear();
     deleted_ = true;
@@ -558,13 +559,13 @@ void PictureForm::storeOnClosing() {
         }
         storeJpeg(box_, target);
         if (PictureChanged)
-            s.RecordChanged = true;
+            editor::markRecordChanged();
     }
     if (QLineEdit *b = slotBox(s.CurrentPictureSlot)) {
         if (b->text() != S) {
             b->setText(S);
             s.PictureChanged = true;
-            s.RecordChanged = true;
+            editor::markRecordChanged();
         }
     }
 }

@@ -91,16 +91,15 @@ void IncrementalSearch::KeyPress(int &KeyAscii) {
     if (KeyAscii != 13)
         return;
     KeyAscii = 0;
-    auto &s = core::g();
     w_.Table1->setFocus();
     // With no row to open, the edit command says why instead of the editor failing to load one.
     if (w_.recordCount() <= 0) {
         w_.cmdEdit_Click();
         return;
     }
-    s.EditingExistingRecord = true;
+    OtherWindows::setEditorOnExistingRecord(true);
     OtherWindows::open(QString::fromLatin1(OtherWindows::NameEdit));
-    s.EditingExistingRecord = false;
+    OtherWindows::setEditorOnExistingRecord(false);
 }
 
 std::function<IncrementalSearch::InputDevices()> &IncrementalSearch::inputDevicesHook() {

@@ -1,5 +1,7 @@
 #include "songlist/OtherWindows.h"
 
+#include "core/AppState.h"
+
 #include <QHash>
 
 namespace songlist {
@@ -30,5 +32,7 @@ bool OtherWindows::open(const QString &name, const QString &caption) {
 }
 
 void OtherWindows::clear() { openers().clear(); }
+
+void OtherWindows::setEditorOnExistingRecord(bool existing) { core::g().EditingExistingRecord = existing; }
 
 } // namespace songlist

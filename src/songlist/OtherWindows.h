@@ -72,6 +72,12 @@ public:
     static bool open(const QString &name, const QString &caption = {});
     // Removes every opener (tests).
     static void clear();
+
+    // Hands the song editor its mode before it opens: an existing record (the grid's current
+    // row) or a new one, and takes it back after. The editor owns the mode and switches it while
+    // open; the main window goes through here because it cannot call the editor, whose library
+    // stands on this one.
+    static void setEditorOnExistingRecord(bool existing);
 };
 
 } // namespace songlist

@@ -33,7 +33,7 @@ void RecordCommands::cmdAdd_Click() {
                    ui::Icon::Information, QStringLiteral("Add not allowed"));
         return;
     }
-    s.EditingExistingRecord = false;
+    OtherWindows::setEditorOnExistingRecord(false);
     w_.MarkColumnClicked = false;
     QPushButton *const buttons[] = {w_.cmdDelete, w_.cmdAdd, w_.cmdEdit, w_.cmdExit};
     for (auto *b : buttons)
@@ -59,7 +59,7 @@ void RecordCommands::cmdEdit_Click() {
         w_.MarkColumnClicked = false;
         if (w_.recordCount() > 0) {
             ui::setMousePointer(ui::MousePointer::Hourglass);
-            s.EditingExistingRecord = true;
+            OtherWindows::setEditorOnExistingRecord(true);
             const bool addWasEnabled = w_.cmdAdd->isEnabled();
             // The editor sets the normal pointer when it loads; without one nothing else would.
             if (!OtherWindows::open(QString::fromLatin1(OtherWindows::NameEdit),
@@ -67,7 +67,7 @@ void RecordCommands::cmdEdit_Click() {
                 ui::setMousePointer(ui::MousePointer::Default);
             if (!s.PlayFromEditor) {
                 w_.cmdAdd->setEnabled(addWasEnabled);
-                s.EditingExistingRecord = false;
+                OtherWindows::setEditorOnExistingRecord(false);
             } else {
                 s.PlayFromEditor = false;
             }

@@ -667,14 +667,13 @@ void frmPlayList::mnuEditDeleteSong_Click() {
                    QStringLiteral("No song selected"));
         return;
     }
-    s.Db->execute(QStringLiteral("Delete from tblPlayListDetail Where ListID=") + QString::number(chosenListId()) +
-                      QStringLiteral(" and ListTrackID = ") +
-                      QString::number(lbDetail->item(r)->data(TrackData).toLongLong()),
-                  db::FailOnError);
+    // A failure leaves the track stored and shown.
+    const bool tracksLeft =
+        PlayListStore::deleteTrack(*s.Db, chosenListId(), long(lbDetail->item(r)->data(TrackData).toLongLong()));
     loading_ = true;
     delete lbDetail->takeItem(r);
     loading_ = false;
-    if (PlayListStore::renumber(*s.Db, chosenListId()))
+    if (tracksLeft)
         LoadDetailListbox();
     if (firstLine(lbDetail).isEmpty()) {
         setTrackCommands(false);

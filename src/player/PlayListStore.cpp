@@ -207,6 +207,25 @@ long PlayListStore::findList(db::Database &d, const QString &name, long exceptId
     return id;
 }
 
+bool PlayListStore::editTrack(db::Database &d, long listId, long trackId, const TrackFields &f) {
+    auto rs = d.openRecordset(QStringLiteral("Select * From tblPlayListDetail where ListID=") +
+                              QString::number(listId) + QStringLiteral(" and ListTrackID = ") +
+                              QString::number(trackId));
+    if (rs->eof()) {
+        rs->close();
+        return false;
+    }
+    rs->edit();
+    rs->setValue(QStringLiteral("SongTitle"), f.SongTitle);
+    rs->setValue(QStringLiteral("FileName"), f.FileName);
+    rs->setValue(QStringLiteral("ArtistName"), f.ArtistName);
+    rs->setValue(QStringLiteral("Notes"), f.Notes);
+    rs->setValue(QStringLiteral("LastUpdated"), QDateTime::currentDateTime());
+    rs->update();
+    rs->close();
+    return true;
+}
+
 void PlayListStore::addList(db::Database &d, const QString &name, const QString &notes) {
     auto rs = d.openRecordset(QStringLiteral("select * from tblPlayListHeader Where ListID=0"));
     rs->addNew();

@@ -68,6 +68,9 @@ public:
     // undoes the pass too and is passed on.
     static ReorderResult reorder(platform::db::Database &db, long listId, const QList<TrackLine> &lines,
                                  QString *missing = nullptr);
+    // Gives the track numbered `trackId` the song title, file, artist and notes of `f`, stamped
+    // now. False (and nothing written) when the list holds no such track.
+    static bool editTrack(platform::db::Database &db, long listId, long trackId, const TrackFields &f);
     // Removes the list and its tracks together (one transaction; a failure undoes both).
     static void deleteList(platform::db::Database &db, long listId);
     // Adds a list of this name and notes, stamped now. The caller has checked the name is free.

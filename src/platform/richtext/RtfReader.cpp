@@ -219,6 +219,13 @@ private:
     void control();
     void word(QByteArrayView name, bool hasParam, qint64 param, qsizetype at);
     void wordInGroup(QByteArrayView name, bool hasParam, qint64 param, qsizetype at);
+    void unicodeWord(Group &g, qint64 param);
+    bool destinationWord(Group &g, QByteArrayView w, bool hasParam, qint64 param);
+    void pictureWord(QByteArrayView w, bool hasParam, qint64 param);
+    bool startsDestination(Group &g, QByteArrayView w);
+    bool textWord(QByteArrayView w);
+    bool formatWord(Group &g, QByteArrayView w, bool hasParam, qint64 param);
+    void documentWord(QByteArrayView w, qint64 param, qsizetype at);
     void symbol(uchar c, qsizetype at);
     void byte(uchar c);
     void rawHigh();
@@ -462,25 +469,7 @@ void Parser::wordInGroup(QByteArrayView w, bool hasParam, qint64 param, qsizetyp
     if (g.dest == Dest::Skip)
         return;
     if (w == "u") {
-        if (g.dest == Dest::Text || g.dest == Dest::FontTable) {
-            const qint64 v = param < 0 ? param + 65536 : param;
-            const char16_t u = (v < 0 || v > 0xFFFF) ? char16_t(0xFFFD) : char16_t(v);
-            if (QChar::isHighSurrogate(u)) {
-                flushHigh();
-                high_ = u;
-            } else if (QChar::isLowSurrogate(u)) {
-                if (high_) {
-                    const char32_t full = QChar::surrogateToUcs4(high_, u);
-                    high_ = 0;
-                    put(full);
-                } else {
-                    put(0xFFFD);
-                }
-            } else {
-                put(u);
-            }
-        }
-        skip_ = g.uc;
+        unicodeWord(g, param);
         return;
     }
     if (w == "uc") {
@@ -503,6 +492,45 @@ void Parser::wordInGroup(QByteArrayView w, bool hasParam, qint64 param, qsizetyp
         g.dest = Dest::Skip;
         return;
     }
+    if (destinationWord(g, w, hasParam, param))
+        return;
+
+    // Document text and its formatting.
+    if (startsDestination(g, w))
+        return;
+    if (textWord(w))
+        return;
+    if (formatWord(g, w, hasParam, param))
+        return;
+    documentWord(w, param, at);
+}
+
+// \u: a UTF-16 unit (negative above 32767), then `uc` fallback units to skip.
+void Parser::unicodeWord(Group &g, qint64 param) {
+    if (g.dest == Dest::Text || g.dest == Dest::FontTable) {
+        const qint64 v = param < 0 ? param + 65536 : param;
+        const char16_t u = (v < 0 || v > 0xFFFF) ? char16_t(0xFFFD) : char16_t(v);
+        if (QChar::isHighSurrogate(u)) {
+            flushHigh();
+            high_ = u;
+        } else if (QChar::isLowSurrogate(u)) {
+            if (high_) {
+                const char32_t full = QChar::surrogateToUcs4(high_, u);
+                high_ = 0;
+                put(full);
+            } else {
+                put(0xFFFD);
+            }
+        } else {
+            put(u);
+        }
+    }
+    skip_ = g.uc;
+}
+
+// A word inside a destination other than the document's text: true when the destination took it,
+// false when it is read as the text's (the text itself, a shape's picture).
+bool Parser::destinationWord(Group &g, QByteArrayView w, bool hasParam, qint64 param) {
     switch (g.dest) {
     case Dest::FontTable:
         if (w == "f") {
@@ -516,7 +544,7 @@ void Parser::wordInGroup(QByteArrayView w, bool hasParam, qint64 param, qsizetyp
         } else if (w == "cpg") {
             font_.codePage = int(param);
         }
-        return;
+        return true;
     case Dest::ColorTable:
         if (w == "red")
             red_ = int(std::clamp<qint64>(param, 0, 255));
@@ -524,32 +552,10 @@ void Parser::wordInGroup(QByteArrayView w, bool hasParam, qint64 param, qsizetyp
             green_ = int(std::clamp<qint64>(param, 0, 255));
         else if (w == "blue")
             blue_ = int(std::clamp<qint64>(param, 0, 255));
-        return;
+        return true;
     case Dest::Picture:
-        if (w == "pngblip" || w == "jpegblip" || w == "dibitmap" || w == "wbitmap" || w == "emfblip" ||
-            w == "wmetafile" || w == "macpict" || w == "pmmetafile")
-            pictKind_ = w.toByteArray();
-        else if (w == "picw")
-            picw_ = param;
-        else if (w == "pich")
-            pich_ = param;
-        else if (w == "picwgoal")
-            goalw_ = param;
-        else if (w == "pichgoal")
-            goalh_ = param;
-        else if (w == "picscalex")
-            scalex_ = param;
-        else if (w == "picscaley")
-            scaley_ = param;
-        else if (w == "wbmbitspixel")
-            wbmBits_ = param;
-        else if (w == "wbmwidthbytes")
-            wbmWidthBytes_ = param;
-        // Kept for a picture written back as read: its own words only, none that mean text.
-        if (w.startsWith("pic") || w.startsWith("wbm") || w.startsWith("blip") || w == "emfblip" ||
-            w == "wmetafile" || w == "macpict" || w == "pmmetafile" || w == "dibitmap" || w == "wbitmap")
-            pictWords_ += '\\' + w.toByteArray() + (hasParam ? QByteArray::number(param) : QByteArray());
-        return;
+        pictureWord(w, hasParam, param);
+        return true;
     case Dest::Shape:
         // Of a shape's properties only its picture is read ("pib"; "fillBlip" repeats it).
         if (w == "sn") {
@@ -558,42 +564,72 @@ void Parser::wordInGroup(QByteArrayView w, bool hasParam, qint64 param, qsizetyp
         } else if (w == "sv") {
             g.dest = shapeProperty_ == QLatin1String("pib") ? Dest::ShapeValue : Dest::Skip;
         }
-        return;
-    case Dest::ShapeName: return;
+        return true;
+    case Dest::ShapeName: return true;
     case Dest::ShapeValue:
         if (w == "pict")
             break;
-        return;
-    case Dest::Skip: return;
+        return true;
+    case Dest::Skip: return true;
     case Dest::Text: break;
     }
+    return false;
+}
 
-    // Document text and its formatting.
+void Parser::pictureWord(QByteArrayView w, bool hasParam, qint64 param) {
+    if (w == "pngblip" || w == "jpegblip" || w == "dibitmap" || w == "wbitmap" || w == "emfblip" ||
+        w == "wmetafile" || w == "macpict" || w == "pmmetafile")
+        pictKind_ = w.toByteArray();
+    else if (w == "picw")
+        picw_ = param;
+    else if (w == "pich")
+        pich_ = param;
+    else if (w == "picwgoal")
+        goalw_ = param;
+    else if (w == "pichgoal")
+        goalh_ = param;
+    else if (w == "picscalex")
+        scalex_ = param;
+    else if (w == "picscaley")
+        scaley_ = param;
+    else if (w == "wbmbitspixel")
+        wbmBits_ = param;
+    else if (w == "wbmwidthbytes")
+        wbmWidthBytes_ = param;
+    // Kept for a picture written back as read: its own words only, none that mean text.
+    if (w.startsWith("pic") || w.startsWith("wbm") || w.startsWith("blip") || w == "emfblip" ||
+        w == "wmetafile" || w == "macpict" || w == "pmmetafile" || w == "dibitmap" || w == "wbitmap")
+        pictWords_ += '\\' + w.toByteArray() + (hasParam ? QByteArray::number(param) : QByteArray());
+}
+
+// The words in the text that open a destination (the font and colour tables, a shape, a
+// picture): true when `w` is one.
+bool Parser::startsDestination(Group &g, QByteArrayView w) {
     if (w == "fonttbl") {
         flushHigh();
         g.dest = Dest::FontTable;
         fontId_ = -1;
-        return;
+        return true;
     }
     if (w == "colortbl") {
         flushHigh();
         g.dest = Dest::ColorTable;
         red_ = green_ = blue_ = -1;
-        return;
+        return true;
     }
     if (w == "shp") {
         shapePicture_ = false;
-        return;
+        return true;
     }
     if (w == "shprslt" && shapePicture_) {
         g.dest = Dest::Skip; // the shape's picture stands in the text already
-        return;
+        return true;
     }
     if (w == "pict") {
         flushHigh();
         if (pictDepth_ >= 0) {
             g.dest = Dest::Skip; // a picture inside a picture
-            return;
+            return true;
         }
         g.dest = Dest::Picture;
         pictDepth_ = int(stack_.size());
@@ -606,11 +642,14 @@ void Parser::wordInGroup(QByteArrayView w, bool hasParam, qint64 param, qsizetyp
         scalex_ = scaley_ = 100;
         wbmBits_ = 1;
         wbmWidthBytes_ = 0;
-        return;
+        return true;
     }
-    CharState &s = g.chr;
-    Associated &a = g.assoc;
-    const bool on = !hasParam || param != 0;
+    return false;
+}
+
+// The words that stand for text (a paragraph's or a cell's end, a tab, a dash, a quote): true
+// when `w` is one.
+bool Parser::textWord(QByteArrayView w) {
     if (w == "par" || w == "sect" || w == "row" || w == "nestrow") {
         paragraph();
     } else if (w == "cell" || w == "nestcell") {
@@ -636,7 +675,18 @@ void Parser::wordInGroup(QByteArrayView w, bool hasParam, qint64 param, qsizetyp
         put(0x201C);
     } else if (w == "rdblquote") {
         put(0x201D);
-    } else if (w == "plain") {
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The words that format characters and paragraphs: true when `w` is one.
+bool Parser::formatWord(Group &g, QByteArrayView w, bool hasParam, qint64 param) {
+    CharState &s = g.chr;
+    Associated &a = g.assoc;
+    const bool on = !hasParam || param != 0;
+    if (w == "plain") {
         s = CharState{};
         a = Associated{};
     } else if (w == "f") {
@@ -690,7 +740,15 @@ void Parser::wordInGroup(QByteArrayView w, bool hasParam, qint64 param, qsizetyp
         g.align = Qt::AlignRight;
     } else if (w == "qj") {
         g.align = Qt::AlignJustify;
-    } else if (w == "ansicpg") {
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The words of the whole document: its code page and default font.
+void Parser::documentWord(QByteArrayView w, qint64 param, qsizetype at) {
+    if (w == "ansicpg") {
         if (param != 1252 && (param <= 0 || !codepages::known(int(param)))) {
             problem(QStringLiteral("code page %1 is unknown and read as 1252").arg(param), at);
             docCp_ = 1252;

@@ -313,6 +313,60 @@ void quantize(std::int16_t *const *out, const float *work, const double *multipl
 #endif
 }
 
+// Eight rows of a plane from block row `by` on into `strip`, the last column and row repeated
+// into the padding.
+void readStrip(std::uint8_t *strip, std::size_t rowBytes, int by, int w, int w8, int h,
+               std::optional<StretchRows> &stretched, const DrawingSurface &SourceDC, int SrcX, int SrcY) {
+    int previous = -1;
+    for (int r = 0; r < 8; ++r) {
+        const int sy = std::min(by * 8 + r, h - 1);
+        std::uint8_t *row = strip + std::size_t(r) * rowBytes;
+        if (sy == previous) {
+            std::copy_n(row - rowBytes, rowBytes, row);
+            continue;
+        }
+        if (stretched)
+            std::copy_n(stretched->row(sy), std::size_t(w) * 3, row);
+        else
+            SourceDC.readPixels(SrcX, SrcY + sy, w, 1, row, std::ptrdiff_t(rowBytes));
+        for (int x = w; x < w8; ++x)
+            std::copy_n(row + std::size_t(w - 1) * 3, 3, row + std::size_t(x) * 3);
+        previous = sy;
+    }
+}
+
+// One component's values of `count` blocks of the strip from block column `bx` on, each block in
+// its own lane of `work`: ((red + green) + blue) + offset in double, rounded once to single; lanes
+// two at a time where SSE2 has them.
+void toLanes(float *work, const std::uint8_t *strip, std::size_t rowBytes, int bx, int count, const double *lr,
+             const double *lg, const double *lb, double offset) {
+    for (int y = 0; y < 8; ++y) {
+        const std::uint8_t *row = strip + std::size_t(y) * rowBytes + std::size_t(bx) * 24;
+        for (int x = 0; x < 8; ++x) {
+            float *to = work + Lanes * (x + 8 * y);
+            const std::uint8_t *p = row + 3 * x;
+#ifdef __SSE2__
+            if (count == Lanes) {
+                const std::uint8_t *p1 = p + 24, *p2 = p + 48, *p3 = p + 72;
+                const __m128d o = _mm_set1_pd(offset);
+                const __m128d a = _mm_add_pd(
+                    _mm_add_pd(_mm_add_pd(_mm_set_pd(lr[p1[2]], lr[p[2]]), _mm_set_pd(lg[p1[1]], lg[p[1]])),
+                               _mm_set_pd(lb[p1[0]], lb[p[0]])),
+                    o);
+                const __m128d b = _mm_add_pd(
+                    _mm_add_pd(_mm_add_pd(_mm_set_pd(lr[p3[2]], lr[p2[2]]), _mm_set_pd(lg[p3[1]], lg[p2[1]])),
+                               _mm_set_pd(lb[p3[0]], lb[p2[0]])),
+                    o);
+                _mm_store_ps(to, _mm_movelh_ps(_mm_cvtpd_ps(a), _mm_cvtpd_ps(b)));
+                continue;
+            }
+#endif
+            for (int l = 0; l < count; ++l, p += 24)
+                to[l] = float(lr[p[2]] + lg[p[1]] + lb[p[0]] + offset);
+        }
+    }
+}
+
 } // namespace
 
 int cJpeg::SampleHDC(const DrawingSurface *SourceDC, int Width, int Height, int SrcX, int SrcY) {
@@ -343,101 +397,7 @@ int cJpeg::SampleHDC(const DrawingSurface *SourceDC, int Width, int Height, int 
             while (end < Nf_ && comp_[std::size_t(end)].w == comp_[std::size_t(first)].w &&
                    comp_[std::size_t(end)].h == comp_[std::size_t(first)].h)
                 ++end;
-            const Component &g = comp_[std::size_t(first)];
-            const int w = g.w, h = g.h, w8 = g.w8, h8 = g.h8;
-            std::optional<StretchRows> stretched;
-            if (w != Width || h != Height)
-                stretched.emplace(*SourceDC, QRect(SrcX, SrcY, Width, Height), w, h);
-            const std::size_t rowBytes = std::size_t(w8) * 3;
-            std::vector<std::uint8_t> strip(rowBytes * 8);
-            double lut[3][3][256]; // per component of the group: red, green, blue products
-            for (int c = first; c < end; ++c)
-                for (int v = 0; v < 256; ++v) {
-                    const Weights &wt = ConversionWeights[Nf_ == 1 ? 0 : c];
-                    lut[c - first][0][v] = double(wt.r) * v;
-                    lut[c - first][1][v] = double(wt.g) * v;
-                    lut[c - first][2][v] = double(wt.b) * v;
-                }
-            std::size_t index[3] = {0, 0, 0};
-            alignas(16) float work[64 * Lanes];
-            std::array<int, 64> naturalOf{};
-            for (int y = 0; y < 8; ++y)
-                for (int x = 0; x < 8; ++x)
-                    naturalOf[std::size_t(zigZag_[std::size_t(x)][std::size_t(y)])] = 8 * y + x;
-            // Where the lanes past the row's last block put their coefficients.
-            alignas(16) std::int16_t unused[64];
-            const int blocksAcross = w8 / 8;
-            for (int by = 0; by < h8 / 8; ++by) {
-                // Eight rows of the plane, the last column and row repeated into the padding.
-                int previous = -1;
-                for (int r = 0; r < 8; ++r) {
-                    const int sy = std::min(by * 8 + r, h - 1);
-                    std::uint8_t *row = strip.data() + std::size_t(r) * rowBytes;
-                    if (sy == previous) {
-                        std::copy_n(row - rowBytes, rowBytes, row);
-                        continue;
-                    }
-                    if (stretched)
-                        std::copy_n(stretched->row(sy), std::size_t(w) * 3, row);
-                    else
-                        SourceDC->readPixels(SrcX, SrcY + sy, w, 1, row, std::ptrdiff_t(rowBytes));
-                    for (int x = w; x < w8; ++x)
-                        std::copy_n(row + std::size_t(w - 1) * 3, 3, row + std::size_t(x) * 3);
-                    previous = sy;
-                }
-                for (int c = first; c < end; ++c) {
-                    Component &k = comp_[std::size_t(c)];
-                    const double offset = ConversionWeights[Nf_ == 1 ? 0 : c].offset;
-                    const double *lr = lut[c - first][0], *lg = lut[c - first][1], *lb = lut[c - first][2];
-                    double multipliers[64];
-                    for (std::size_t z = 0; z < 64; ++z)
-                        multipliers[z] = double(multipliers_[std::size_t(k.Tq)][z]);
-                    // Four blocks of the strip at a time, each in its own lane.
-                    for (int bx = 0; bx < blocksAcross; bx += Lanes) {
-                        const int count = std::min(Lanes, blocksAcross - bx);
-                        std::int16_t *out[Lanes];
-                        for (int l = 0; l < Lanes; ++l) {
-                            if (l >= count) {
-                                out[l] = unused;
-                                for (int i = 0; i < 64; ++i)
-                                    work[Lanes * i + l] = 0.0f;
-                                continue;
-                            }
-                            out[l] = k.coefficients.data() + index[c - first] + 64 * std::size_t(l);
-                        }
-                        // ((red + green) + blue) + offset in double, rounded once to single: lanes
-                        // two at a time where SSE2 has them.
-                        for (int y = 0; y < 8; ++y) {
-                            const std::uint8_t *row = strip.data() + std::size_t(y) * rowBytes + std::size_t(bx) * 24;
-                            for (int x = 0; x < 8; ++x) {
-                                float *to = work + Lanes * (x + 8 * y);
-                                const std::uint8_t *p = row + 3 * x;
-#ifdef __SSE2__
-                                if (count == Lanes) {
-                                    const std::uint8_t *p1 = p + 24, *p2 = p + 48, *p3 = p + 72;
-                                    const __m128d o = _mm_set1_pd(offset);
-                                    const __m128d a = _mm_add_pd(
-                                        _mm_add_pd(_mm_add_pd(_mm_set_pd(lr[p1[2]], lr[p[2]]), _mm_set_pd(lg[p1[1]], lg[p[1]])),
-                                                   _mm_set_pd(lb[p1[0]], lb[p[0]])),
-                                        o);
-                                    const __m128d b = _mm_add_pd(
-                                        _mm_add_pd(_mm_add_pd(_mm_set_pd(lr[p3[2]], lr[p2[2]]), _mm_set_pd(lg[p3[1]], lg[p2[1]])),
-                                                   _mm_set_pd(lb[p3[0]], lb[p2[0]])),
-                                        o);
-                                    _mm_store_ps(to, _mm_movelh_ps(_mm_cvtpd_ps(a), _mm_cvtpd_ps(b)));
-                                    continue;
-                                }
-#endif
-                                for (int l = 0; l < count; ++l, p += 24)
-                                    to[l] = float(lr[p[2]] + lg[p[1]] + lb[p[0]] + offset);
-                            }
-                        }
-                        fdct(work);
-                        quantize(out, work, multipliers, naturalOf);
-                        index[c - first] += 64 * std::size_t(count);
-                    }
-                }
-            }
+            sampleGroup(*SourceDC, first, end, Width, Height, SrcX, SrcY);
             first = end;
         }
     } catch (const std::bad_alloc &) {
@@ -445,6 +405,65 @@ int cJpeg::SampleHDC(const DrawingSurface *SourceDC, int Width, int Height, int 
         return 1;
     }
     return 0;
+}
+
+// Samples the components `first` to `end` - 1, which have one sampled size, from one drawing of
+// the picture.
+void cJpeg::sampleGroup(const DrawingSurface &SourceDC, int first, int end, int Width, int Height, int SrcX,
+                        int SrcY) {
+    const Component &g = comp_[std::size_t(first)];
+    const int w = g.w, h = g.h, w8 = g.w8, h8 = g.h8;
+    std::optional<StretchRows> stretched;
+    if (w != Width || h != Height)
+        stretched.emplace(SourceDC, QRect(SrcX, SrcY, Width, Height), w, h);
+    const std::size_t rowBytes = std::size_t(w8) * 3;
+    std::vector<std::uint8_t> strip(rowBytes * 8);
+    double lut[3][3][256]; // per component of the group: red, green, blue products
+    for (int c = first; c < end; ++c)
+        for (int v = 0; v < 256; ++v) {
+            const Weights &wt = ConversionWeights[Nf_ == 1 ? 0 : c];
+            lut[c - first][0][v] = double(wt.r) * v;
+            lut[c - first][1][v] = double(wt.g) * v;
+            lut[c - first][2][v] = double(wt.b) * v;
+        }
+    std::size_t index[3] = {0, 0, 0};
+    alignas(16) float work[64 * Lanes];
+    std::array<int, 64> naturalOf{};
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            naturalOf[std::size_t(zigZag_[std::size_t(x)][std::size_t(y)])] = 8 * y + x;
+    // Where the lanes past the row's last block put their coefficients.
+    alignas(16) std::int16_t unused[64];
+    const int blocksAcross = w8 / 8;
+    for (int by = 0; by < h8 / 8; ++by) {
+        readStrip(strip.data(), rowBytes, by, w, w8, h, stretched, SourceDC, SrcX, SrcY);
+        for (int c = first; c < end; ++c) {
+            Component &k = comp_[std::size_t(c)];
+            const double offset = ConversionWeights[Nf_ == 1 ? 0 : c].offset;
+            const double *lr = lut[c - first][0], *lg = lut[c - first][1], *lb = lut[c - first][2];
+            double multipliers[64];
+            for (std::size_t z = 0; z < 64; ++z)
+                multipliers[z] = double(multipliers_[std::size_t(k.Tq)][z]);
+            // Four blocks of the strip at a time, each in its own lane.
+            for (int bx = 0; bx < blocksAcross; bx += Lanes) {
+                const int count = std::min(Lanes, blocksAcross - bx);
+                std::int16_t *out[Lanes];
+                for (int l = 0; l < Lanes; ++l) {
+                    if (l >= count) {
+                        out[l] = unused;
+                        for (int i = 0; i < 64; ++i)
+                            work[Lanes * i + l] = 0.0f;
+                        continue;
+                    }
+                    out[l] = k.coefficients.data() + index[c - first] + 64 * std::size_t(l);
+                }
+                toLanes(work, strip.data(), rowBytes, bx, count, lr, lg, lb, offset);
+                fdct(work);
+                quantize(out, work, multipliers, naturalOf);
+                index[c - first] += 64 * std::size_t(count);
+            }
+        }
+    }
 }
 
 std::vector<cJpeg::Group> cJpeg::groups(const std::vector<ScanEntry> &list) const {

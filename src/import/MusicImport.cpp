@@ -5,6 +5,7 @@
 #include "core/ProgressWindow.h"
 #include "core/mCommon.h"
 #include "core/mRecursiveDir.h"
+#include "import/ImportWrites.h"
 #include "import/ImportHost.h"
 #include "import/ScanDriveForm.h"
 #include "import/ScanFolderForm.h"
@@ -59,35 +60,6 @@ long countPlainFiles(const QString &folder) {
     return n;
 }
 
-// A step whose failure leaves nothing to undo: what it throws is dropped and the import goes on
-// (the host's calls at its end, a value the catalogue refuses, a folder that cannot be listed).
-template <class F> void guarded(F &&f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
-// The local time for DateUpdated. Finding the local time reads the time-zone data on every call;
-// within one second the local time is the same second, and DateUpdated is stored to the second.
-class SecondClock {
-public:
-    QDateTime now() {
-        const qint64 second = QDateTime::currentMSecsSinceEpoch() / 1000;
-        if (!valid_ || second != second_) {
-            local_ = QDateTime::fromMSecsSinceEpoch(second * 1000);
-            second_ = second;
-            valid_ = true;
-        }
-        return local_;
-    }
-
-private:
-    bool valid_ = false;
-    qint64 second_ = 0;
-    QDateTime local_;
-};
-
 // What a file in the listed folder is now: gone, a folder, or a file of some size.
 struct FileNow {
     bool file = false;
@@ -99,65 +71,6 @@ FileNow fileNow(const QString &path) {
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISDIR(st.st_mode))
         return {};
     return {true, qint64(st.st_size)};
-}
-
-// The catalogue as a whole refuses writes: another program holds its lock, it is read-only, or
-// its disk is full or fails to write. Every later record would fail the same way.
-bool refusesWrites(const db::DbError &e) {
-    switch (e.number()) {
-    case db::err::Locked:
-    case db::err::ReadOnly:
-    case db::err::DiskFull:
-    case db::err::DiskError:
-        return true;
-    default:
-        return false;
-    }
-}
-
-QString refusalReason(const db::DbError &e) {
-    switch (e.number()) {
-    case db::err::Locked:
-        return QStringLiteral("it is locked by another program");
-    case db::err::ReadOnly:
-        return QStringLiteral("it is read-only");
-    case db::err::DiskFull:
-        return QStringLiteral("the disk is full");
-    default:
-        return QStringLiteral("the disk reported an input/output error");
-    }
-}
-
-// The refusal of every write that the exception being handled stands for; nullopt for any other
-// failure, which costs one record at most. Only for use inside a catch block.
-std::optional<db::DbError> refusalInFlight() {
-    try {
-        throw;
-    } catch (const db::DbError &e) {
-        if (refusesWrites(e))
-            return e;
-    } catch (...) {
-    }
-    return std::nullopt;
-}
-
-// Closes a record left unfinished by a failure, without storing it.
-void cancelEdit(db::Recordset &songs) {
-    guarded([&songs] {
-        if (songs.editMode() != db::EditMode::None)
-            songs.cancelUpdate();
-    });
-}
-
-// Whether the catalogue holds the file `fileName` of `folder`, compared as the catalogue compares
-// paths. A catalogue from elsewhere may lack the PathFile index; the songs are then
-// looked up by their fields, slower but with the same answer, so no file is added twice.
-bool catalogued(db::Recordset &songs, const QString &folder, const QString &fileName) {
-    if (songs.index().isEmpty())
-        songs.findFirst(QStringLiteral("PathName = ? And FileName = ?"), {folder, fileName});
-    else
-        songs.seek(QStringLiteral("="), {folder, fileName});
-    return !songs.noMatch();
 }
 
 // A music file of a listed folder that the catalogue does not hold yet.
@@ -189,62 +102,6 @@ SongValues readFields(const shell::ShellFolder &listing, const shell::ShellItem 
     return values;
 }
 
-// Adds the record of one new file; false (nothing stored) when the database refused it. Values
-// the database refuses one by one leave their field unset. A catalogue that refuses every write
-// throws its DbError.
-bool addSong(db::Recordset &songs, const SongValues &values, SecondClock &clock) {
-    try {
-        songs.addNew();
-    } catch (...) {
-        return false;
-    }
-    const auto set = [&songs](const QString &field, const QVariant &value) {
-        guarded([&] { songs.setValue(field, value); });
-    };
-    for (const auto &[field, value] : values)
-        set(field, value);
-    QVariant bitRate;
-    guarded([&] { bitRate = songs.value(QStringLiteral("bitRate")); });
-    set(QStringLiteral("bitRate"), finishedBitRate(bitRate));
-    set(QStringLiteral("DateUpdated"), clock.now());
-    try {
-        songs.update();
-        return true;
-    } catch (...) {
-        const bool refused = refusalInFlight().has_value();
-        cancelEdit(songs);
-        if (refused)
-            throw; // the catalogue takes no record at all: the import stops
-        return false;
-    }
-}
-
-// The music files from item `fromItem` of `folders[fromFolder]` on that are not catalogued:
-// what an import stopped there leaves out. Only names and the catalogue are looked at.
-long notCatalogued(db::Recordset &songs, const QStringList &folders, int fromFolder, int fromItem,
-                   const QString &oneFile, int winMajorVersion) {
-    long n = 0;
-    for (int i = fromFolder; i < folders.size(); ++i) {
-        if (!oneFile.isEmpty() && i > 0)
-            break;
-        const auto folder = shell::ShellFolder::nameSpace(folders.at(i), winMajorVersion, oneFile);
-        if (!folder)
-            continue;
-        for (int k = i == fromFolder ? fromItem : 0; k < folder->count(); ++k) {
-            const shell::ShellItem &item = folder->item(k);
-            const QString name = item.name();
-            if (item.isFolder() || acceptedExtension(name).isEmpty() || (!oneFile.isEmpty() && name != oneFile))
-                continue;
-            try {
-                if (!catalogued(songs, folders.at(i), name))
-                    ++n;
-            } catch (...) {
-                ++n;
-            }
-        }
-    }
-    return n;
-}
 
 // A write waiting for another program's lock keeps Cancel answering, and gives up at Cancel or
 // after the import's wait; the catalogue's own wait comes back when the import ends.

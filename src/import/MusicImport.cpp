@@ -5,8 +5,8 @@
 #include "core/ProgressWindow.h"
 #include "core/mCommon.h"
 #include "core/mRecursiveDir.h"
-#include "import/ImportWrites.h"
 #include "import/ImportHost.h"
+#include "import/ImportWrites.h"
 #include "import/ScanDriveForm.h"
 #include "import/ScanFolderForm.h"
 #include "import/SongFields.h"
@@ -101,7 +101,6 @@ SongValues readFields(const shell::ShellFolder &listing, const shell::ShellItem 
     values += ahead.take(k, tagSource(listing, item, file));
     return values;
 }
-
 
 // A write waiting for another program's lock keeps Cancel answering, and gives up at Cancel or
 // after the import's wait; the catalogue's own wait comes back when the import ends.

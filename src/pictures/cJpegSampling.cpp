@@ -282,5 +282,4 @@ void cJpeg::sampleGroup(const DrawingSurface &SourceDC, int first, int end, int 
     }
 }
 
-
 } // namespace pictures

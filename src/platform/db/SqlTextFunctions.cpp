@@ -9,7 +9,6 @@ namespace platform::db::jet::sqlfn {
 
 namespace {
 
-
 template <typename F>
 void textFn(sqlite3_context *ctx, sqlite3_value *v, F f)
 {

@@ -6,7 +6,8 @@
 # at 100 % on 1280x720 and at 150 % on 1366x768; then builds every test program
 # with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer and runs them all, side by
 # side, as an unprivileged user when started as root (the permission tests skip as root). Each run
-# says how many tests it skipped and why; a reason tools/skips.txt does not accept fails it.
+# says how many tests it skipped and why; a reason tools/skips.txt does not accept fails it. Both
+# builds treat warnings as errors. Each run ends with its tests' tally, and the whole with the sum.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/deps.sh
@@ -36,11 +37,14 @@ for run in normal german sanitized; do
   : >"$logs/$run.skips"
   chmod 666 "$logs/$run.skips"
 done
+export ORVALIS_TALLY_LOG="$logs/tally"
+: >"$ORVALIS_TALLY_LOG"
 user="$(id -u)"
 [ "$user" -eq 0 ] && as=root || as=unprivileged
 failed=0
 
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVALIS_BUILD_TESTS=ON >/dev/null
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVALIS_BUILD_TESTS=ON \
+      -DORVALIS_WERROR=ON >/dev/null
 cmake --build build/test -j"$jobs"
 echo "== Every test program"
 ORVALIS_SKIP_LOG="$logs/normal.skips" ./tools/run-programs.sh build/test "${programs[@]}" || failed=1
@@ -57,7 +61,7 @@ ORVALIS_SKIP_LOG="$logs/normal.skips" \
 
 echo "== Every test program under the sanitizers"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVALIS_BUILD_TESTS=ON \
-      -DORVALIS_SANITIZE=ON >/dev/null
+      -DORVALIS_SANITIZE=ON -DORVALIS_WERROR=ON >/dev/null
 cmake --build build/asan -j"$jobs" --target "${programs[@]}"
 sanitizedAs="$as"
 unprivileged=()
@@ -73,4 +77,7 @@ echo "== Skipped tests"
 ./tools/check-skips.sh "$as" "The run as $as" "$logs/normal.skips" || failed=1
 ./tools/check-skips.sh "$as" "The run under de_DE.UTF-8" "$logs/german.skips" || failed=1
 ./tools/check-skips.sh "$sanitizedAs" "The sanitized run as $sanitizedAs" "$logs/sanitized.skips" || failed=1
+
+echo "== Every run together"
+awk '{ p += $1; f += $2; s += $3 } END { printf "%d passed, %d failed, %d skipped\n", p, f, s }' "$ORVALIS_TALLY_LOG"
 exit "$failed"

@@ -6,7 +6,8 @@
 // after its start and after all those sorts and the worst finds and keystrokes. Each is
 // set against plain SQLite in the same run: the first page of the same sorted query (also in a
 // fresh process), every key of it, the first matching row in the view's order, and the peak
-// memory of a process reading the same pages and key lists.
+// memory of a process reading the same pages and key lists. The keystroke is also set against
+// Qt's own table view drawing the page it lands on.
 // Goals at 1,000,000 songs: start < 0.5 s; each text sort (Album Name, Artist, Composer, Genre,
 // Rating, Song Name, Year) < 0.5 s and each other sort < 0.2 s; a keystroke and a FindFirst
 // < 30 ms; peak memory < 120 MB after the start and < 160 MB after everything.
@@ -33,7 +34,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QProcess>
+#include <QStandardItemModel>
+#include <QTableView>
 
 #include <cstdio>
 #include <cstdlib>
@@ -366,6 +370,59 @@ void BM_Keystroke(benchmark::State &state) {
         paint);
 }
 BENCHMARK(BM_Keystroke)->Apply(perText)->Unit(benchmark::kMillisecond);
+
+// Qt's own table view painting the page a keystroke of BM_Keystroke shows: the same texts in
+// the same cells (the view's size, font, columns and widths copied from the grid), a different
+// page each time. A keystroke that lands on a page of new texts must at least draw them; this
+// is that floor, without the find, the rows' read or the row-change handlers.
+void BM_QtViewPaintsTheFoundPage(benchmark::State &state) {
+    const Search &search = kSearches[state.range(0)];
+    state.SetLabel(search.sort);
+    window->setSortText(QString::fromLatin1(search.sort));
+    auto *grid = window->Table1;
+    QStandardItemModel model(0, grid->model()->columnCount());
+    QTableView view;
+    view.setFont(grid->font());
+    view.setModel(&model);
+    view.resize(grid->size());
+    view.verticalHeader()->setDefaultSectionSize(grid->verticalHeader()->defaultSectionSize());
+    view.verticalHeader()->setFixedWidth(grid->verticalHeader()->width());
+    view.horizontalHeader()->setFixedHeight(grid->horizontalHeader()->height());
+    view.show();
+    QCoreApplication::processEvents();
+    size_t i = 0;
+    double worst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString text = search.texts.at(qsizetype(i++ % size_t(search.texts.size())));
+        window->Data1->refresh();
+        window->Data1->moveFirst();
+        paint();
+        bench::typeInLocateBox(*window, text);
+        paint();
+        // The rows the grid shows now, every column as it draws them.
+        model.removeRows(0, model.rowCount());
+        const int first = std::max(0, grid->rowAt(0));
+        const int last = grid->rowAt(grid->viewport()->height() - 1);
+        const int end = last < 0 ? grid->model()->rowCount() - 1 : last;
+        for (int r = first; r <= end; ++r) {
+            QList<QStandardItem *> cells;
+            for (int c = 0; c < grid->model()->columnCount(); ++c)
+                cells << new QStandardItem(grid->model()->index(r, c).data().toString());
+            model.appendRow(cells);
+        }
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            view.setColumnWidth(c, grid->columnWidth(c));
+        QCoreApplication::processEvents(); // the view lays out its new rows, as the grid has
+        QElapsedTimer t;
+        state.ResumeTiming();
+        t.start();
+        view.viewport()->repaint();
+        worst = std::max(worst, double(t.nsecsElapsed()) / 1e6);
+    }
+    state.counters["worst_ms"] = worst;
+}
+BENCHMARK(BM_QtViewPaintsTheFoundPage)->Apply(perText)->Unit(benchmark::kMillisecond);
 
 // The recordset's FindFirst alone, from the top of the view.
 void BM_FindFirst(benchmark::State &state) {

@@ -6,6 +6,7 @@
 #include "core/mCommon.h"
 #include "core/mRecursiveDir.h"
 #include "import/ImportHost.h"
+#include "import/ImportWrites.h"
 #include "import/ScanDriveForm.h"
 #include "import/ScanFolderForm.h"
 #include "import/SongFields.h"
@@ -37,146 +38,6 @@ namespace db = platform::db;
 namespace shell = platform::shell;
 namespace ui = platform::ui;
 
-// ============================================================================ small rules
-
-QString acceptedExtension(const QString &itemName) {
-    QString tail = itemName.right(4).toLower();
-    if (tail == QLatin1String("flac"))
-        tail = QStringLiteral(".flac");
-    static const QStringList accepted = {QStringLiteral(".mp3"), QStringLiteral(".m4a"), QStringLiteral(".wma"),
-                                         QStringLiteral(".wav"), QStringLiteral(".aac"), QStringLiteral(".flac"),
-                                         QStringLiteral(".ogg"), QStringLiteral(".mp4")};
-    return accepted.contains(tail) ? tail : QString();
-}
-
-QString extensionFromTypeText(const QString &typeText, const QString &folder, const QString &itemName) {
-    static const std::pair<const char *, const char *> table[] = {
-        {"mp3", ".mp3"}, {"mp4", ".m4a"},  {"m4a", ".m4a"}, {"mpeg-4 audio", ".m4a"}, {"windows media audio", ".wma"},
-        {"wma", ".wma"}, {"wav", ".wav"},  {"ogg", ".ogg"}, {"aac", ".aac"},          {"flac", ".flac"}};
-    const QString type = typeText.toLower();
-    for (const auto &[key, ext] : table)
-        if (type.contains(QLatin1String(key)))
-            return QString::fromLatin1(ext);
-    if (type.contains(QLatin1String("video"))) {
-        for (const char *ext : {".m4a", ".ogg", ".flac"})
-            if (mCommon::FileExists(folder + itemName + QLatin1String(ext)))
-                return QString::fromLatin1(ext);
-    }
-    return {};
-}
-
-double leadingNumber(const QString &text) {
-    QString number;
-    bool digits = false;
-    bool point = false;
-    for (const QChar c : text) {
-        if (c == QLatin1Char(' '))
-            continue;
-        if (number.isEmpty() && (c == QLatin1Char('+') || c == QLatin1Char('-'))) {
-            number += c;
-        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            number += c;
-            digits = true;
-        } else if (c == QLatin1Char('.') && !point) {
-            number += c;
-            point = true;
-        } else {
-            break;
-        }
-    }
-    return digits ? number.toDouble() : 0.0;
-}
-
-QString finishedBitRate(const QVariant &stored) {
-    const QString text = stored.isNull() ? QString() : stored.toString();
-    if (!text.isEmpty() && leadingNumber(text) < 99)
-        return QLatin1Char('0') + text;
-    return text;
-}
-
-int secondsSinceMidnight(const QTime &time) { return qRound(time.msecsSinceStartOfDay() / 1000.0); }
-
-int elapsedSeconds(int start, int end) {
-    const int seconds = end - start;
-    return seconds < 0 ? seconds + 86400 : seconds;
-}
-
-QString doneText(long added, long present, int seconds, const QString &undecodable) {
-    const QString crlf = QStringLiteral("\r\n");
-    return QStringLiteral("Number of songs added to database: ") + QString::number(added) + crlf +
-           QStringLiteral("Number of songs not added because they were already in database: ") +
-           QString::number(present) + crlf + (undecodable.isEmpty() ? QString() : crlf + undecodable + crlf) + crlf +
-           QStringLiteral("Total elapsed time: ") +
-           QString::number(seconds) + (seconds == 1 ? QStringLiteral(" second") : QStringLiteral(" seconds")) +
-           QStringLiteral(" (about ") + QString::number(seconds / 60) + QStringLiteral(" min.)") + crlf + crlf +
-           QStringLiteral("After loading many songs, it is a good idea to choose Compact Database from the File "
-                          "menu.  This will remove unused space from your database file.");
-}
-
-QString undecodableText(long files, long folders, const QStringList &firstNames) {
-    if (files == 0 && folders == 0)
-        return {};
-    QStringList counts;
-    if (files > 0)
-        counts << QString::number(files) + (files == 1 ? QStringLiteral(" music file") : QStringLiteral(" music files"));
-    if (folders > 0)
-        counts << QString::number(folders) + (folders == 1 ? QStringLiteral(" folder with all it holds")
-                                                           : QStringLiteral(" folders with all they hold"));
-    QString text = QStringLiteral("Not added because their names are not valid UTF-8 (rename them to add them): ") +
-                   counts.join(QStringLiteral(", "));
-    for (const QString &name : firstNames)
-        text += QStringLiteral("\r\n    ") + name;
-    if (const long more = files + folders - firstNames.size(); more > 0)
-        text += QStringLiteral("\r\n    ... and ") + QString::number(more) + QStringLiteral(" more");
-    return text;
-}
-
-QString escapedName(const QByteArray &name) {
-    const auto *b = reinterpret_cast<const unsigned char *>(name.constData());
-    const qsizetype n = name.size();
-    QString out;
-    for (qsizetype i = 0; i < n;) {
-        const unsigned char c = b[i];
-        // The length of the sequence this byte starts, and the range its second byte must be
-        // in: no overlong forms, no surrogates, nothing above U+10FFFF.
-        int length = 0;
-        unsigned char low = 0x80, high = 0xBF;
-        if (c >= 0x20 && c < 0x7F)
-            length = 1;
-        else if (c >= 0xC2 && c <= 0xDF)
-            length = 2;
-        else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            low = c == 0xE0 ? 0xA0 : 0x80;
-            high = c == 0xED ? 0x9F : 0xBF;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            low = c == 0xF0 ? 0x90 : 0x80;
-            high = c == 0xF4 ? 0x8F : 0xBF;
-        }
-        bool whole = length > 0 && i + length <= n;
-        for (int k = 1; whole && k < length; ++k)
-            whole = k == 1 ? b[i + k] >= low && b[i + k] <= high : (b[i + k] & 0xC0) == 0x80;
-        if (whole) {
-            out += QString::fromUtf8(name.constData() + i, length);
-            i += length;
-        } else {
-            out += QStringLiteral("\\x") + QStringLiteral("%1").arg(uint(c), 2, 16, QLatin1Char('0')).toUpper();
-            ++i;
-        }
-    }
-    return out;
-}
-
-QString refusedText(long notAdded, const QString &catalogue, const QString &reason, long added, long present) {
-    const QString crlf = QStringLiteral("\r\n");
-    return QString::number(notAdded) + QStringLiteral(" songs were not added: the catalogue ") + catalogue +
-           QStringLiteral(" cannot be written (") + reason + QStringLiteral(").") + crlf + crlf +
-           QStringLiteral("Number of songs added to database: ") + QString::number(added) + crlf +
-           QStringLiteral("Number of songs not added because they were already in database: ") +
-           QString::number(present);
-}
-
 // ============================================================================ the import
 
 namespace {
@@ -199,35 +60,6 @@ long countPlainFiles(const QString &folder) {
     return n;
 }
 
-// A step whose failure leaves nothing to undo: what it throws is dropped and the import goes on
-// (the host's calls at its end, a value the catalogue refuses, a folder that cannot be listed).
-template <class F> void guarded(F &&f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
-
-// The local time for DateUpdated. Finding the local time reads the time-zone data on every call;
-// within one second the local time is the same second, and DateUpdated is stored to the second.
-class SecondClock {
-public:
-    QDateTime now() {
-        const qint64 second = QDateTime::currentMSecsSinceEpoch() / 1000;
-        if (!valid_ || second != second_) {
-            local_ = QDateTime::fromMSecsSinceEpoch(second * 1000);
-            second_ = second;
-            valid_ = true;
-        }
-        return local_;
-    }
-
-private:
-    bool valid_ = false;
-    qint64 second_ = 0;
-    QDateTime local_;
-};
-
 // What a file in the listed folder is now: gone, a folder, or a file of some size.
 struct FileNow {
     bool file = false;
@@ -239,65 +71,6 @@ FileNow fileNow(const QString &path) {
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISDIR(st.st_mode))
         return {};
     return {true, qint64(st.st_size)};
-}
-
-// The catalogue as a whole refuses writes: another program holds its lock, it is read-only, or
-// its disk is full or fails to write. Every later record would fail the same way.
-bool refusesWrites(const db::DbError &e) {
-    switch (e.number()) {
-    case db::err::Locked:
-    case db::err::ReadOnly:
-    case db::err::DiskFull:
-    case db::err::DiskError:
-        return true;
-    default:
-        return false;
-    }
-}
-
-QString refusalReason(const db::DbError &e) {
-    switch (e.number()) {
-    case db::err::Locked:
-        return QStringLiteral("it is locked by another program");
-    case db::err::ReadOnly:
-        return QStringLiteral("it is read-only");
-    case db::err::DiskFull:
-        return QStringLiteral("the disk is full");
-    default:
-        return QStringLiteral("the disk reported an input/output error");
-    }
-}
-
-// The refusal of every write that the exception being handled stands for; nullopt for any other
-// failure, which costs one record at most. Only for use inside a catch block.
-std::optional<db::DbError> refusalInFlight() {
-    try {
-        throw;
-    } catch (const db::DbError &e) {
-        if (refusesWrites(e))
-            return e;
-    } catch (...) {
-    }
-    return std::nullopt;
-}
-
-// Closes a record left unfinished by a failure, without storing it.
-void cancelEdit(db::Recordset &songs) {
-    guarded([&songs] {
-        if (songs.editMode() != db::EditMode::None)
-            songs.cancelUpdate();
-    });
-}
-
-// Whether the catalogue holds the file `fileName` of `folder`, compared as the catalogue compares
-// paths. A catalogue from elsewhere may lack the PathFile index; the songs are then
-// looked up by their fields, slower but with the same answer, so no file is added twice.
-bool catalogued(db::Recordset &songs, const QString &folder, const QString &fileName) {
-    if (songs.index().isEmpty())
-        songs.findFirst(QStringLiteral("PathName = ? And FileName = ?"), {folder, fileName});
-    else
-        songs.seek(QStringLiteral("="), {folder, fileName});
-    return !songs.noMatch();
 }
 
 // A music file of a listed folder that the catalogue does not hold yet.
@@ -327,63 +100,6 @@ SongValues readFields(const shell::ShellFolder &listing, const shell::ShellItem 
                       {QStringLiteral("FileSizeNum"), double(file.bytes) / 1048576.0}};
     values += ahead.take(k, tagSource(listing, item, file));
     return values;
-}
-
-// Adds the record of one new file; false (nothing stored) when the database refused it. Values
-// the database refuses one by one leave their field unset. A catalogue that refuses every write
-// throws its DbError.
-bool addSong(db::Recordset &songs, const SongValues &values, SecondClock &clock) {
-    try {
-        songs.addNew();
-    } catch (...) {
-        return false;
-    }
-    const auto set = [&songs](const QString &field, const QVariant &value) {
-        guarded([&] { songs.setValue(field, value); });
-    };
-    for (const auto &[field, value] : values)
-        set(field, value);
-    QVariant bitRate;
-    guarded([&] { bitRate = songs.value(QStringLiteral("bitRate")); });
-    set(QStringLiteral("bitRate"), finishedBitRate(bitRate));
-    set(QStringLiteral("DateUpdated"), clock.now());
-    try {
-        songs.update();
-        return true;
-    } catch (...) {
-        const bool refused = refusalInFlight().has_value();
-        cancelEdit(songs);
-        if (refused)
-            throw; // the catalogue takes no record at all: the import stops
-        return false;
-    }
-}
-
-// The music files from item `fromItem` of `folders[fromFolder]` on that are not catalogued:
-// what an import stopped there leaves out. Only names and the catalogue are looked at.
-long notCatalogued(db::Recordset &songs, const QStringList &folders, int fromFolder, int fromItem,
-                   const QString &oneFile, int winMajorVersion) {
-    long n = 0;
-    for (int i = fromFolder; i < folders.size(); ++i) {
-        if (!oneFile.isEmpty() && i > 0)
-            break;
-        const auto folder = shell::ShellFolder::nameSpace(folders.at(i), winMajorVersion, oneFile);
-        if (!folder)
-            continue;
-        for (int k = i == fromFolder ? fromItem : 0; k < folder->count(); ++k) {
-            const shell::ShellItem &item = folder->item(k);
-            const QString name = item.name();
-            if (item.isFolder() || acceptedExtension(name).isEmpty() || (!oneFile.isEmpty() && name != oneFile))
-                continue;
-            try {
-                if (!catalogued(songs, folders.at(i), name))
-                    ++n;
-            } catch (...) {
-                ++n;
-            }
-        }
-    }
-    return n;
 }
 
 // A write waiting for another program's lock keeps Cancel answering, and gives up at Cancel or

@@ -82,6 +82,7 @@ private:
 
     void ScaleQuantTable(int t);
     void clearSamples();
+    void sampleGroup(const DrawingSurface &SourceDC, int first, int end, int Width, int Height, int SrcX, int SrcY);
     std::vector<Group> groups(const std::vector<ScanEntry> &list) const;
     std::int64_t OptimizeTables(const std::vector<ScanEntry> &list);
     void CollectDCStatsMCU(const Component &c, SymbolCounts &counts, std::int64_t &dummies) const;

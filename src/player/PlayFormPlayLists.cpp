@@ -20,7 +20,6 @@ namespace player {
 
 using core::g;
 namespace ui = platform::ui;
-namespace db = platform::db;
 
 namespace {
 // The caption a play list started from the play-list window leaves: this prefix, then its name.
@@ -99,8 +98,7 @@ void PlayForm::cmdDelete_Click() {
     const QListWidgetItem *playing = lbSongURL->currentItem();
     long removed = 0;
     if (key != 0 && playing)
-        removed = d.execute(QStringLiteral("Delete From tblPlayListDetail Where ListID=? And FileName=?"),
-                            {qlonglong(key), playing->text()}, db::FailOnError);
+        removed = PlayListStore::deleteTracksOfFile(d, key, playing->text());
     if (removed == 0) {
         ui::msgBox(QStringLiteral("The song playing is not in this Play List, so nothing was deleted."),
                    ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("Not deleted"));

@@ -1,5 +1,7 @@
 #include "player/PlayListStore.h"
 
+#include "player/PlayerTexts.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QStringList>
@@ -90,7 +92,10 @@ void PlayListStore::addTrack(db::Recordset &rs, long listId, long number, const 
     rs.update();
 }
 
-bool PlayListStore::renumber(db::Database &d, long listId) {
+namespace {
+
+// The renumbering of PlayListStore::renumber, written inside the caller's transaction.
+bool renumberRows(db::Database &d, long listId) {
     auto rs = d.openRecordset(
         QStringLiteral("Select SongTitle, ListTrackID, LastUpdated From tblPlayListDetail Where ListID=") +
         QString::number(listId) + QStringLiteral(" Order by ListTrackID"));
@@ -102,7 +107,6 @@ bool PlayListStore::renumber(db::Database &d, long listId) {
     QList<db::Bookmark> marks;
     for (long i = 0, n = rs->recordCount(); i < n; ++i)
         marks << rs->bookmarkAt(i);
-    db::Transaction t(d);
     const QDateTime now = QDateTime::currentDateTime();
     long n = 1;
     for (const auto &b : marks) {
@@ -113,8 +117,31 @@ bool PlayListStore::renumber(db::Database &d, long listId) {
         rs->update();
     }
     rs->close();
-    t.commit();
     return true;
+}
+
+} // namespace
+
+bool PlayListStore::renumber(db::Database &d, long listId) {
+    db::Transaction t(d);
+    const bool any = renumberRows(d, listId);
+    t.commit();
+    return any;
+}
+
+bool PlayListStore::deleteTrack(db::Database &d, long listId, long trackId) {
+    db::Transaction t(d);
+    d.execute(QStringLiteral("Delete from tblPlayListDetail Where ListID=") + QString::number(listId) +
+                  QStringLiteral(" and ListTrackID = ") + QString::number(trackId),
+              db::FailOnError);
+    const bool any = renumberRows(d, listId);
+    t.commit();
+    return any;
+}
+
+long PlayListStore::deleteTracksOfFile(db::Database &d, long listId, const QString &fileName) {
+    return d.execute(QStringLiteral("Delete From tblPlayListDetail Where ListID=? And FileName=?"),
+                     {qlonglong(listId), fileName}, db::FailOnError);
 }
 
 PlayListStore::ReorderResult PlayListStore::reorder(db::Database &d, long listId, const QList<TrackLine> &lines,
@@ -178,6 +205,53 @@ long PlayListStore::findList(db::Database &d, const QString &name, long exceptId
     const long id = rs->eof() ? 0 : long(rs->value(0).toLongLong());
     rs->close();
     return id;
+}
+
+bool PlayListStore::editTrack(db::Database &d, long listId, long trackId, const TrackFields &f) {
+    auto rs = d.openRecordset(QStringLiteral("Select * From tblPlayListDetail where ListID=") +
+                              QString::number(listId) + QStringLiteral(" and ListTrackID = ") +
+                              QString::number(trackId));
+    if (rs->eof()) {
+        rs->close();
+        return false;
+    }
+    rs->edit();
+    rs->setValue(QStringLiteral("SongTitle"), f.SongTitle);
+    rs->setValue(QStringLiteral("FileName"), f.FileName);
+    rs->setValue(QStringLiteral("ArtistName"), f.ArtistName);
+    rs->setValue(QStringLiteral("Notes"), f.Notes);
+    rs->setValue(QStringLiteral("LastUpdated"), QDateTime::currentDateTime());
+    rs->update();
+    rs->close();
+    return true;
+}
+
+void PlayListStore::addList(db::Database &d, const QString &name, const QString &notes) {
+    auto rs = d.openRecordset(QStringLiteral("select * from tblPlayListHeader Where ListID=0"));
+    rs->addNew();
+    rs->setValue(QStringLiteral("ListName"), name);
+    rs->setValue(QStringLiteral("Notes"), notes);
+    rs->setValue(QStringLiteral("LastUpdated"), QDateTime::currentDateTime());
+    rs->update();
+    rs->close();
+}
+
+std::optional<QString> PlayListStore::renameList(db::Database &d, long listId, const QString &name,
+                                                 const QString &notes) {
+    auto rs = d.openRecordset(QStringLiteral("Select * From tblPlayListHeader where ListID=") +
+                              QString::number(listId));
+    if (rs->eof()) {
+        rs->close();
+        return std::nullopt;
+    }
+    const QString had = textOf(rs->value(QStringLiteral("ListName")));
+    rs->edit();
+    rs->setValue(QStringLiteral("ListName"), name);
+    rs->setValue(QStringLiteral("Notes"), notes);
+    rs->setValue(QStringLiteral("LastUpdated"), QDateTime::currentDateTime());
+    rs->update();
+    rs->close();
+    return had;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
-// The play-list tables' writes that the play-list window and its dialogs share: appends at the
-// end of a list, renumbering, the order saved after a drag, and the delete of a whole list.
+// Every write of the play-list tables (tblPlayListHeader, tblPlayListDetail) by the play-list
+// window, its dialogs and the player: appends at the end of a list, renumbering, the order saved
+// after a drag, the delete of a track or of a whole list, and adding or renaming a list.
 // A track's ListTrackID is its 1-based position; a list holds at most MaxTracks tracks.
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -9,6 +10,8 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+
+#include <optional>
 
 namespace player {
 
@@ -40,6 +43,12 @@ public:
                          const QDateTime &now);
     // Numbers the list's tracks 1..n in their stored order. False when the list has no track.
     static bool renumber(platform::db::Database &db, long listId);
+    // Removes the track numbered `trackId` and numbers the rest 1..n in one transaction: a
+    // failure undoes both, so the numbers never keep the gap. False when no track is left.
+    static bool deleteTrack(platform::db::Database &db, long listId, long trackId);
+    // Removes the list's tracks that play `fileName` (one statement), leaving the others'
+    // numbers as they are. Returns how many went.
+    static long deleteTracksOfFile(platform::db::Database &db, long listId, const QString &fileName);
 
     enum class ReorderResult { Saved, NoRows, NotFound };
     // Gives line i the number i + 1. Each line's row is found by the number it had when the pass
@@ -48,8 +57,17 @@ public:
     // undoes the pass too and is passed on.
     static ReorderResult reorder(platform::db::Database &db, long listId, const QList<TrackLine> &lines,
                                  QString *missing = nullptr);
+    // Gives the track numbered `trackId` the song title, file, artist and notes of `f`, stamped
+    // now. False (and nothing written) when the list holds no such track.
+    static bool editTrack(platform::db::Database &db, long listId, long trackId, const TrackFields &f);
     // Removes the list and its tracks together (one transaction; a failure undoes both).
     static void deleteList(platform::db::Database &db, long listId);
+    // Adds a list of this name and notes, stamped now. The caller has checked the name is free.
+    static void addList(platform::db::Database &db, const QString &name, const QString &notes);
+    // Gives the list a new name and notes, stamped now, and returns the name it had; no value
+    // (and nothing written) when no list has the key.
+    static std::optional<QString> renameList(platform::db::Database &db, long listId, const QString &name,
+                                             const QString &notes);
     // The list whose name matches (the database compares without letter case), 0 when none.
     // `exceptId` leaves that list out of the search.
     static long findList(platform::db::Database &db, const QString &name, long exceptId = 0);

@@ -148,6 +148,8 @@ private:
     // The last track line selected (index count - 2).
     void selectLastTrack();
     bool mainGridHasRecords() const;
+    // The text of the list's first line: empty when it has none or only the blank line.
+    static QString firstLine(const QListWidget *list);
     void reduceEditMenu(bool reduced);
     // Saves the order a drag left on screen, if one is pending, so that a reload shows it.
     void savePendingDrag();

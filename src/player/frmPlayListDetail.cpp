@@ -10,7 +10,6 @@
 #include "player/frmPlayList.h"
 #include "player/PlayerTexts.h"
 
-#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -113,21 +112,13 @@ void frmPlayListDetail::cmdOK_Click() {
         if (w->lbDetail->currentRow() < 0)
             return;
         const long trackId = long(w->lbDetail->currentItem()->data(frmPlayList::TrackData).toLongLong());
-        auto rs = s.Db->openRecordset(QStringLiteral("Select * From tblPlayListDetail where ListID=") +
-                                      QString::number(w->chosenListId()) + QStringLiteral(" and ListTrackID = ") +
-                                      QString::number(trackId));
-        if (rs->eof()) {
-            rs->close();
+        TrackFields f;
+        f.SongTitle = mCommon::TrimTrailingBlanks(txtSongName->text());
+        f.FileName = mCommon::TrimTrailingBlanks(txtFileName->text());
+        f.ArtistName = mCommon::TrimTrailingBlanks(txtArtistName->text());
+        f.Notes = txtNotes->text();
+        if (!PlayListStore::editTrack(*s.Db, w->chosenListId(), trackId, f))
             return;
-        }
-        rs->edit();
-        rs->setValue(QStringLiteral("SongTitle"), mCommon::TrimTrailingBlanks(txtSongName->text()));
-        rs->setValue(QStringLiteral("FileName"), mCommon::TrimTrailingBlanks(txtFileName->text()));
-        rs->setValue(QStringLiteral("ArtistName"), mCommon::TrimTrailingBlanks(txtArtistName->text()));
-        rs->setValue(QStringLiteral("Notes"), txtNotes->text());
-        rs->setValue(QStringLiteral("LastUpdated"), QDateTime::currentDateTime());
-        rs->update();
-        rs->close();
         finish(trackId);
     }
 }

@@ -10,7 +10,6 @@
 #include "player/PlayerTexts.h"
 
 #include <QComboBox>
-#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -99,13 +98,7 @@ void frmPlayListHeader::addList(const QString &name) {
     auto &s = g();
     if (nameTaken(name, 0))
         return;
-    auto rs = s.Db->openRecordset(QStringLiteral("select * from tblPlayListHeader Where ListID=0"));
-    rs->addNew();
-    rs->setValue(QStringLiteral("ListName"), name);
-    rs->setValue(QStringLiteral("Notes"), txtNotes->text());
-    rs->setValue(QStringLiteral("LastUpdated"), QDateTime::currentDateTime());
-    rs->update();
-    rs->close();
+    PlayListStore::addList(*s.Db, name, txtNotes->text());
     if (frmPlayList *w = owner()) {
         w->LoadHeaderCombo();
         w->selectList(name);
@@ -123,20 +116,10 @@ void frmPlayListHeader::saveList(const QString &name) {
     auto &s = g();
     if (nameTaken(name, EditListID))
         return;
-    auto rs = s.Db->openRecordset(QStringLiteral("Select * From tblPlayListHeader where ListID=") +
-                                  QString::number(EditListID));
-    if (rs->eof()) {
-        rs->close();
+    const std::optional<QString> oldName = PlayListStore::renameList(*s.Db, EditListID, name, txtNotes->text());
+    if (!oldName)
         return;
-    }
-    const QString oldName = textOf(rs->value(QStringLiteral("ListName")));
-    rs->edit();
-    rs->setValue(QStringLiteral("ListName"), name);
-    rs->setValue(QStringLiteral("Notes"), txtNotes->text());
-    rs->setValue(QStringLiteral("LastUpdated"), QDateTime::currentDateTime());
-    rs->update();
-    rs->close();
-    if (s.PlayerSelectedList == oldName)
+    if (s.PlayerSelectedList == *oldName)
         s.PlayerSelectedList = name;
     if (frmPlayList *w = owner()) {
         w->LoadHeaderCombo();

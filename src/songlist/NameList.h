@@ -424,7 +424,12 @@ private:
     // Opens the view the load set up, when nothing has opened another yet.
     void openFirstContents() const;
     void buildControls();
+    void buildAlphabet();
+    void finishControls();
     void buildMenus();
+    void buildFileMenu();
+    void buildEditMenu();
+    void buildOtherMenus();
     void wireCommands();
     void applyModeSettings(bool tablet, const QString &fontName);
     void setTabletMode(bool tablet);

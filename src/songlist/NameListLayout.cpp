@@ -106,6 +106,20 @@ struct MenuRow {
     void (NameList::*click)() = nullptr;
 };
 
+// Adds a menu table's entries to their menus, in the table's order.
+template <size_t N> void addEntries(NameList &w, const MenuRow (&entries)[N]) {
+    for (const MenuRow &e : entries) {
+        QMenu *menu = w.*e.menu;
+        QAction *a = e.caption ? menu->addAction(QString::fromUtf8(e.caption)) : menu->addSeparator();
+        if (e.name)
+            a->setObjectName(QString::fromLatin1(e.name));
+        if (e.entry)
+            w.*e.entry = a;
+        if (e.click)
+            w.on(a, e.click);
+    }
+}
+
 } // namespace
 
 void NameList::buildControls() {
@@ -192,6 +206,12 @@ void NameList::buildControls() {
     lblHeader->hide();
     lblMargin->hide();
     lblFilterMsg->hide();
+    buildAlphabet();
+    finishControls();
+}
+
+// The letters, digits, Space and BS of the alphabet bar.
+void NameList::buildAlphabet() {
     for (int i = 0; i < 38; ++i) {
         QString caption, tip;
         if (i < 26) {
@@ -214,6 +234,10 @@ void NameList::buildControls() {
         setControlRect(l, {i * 255.0, 15, i == 37 ? 375.0 : 255.0, 300});
         lblAlphabet << l;
     }
+}
+
+// What the table does not say of the other controls.
+void NameList::finishControls() {
     cmdExitSign->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     cmbSort->setEditable(false);
     connect(lblCategory, &ui::Label::Change, this, [this] { lblCategory_Change(); });
@@ -252,6 +276,13 @@ void NameList::buildMenus() {
     mnuPopup = new QMenu(this);
     mnuPopup->setObjectName(QStringLiteral("mnuPopup"));
 
+    buildFileMenu();
+    buildEditMenu();
+    buildOtherMenus();
+    StatisticsReport->setVisible(false);
+}
+
+void NameList::buildFileMenu() {
     using W = NameList;
     const MenuRow entries[] = {
         // menu, member, name, caption, handler; no caption: a separator
@@ -278,7 +309,14 @@ void NameList::buildMenus() {
         {&W::File, &W::mnuDeleteAll, "mnuDeleteAll", "Delete All Records in Database ...", &W::mnuDeleteAll_Click},
         {&W::File},
         {&W::File, &W::FileExit, "FileExit", "E&xit", &W::FileExit_Click},
+    };
+    addEntries(*this, entries);
+}
 
+void NameList::buildEditMenu() {
+    using W = NameList;
+    const MenuRow entries[] = {
+        // menu, member, name, caption, handler; no caption: a separator
         {&W::EditMenu, &W::AddMenu, "AddMenu", "&Add a New Record ...", &W::AddMenu_Click},
         {&W::EditMenu, &W::EditViewMenu, "EditViewMenu", "&Edit/View Current Record ...", &W::EditViewMenu_Click},
         {&W::EditMenu, &W::FindEditMenu, "FindEditMenu", "&Find Any Text ...", &W::FindEditMenu_Click},
@@ -319,7 +357,15 @@ void NameList::buildMenus() {
         {&W::EditMenu},
         {&W::EditMenu, &W::DisplayRecCntMenu, "DisplayRecCntMenu", "&Display Record Count",
          &W::DisplayRecCntMenu_Click},
+    };
+    addEntries(*this, entries);
+}
 
+// The Play, Reports, Options and Help menus and the grid's pop-up menu.
+void NameList::buildOtherMenus() {
+    using W = NameList;
+    const MenuRow entries[] = {
+        // menu, member, name, caption, handler; no caption: a separator
         {&W::PlayMenu, &W::mnuPlayCurrentSong, "mnuPlayCurrentSong", "Play current song", &W::mnuPlayCurrentSong_Click},
         {&W::PlayMenu, &W::mnuPlayAllSongs, "mnuPlayAllSongs", "Play all songs", &W::mnuPlayAllSongs_Click},
         {&W::PlayMenu, &W::mnuPlayFolder, "mnuPlayFolder", "Play songs in one folder ...", &W::mnuPlayFolder_Click},
@@ -369,17 +415,7 @@ void NameList::buildMenus() {
         {&W::mnuPopup, &W::mnuPopupCopyFile, "mnuPopupCopyFile", "Copy File ...", &W::mnuPopupCopyFile_Click},
         {&W::mnuPopup, &W::mnuPopupDelete, "mnuPopupDelete", "Delete", &W::mnuPopupDelete_Click},
     };
-    for (const MenuRow &e : entries) {
-        QMenu *menu = this->*e.menu;
-        QAction *a = e.caption ? menu->addAction(QString::fromUtf8(e.caption)) : menu->addSeparator();
-        if (e.name)
-            a->setObjectName(QString::fromLatin1(e.name));
-        if (e.entry)
-            this->*e.entry = a;
-        if (e.click)
-            on(a, e.click);
-    }
-    StatisticsReport->setVisible(false);
+    addEntries(*this, entries);
 }
 
 void NameList::wireCommands() {

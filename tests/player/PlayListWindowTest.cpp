@@ -475,6 +475,21 @@ TEST_F(PlayListTest, DeletingATrackRenumbersTheRest) {
     EXPECT_EQ(lines(), (QStringList{"A", "C", "D", ""}));
 }
 
+TEST_F(PlayListTest, ATrackDeleteWhoseRenumberingFailsLeavesNoGap) {
+    const long id = openNewList(QStringLiteral("Mix"), {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    ASSERT_EQ(sqlite3_exec(db().handle(),
+                           "CREATE TRIGGER stop BEFORE UPDATE ON tblPlayListDetail BEGIN "
+                           "SELECT RAISE(ABORT, 'locked'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    pl->lbDetail->setCurrentRow(1);
+    QTest::keyClick(pl->lbDetail, Qt::Key_Delete);
+    EXPECT_TRUE(prompts.lastMessage().startsWith(QStringLiteral("Error number:")));
+    EXPECT_EQ(stored(id), (QStringList{"1:A", "2:B", "3:C"}));  // the delete is undone with it
+    EXPECT_EQ(lines(), (QStringList{"A", "B", "C", ""}));
+    EXPECT_FALSE(db().inTransaction());
+}
+
 TEST_F(PlayListTest, DeletingTheOnlyTrackDisablesTheTrackCommands) {
     const long id = openNewList(QStringLiteral("One"), {QStringLiteral("A")});
     pl->lbDetail->setCurrentRow(0);

@@ -164,108 +164,82 @@ void picture(Out &out, const RichTextDocument &doc, const QTextImageFormat &f) {
     out.raw("}");
 }
 
-} // namespace
+// The state each character format of the document writes, and whether it is a picture's. A
+// document of thousands of lines uses a handful of formats: each is resolved once, by its index
+// in the document's format collection. Fonts and colours enter the tables where the text first
+// uses them.
+class Formats {
+public:
+    Formats(Tables &t, const QFont &def) : t_(t), def_(def) {}
 
-QByteArray RtfWriter::write(const RichTextDocument &doc) {
-    const QFont def = doc.defaultFont();
-    Tables t;
-    t.font(def.family());
-
-    // The font and colour tables come first in the file but are filled as the text is written
-    // (a font or colour enters them where the text first uses it), so the text goes to a buffer
-    // of its own. A document of thousands of lines uses a handful of formats: each is resolved
-    // once, by its index in the document's format collection.
-    struct Resolved {
-        std::optional<bool> image;
-        std::optional<State> state;
-    };
-    std::vector<Resolved> resolved;
-    const auto entry = [&resolved](int index) -> Resolved * {
-        if (index < 0)
-            return nullptr;
-        if (size_t(index) >= resolved.size())
-            resolved.resize(size_t(index) + 1);
-        return &resolved[size_t(index)];
-    };
-    const auto stateOf = [&](const QTextCharFormat &f) {
-        const CharAttributes a = CharAttributes::of(f, def);
-        State st;
-        st.font = t.font(a.family);
-        st.halfPoints = qRound(a.pointSize * 2);
-        st.bold = a.bold;
-        st.italic = a.italic;
-        st.underline = a.underline;
-        st.strike = a.strike;
-        st.color = t.color(a.color);
-        return st;
-    };
-    const auto state = [&](int index, const auto &format) {
+    template <typename F> State state(int index, const F &format) {
         Resolved *r = entry(index);
         if (!r)
             return stateOf(format());
         if (!r->state)
             r->state = stateOf(format());
         return *r->state;
-    };
-    const auto isImage = [&](int index, const auto &format) {
+    }
+    template <typename F> bool isImage(int index, const F &format) {
         Resolved *r = entry(index);
         if (!r)
             return format().isImageFormat();
         if (!r->image)
             r->image = format().isImageFormat();
         return *r->image;
-    };
-
-    Out body;
-    body.bytes.reserve(doc.characterCount() * 2 + 256);
-    State s;
-    const auto attributes = [&](const State &a) {
-        if (a.font != s.font)
-            body.word("\\f", s.font = a.font);
-        if (a.halfPoints != s.halfPoints)
-            body.word("\\fs", s.halfPoints = a.halfPoints);
-        if (a.bold != s.bold)
-            body.word((s.bold = a.bold) ? "\\b" : "\\b0");
-        if (a.italic != s.italic)
-            body.word((s.italic = a.italic) ? "\\i" : "\\i0");
-        if (a.underline != s.underline)
-            body.word((s.underline = a.underline) ? "\\ul" : "\\ulnone");
-        if (a.strike != s.strike)
-            body.word((s.strike = a.strike) ? "\\strike" : "\\strike0");
-        if (a.color != s.color)
-            body.word("\\cf", s.color = a.color);
-    };
-
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-        body.word("\\pard");
-        const Qt::Alignment al = b.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
-        if (al & Qt::AlignHCenter)
-            body.word("\\qc");
-        else if (al & (Qt::AlignRight))
-            body.word("\\qr");
-        else if (al & Qt::AlignJustify)
-            body.word("\\qj");
-        if (b.length() == 1)
-            attributes(state(b.charFormatIndex(), [&b] { return b.charFormat(); }));
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextFragment frag = it.fragment();
-            const auto format = [&frag] { return frag.charFormat(); };
-            if (isImage(frag.charFormatIndex(), format)) {
-                const QTextImageFormat image = frag.charFormat().toImageFormat();
-                for (qsizetype k = 0; k < frag.length(); ++k)
-                    picture(body, doc, image);
-                continue;
-            }
-            attributes(state(frag.charFormatIndex(), format));
-            body.text(frag.text());
-        }
-        body.word("\\par");
-        body.raw("\r\n");
     }
-    body.raw("}");
 
-    Out out;
-    out.bytes.reserve(body.bytes.size() + 256 + t.fonts.size() * 40 + t.colors.size() * 30);
+private:
+    struct Resolved {
+        std::optional<bool> image;
+        std::optional<State> state;
+    };
+
+    Resolved *entry(int index) {
+        if (index < 0)
+            return nullptr;
+        if (size_t(index) >= resolved_.size())
+            resolved_.resize(size_t(index) + 1);
+        return &resolved_[size_t(index)];
+    }
+    State stateOf(const QTextCharFormat &f) {
+        const CharAttributes a = CharAttributes::of(f, def_);
+        State st;
+        st.font = t_.font(a.family);
+        st.halfPoints = qRound(a.pointSize * 2);
+        st.bold = a.bold;
+        st.italic = a.italic;
+        st.underline = a.underline;
+        st.strike = a.strike;
+        st.color = t_.color(a.color);
+        return st;
+    }
+
+    Tables &t_;
+    const QFont &def_;
+    std::vector<Resolved> resolved_;
+};
+
+// The words that change the state `s` in force to `a`.
+void attributes(Out &body, State &s, const State &a) {
+    if (a.font != s.font)
+        body.word("\\f", s.font = a.font);
+    if (a.halfPoints != s.halfPoints)
+        body.word("\\fs", s.halfPoints = a.halfPoints);
+    if (a.bold != s.bold)
+        body.word((s.bold = a.bold) ? "\\b" : "\\b0");
+    if (a.italic != s.italic)
+        body.word((s.italic = a.italic) ? "\\i" : "\\i0");
+    if (a.underline != s.underline)
+        body.word((s.underline = a.underline) ? "\\ul" : "\\ulnone");
+    if (a.strike != s.strike)
+        body.word((s.strike = a.strike) ? "\\strike" : "\\strike0");
+    if (a.color != s.color)
+        body.word("\\cf", s.color = a.color);
+}
+
+// The file's head: the font and colour tables.
+void head(Out &out, const Tables &t) {
     out.raw("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl");
     for (int i = 0; i < t.fonts.size(); ++i) {
         out.raw("{");
@@ -286,6 +260,52 @@ QByteArray RtfWriter::write(const RichTextDocument &doc) {
         out.raw(";");
     }
     out.raw("}\r\n");
+}
+
+} // namespace
+
+QByteArray RtfWriter::write(const RichTextDocument &doc) {
+    const QFont def = doc.defaultFont();
+    Tables t;
+    t.font(def.family());
+
+    // The font and colour tables come first in the file but are filled as the text is written,
+    // so the text goes to a buffer of its own.
+    Formats formats(t, def);
+    Out body;
+    body.bytes.reserve(doc.characterCount() * 2 + 256);
+    State s;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        body.word("\\pard");
+        const Qt::Alignment al = b.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+        if (al & Qt::AlignHCenter)
+            body.word("\\qc");
+        else if (al & (Qt::AlignRight))
+            body.word("\\qr");
+        else if (al & Qt::AlignJustify)
+            body.word("\\qj");
+        if (b.length() == 1)
+            attributes(body, s, formats.state(b.charFormatIndex(), [&b] { return b.charFormat(); }));
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            const auto format = [&frag] { return frag.charFormat(); };
+            if (formats.isImage(frag.charFormatIndex(), format)) {
+                const QTextImageFormat image = frag.charFormat().toImageFormat();
+                for (qsizetype k = 0; k < frag.length(); ++k)
+                    picture(body, doc, image);
+                continue;
+            }
+            attributes(body, s, formats.state(frag.charFormatIndex(), format));
+            body.text(frag.text());
+        }
+        body.word("\\par");
+        body.raw("\r\n");
+    }
+    body.raw("}");
+
+    Out out;
+    out.bytes.reserve(body.bytes.size() + 256 + t.fonts.size() * 40 + t.colors.size() * 30);
+    head(out, t);
     out.bytes += body.bytes;
     return out.bytes;
 }

@@ -252,8 +252,11 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex &index) const {
+    // The root is not a cell, so it has none of a cell's flags.
+    if (!index.isValid())
+        return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (allowUpdate_ && index.isValid() && ordinals_.value(index.column(), -1) >= 0)
+    if (allowUpdate_ && ordinals_.value(index.column(), -1) >= 0)
         f |= Qt::ItemIsEditable;
     return f;
 }

@@ -8,7 +8,10 @@ set(_orvalis_rtf
     ${CMAKE_SOURCE_DIR}/src/platform/richtext/PictureStore.cpp
     ${CMAKE_SOURCE_DIR}/src/platform/richtext/RichTextDocument.cpp
     ${CMAKE_SOURCE_DIR}/src/platform/richtext/RichTextDocument.h
+    ${CMAKE_SOURCE_DIR}/src/platform/richtext/RtfControlWords.cpp
+    ${CMAKE_SOURCE_DIR}/src/platform/richtext/RtfParser.h
     ${CMAKE_SOURCE_DIR}/src/platform/richtext/RtfReader.cpp
+    ${CMAKE_SOURCE_DIR}/src/platform/richtext/RtfReaderOutput.cpp
     ${CMAKE_SOURCE_DIR}/src/platform/richtext/RtfWriter.cpp)
 set(_orvalis_rtf_sanitize -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
 

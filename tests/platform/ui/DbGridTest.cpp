@@ -8,6 +8,7 @@
 #include "platform/ui/GridStyle.h"
 #include "platform/ui/ScriptedPrompts.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -143,6 +144,43 @@ TEST_F(DbGridTest, KeyDownHandlerCanSwallowAKey) {
     QCoreApplication::sendEvent(&grid, &up);
     EXPECT_EQ(grid.currentPosition(), 4);
     EXPECT_EQ(codes, (QList<int>{40, 38}));
+}
+
+namespace {
+QStringList *modelTesterFailures = nullptr;
+void recordModelTesterFailure(QtMsgType type, const QMessageLogContext &context, const QString &text) {
+    if (modelTesterFailures && type == QtWarningMsg && qstrcmp(context.category, "qt.modeltest") == 0)
+        *modelTesterFailures << text;
+}
+} // namespace
+
+// Views trust a model's signals to keep their rows, selection and persistent indexes in step:
+// Qt's model tester checks every answer and every signal of the grid's model while rows are
+// added, deleted and read afresh through the data control, down to no rows at all.
+TEST_F(DbGridTest, ModelKeepsTheRulesViewsRelyOnThroughAddsDeletesAndRequeries) {
+    QStringList failures;
+    modelTesterFailures = &failures;
+    const QtMessageHandler previous = qInstallMessageHandler(recordModelTesterFailure);
+    {
+        QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+        dc.setAbsolutePosition(4);
+        auto *rs = dc.recordset();
+        rs->addNew();
+        rs->setValue(QStringLiteral("SongName"), QStringLiteral("Song 004a"));
+        rs->update();
+        dc.rowsChanged();
+        dc.setAbsolutePosition(7);
+        dc.deleteCurrent();
+        dc.refresh();
+        dc.setRecordSource(QStringLiteral("Select * from  tblContacts Where SongName = 'None' Order By SongName"));
+        dc.refresh();
+        dc.setRecordSource(QStringLiteral("Select * from  tblContacts Order By SongName"));
+        dc.refresh();
+        EXPECT_EQ(grid.model()->rowCount(), 300);
+    }
+    qInstallMessageHandler(previous);
+    modelTesterFailures = nullptr;
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(GridCells, DateAndTimeShowWithoutATimeZone) {

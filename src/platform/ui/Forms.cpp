@@ -139,6 +139,25 @@ void setDesignedSize(QWidget *window, const QSize &size) {
         fitOnScreen(window);
 }
 
+namespace {
+// Until its native window exists Qt places a window by its frame, as asked; from then until the
+// window manager has framed it (a dialog tied to its opener before it shows, a window just
+// mapped) Qt knows no frame and places the client area there instead: the window manager would
+// stand the title bar above the place asked for, or push the window back down onto the screen.
+bool frameNotYetKnown(const QWidget *w) {
+    return w->isWindow() && w->testAttribute(Qt::WA_WState_Created) && w->windowHandle() &&
+           w->frameGeometry() == w->geometry();
+}
+} // namespace
+
+void moveFrameTo(QWidget *window, QPoint to) {
+    if (!window)
+        return;
+    window->move(to);
+    if (frameNotYetKnown(window))
+        window->windowHandle()->setFramePosition(to);
+}
+
 void fitOnScreen(QWidget *window) {
     if (!window)
         return;
@@ -187,9 +206,13 @@ void fitOnScreen(QWidget *window) {
         window->setMaximumSize(window->maximumSize().expandedTo(inner));
         window->resize(inner);
     }
-    // A window that was never placed is left where the window manager puts it.
-    if (fitted.topLeft() != window->pos() && window->testAttribute(Qt::WA_Moved))
-        window->move(fitted.topLeft());
+    // A window that was never placed is left where the window manager puts it. One placed
+    // while Qt knew no frame yet (by its own code, once its native window existed) opens with
+    // its frame at that place too.
+    if (!window->testAttribute(Qt::WA_Moved))
+        return;
+    if (fitted.topLeft() != window->pos() || (!window->isVisible() && frameNotYetKnown(window)))
+        moveFrameTo(window, fitted.topLeft());
 }
 
 namespace {
@@ -202,7 +225,7 @@ void centreOnScreen(QWidget *w) {
         return;
     const QRect s = screenRect(w);
     const QSize size = outerSize(w);
-    w->move(s.left() + (s.width() - size.width()) / 2, s.top() + (s.height() - size.height()) / 2);
+    moveFrameTo(w, QPoint(s.left() + (s.width() - size.width()) / 2, s.top() + (s.height() - size.height()) / 2));
 }
 
 void centreOnOwner(QWidget *w, const QWidget *owner) {
@@ -214,12 +237,12 @@ void centreOnOwner(QWidget *w, const QWidget *owner) {
     }
     const QRect o = owner->frameGeometry();
     const QSize size = outerSize(w);
-    w->move(o.left() + (o.width() - size.width()) / 2, o.top() + (o.height() - size.height()) / 2);
+    moveFrameTo(w, QPoint(o.left() + (o.width() - size.width()) / 2, o.top() + (o.height() - size.height()) / 2));
 }
 
 void setTopTwips(QWidget *w, int twips) {
     if (w)
-        w->move(w->x(), screenRect(w).top() + twipsToPixelsY(twips));
+        moveFrameTo(w, QPoint(w->x(), screenRect(w).top() + twipsToPixelsY(twips)));
 }
 
 void moveKeepingOnScreen(QWidget *window, QPoint to, int minimumWidth) {
@@ -235,7 +258,7 @@ void moveKeepingOnScreen(QWidget *window, QPoint to, int minimumWidth) {
     }
     if (width != window->width())
         window->resize(width, window->height());
-    window->move(to);
+    moveFrameTo(window, to);
 }
 
 // ---------------------------------------------------------------- fonts

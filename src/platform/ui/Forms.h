@@ -82,6 +82,10 @@ void centreOnScreen(QWidget *w);
 void centreOnOwner(QWidget *w, const QWidget *owner);
 // Moves a window so that its top stands `twips` below the top of its screen (tablet mode).
 void setTopTwips(QWidget *w, int twips);
+// Moves a top-level window so that its frame, the window manager's title bar included, stands
+// at `to`, also while its native window exists but the window manager has not framed it yet
+// (where Qt's own move would put the client area there). Every placement here goes through it.
+void moveFrameTo(QWidget *window, QPoint to);
 // Moves a top-level window's frame to `to` and keeps the frame, the window manager's borders
 // included, inside the available screen area sideways: a window that would reach past the
 // area's right edge is narrowed to the room left there, but its width (the frame's inside)

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cstdlib>
 #include <functional>
 
 using namespace platform::ui;
@@ -69,6 +70,21 @@ protected:
         OrvalisTest::TearDown();
     }
 };
+
+// Expects a shown window's frame, once a window manager has framed it, to stand at `asked`.
+void expectFrameAt(QWidget &w, QPoint asked) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const bool unframed = QGuiApplication::platformName() == QLatin1String("offscreen");
+    const auto standsAsked = [&] {
+        const QPoint at = w.frameGeometry().topLeft();
+        // One pixel either way: the window system rounds a fractional scale's pixels.
+        return (unframed || w.frameGeometry() != w.geometry()) && std::abs(at.x() - asked.x()) <= 1 &&
+               std::abs(at.y() - asked.y()) <= 1;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(standsAsked, 3000))
+        << "asked " << asked.x() << "," << asked.y() << ", frame at " << w.frameGeometry().x() << ","
+        << w.frameGeometry().y() << ", client area at " << w.geometry().x() << "," << w.geometry().y();
+}
 
 } // namespace
 
@@ -249,6 +265,18 @@ TEST_F(FormsTest, CentresOnTheScreenAndOnTheOwner) {
 
     setTopTwips(&child, 1000);
     EXPECT_EQ(child.y(), s.top() + twipsToPixelsY(1000));
+
+    // Placed once its native window exists but before a window manager has framed it (a modal
+    // dialog is tied to its opener first): its frame, title bar included, stands where asked,
+    // not its client area with the title bar above it.
+    QWidget early;
+    early.resize(200, 100);
+    early.createWinId();
+    centreOnScreen(&early);
+    setTopTwips(&early, 1500);
+    const QPoint asked = early.pos();
+    early.show();
+    expectFrameAt(early, asked);
 }
 
 TEST_F(FormsTest, EveryWindowOpensInsideTheAvailableScreenArea) {
@@ -310,13 +338,16 @@ TEST_F(FormsTest, EveryWindowOpensInsideTheAvailableScreenArea) {
     EXPECT_GE(narrowScroll->viewport()->width(), 600) << "the rightmost control is cut";
     EXPECT_LE(narrow.x() + narrow.width(), area.right() + 1);
 
-    // A window that fits keeps its designed place and size.
+    // A window that fits keeps its designed place and size, also one its own code placed once
+    // its native window existed.
     Form<QDialog> small;
     small.setFixedSize(300, 200);
+    small.createWinId();
     small.move(120, 140);
     small.show();
     EXPECT_EQ(small.pos(), QPoint(120, 140));
     EXPECT_EQ(small.size(), QSize(300, 200));
+    expectFrameAt(small, QPoint(120, 140));
 }
 
 // A window moved sideways (the main window making room for the picture viewer) keeps its frame

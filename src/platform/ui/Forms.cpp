@@ -140,7 +140,7 @@ void setDesignedSize(QWidget *window, const QSize &size) {
 }
 
 namespace {
-// Until its native window exists Qt places a window by its frame, as asked; from then until the
+// Until its native window exists Qt places a window by its frame, as asked. From then until the
 // window manager has framed it (a dialog tied to its opener before it shows, a window just
 // mapped) Qt knows no frame and places the client area there instead: the window manager would
 // stand the title bar above the place asked for, or push the window back down onto the screen.
@@ -148,14 +148,56 @@ bool frameNotYetKnown(const QWidget *w) {
     return w->isWindow() && w->testAttribute(Qt::WA_WState_Created) && w->windowHandle() &&
            w->frameGeometry() == w->geometry();
 }
+
+// A hidden window's place and size reach its native window only as it shows, as the client
+// area's. Just before that (the show event comes first) its native window is given the window's
+// size and the frame's place, so that Qt finds nothing left to hand on.
+class FrameAtShow : public QObject {
+public:
+    static void ensure(QWidget *w) {
+        if (!w->findChild<QObject *>(name(), Qt::FindDirectChildrenOnly))
+            new FrameAtShow(w);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override {
+        auto *w = static_cast<QWidget *>(parent());
+        if (watched != w || e->type() != QEvent::Show)
+            return false;
+        if (frameNotYetKnown(w)) {
+            w->windowHandle()->resize(w->size());
+            w->windowHandle()->setFramePosition(w->pos());
+        }
+        w->removeEventFilter(this);
+        deleteLater();
+        return false;
+    }
+
+private:
+    explicit FrameAtShow(QWidget *w) : QObject(w) {
+        setObjectName(name());
+        w->installEventFilter(this);
+    }
+    static QString name() { return QStringLiteral("FrameAtShow"); }
+};
+
+// A window placed while Qt knows no frame gets its frame there: at once when it is on the
+// screen, else as it shows.
+void keepFramePlace(QWidget *w) {
+    if (!w->testAttribute(Qt::WA_Moved) || !frameNotYetKnown(w))
+        return;
+    if (w->isVisible())
+        w->windowHandle()->setFramePosition(w->pos());
+    else
+        FrameAtShow::ensure(w);
+}
 } // namespace
 
 void moveFrameTo(QWidget *window, QPoint to) {
     if (!window)
         return;
     window->move(to);
-    if (frameNotYetKnown(window))
-        window->windowHandle()->setFramePosition(to);
+    keepFramePlace(window);
 }
 
 void fitOnScreen(QWidget *window) {
@@ -206,13 +248,13 @@ void fitOnScreen(QWidget *window) {
         window->setMaximumSize(window->maximumSize().expandedTo(inner));
         window->resize(inner);
     }
-    // A window that was never placed is left where the window manager puts it. One placed
-    // while Qt knew no frame yet (by its own code, once its native window existed) opens with
-    // its frame at that place too.
+    // A window that was never placed is left where the window manager puts it. One placed by
+    // its own code once its native window existed opens with its frame at that place too.
     if (!window->testAttribute(Qt::WA_Moved))
         return;
-    if (fitted.topLeft() != window->pos() || (!window->isVisible() && frameNotYetKnown(window)))
-        moveFrameTo(window, fitted.topLeft());
+    if (fitted.topLeft() != window->pos())
+        window->move(fitted.topLeft());
+    keepFramePlace(window);
 }
 
 namespace {

@@ -312,14 +312,21 @@ TEST_F(FormsTest, EveryWindowOpensInsideTheAvailableScreenArea) {
     const QRect onWindow(save->mapTo(&big, QPoint(0, 0)), save->size());
     EXPECT_TRUE(big.rect().contains(onWindow));
 
-    // Shown modally, too.
+    // Shown modally, too, its native window made before it is fitted (as a dialog tied to the
+    // window that opened it has): its frame stands where it was fitted, inside the area.
     Form<QDialog> tall;
     tall.resize(400, 900);
     tall.move(50, 40);
-    QRect modalGeometry;
-    ScopedModalHook hook([&](QDialog *d) { modalGeometry = d->geometry(); });
+    tall.createWinId();
+    QRect modalGeometry, modalFrame;
+    ScopedModalHook hook([&](QDialog *d) {
+        expectFrameAt(*d, d->pos());
+        modalGeometry = d->geometry();
+        modalFrame = d->frameGeometry();
+    });
     showModal(&tall);
-    EXPECT_LE(modalGeometry.height() + titleBar, area.height());
+    EXPECT_GE(modalFrame.top(), area.top()) << "the title bar stays on the screen";
+    EXPECT_LE(modalGeometry.bottom(), area.bottom());
     EXPECT_EQ(modalGeometry.width(), 400);
 
     // Only too tall: the window is wider by the scroll bar, so the page scrolls up and down

@@ -14,6 +14,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace platform::ui {
 
@@ -200,17 +201,46 @@ void moveFrameTo(QWidget *window, QPoint to) {
     keepFramePlace(window);
 }
 
+namespace {
+QMargins frameOf(const QWidget *w) {
+    const QRect outer = w->frameGeometry();
+    const QRect client = w->geometry();
+    return {client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
+            outer.bottom() - client.bottom()};
+}
+
+// The frame a window will get before the window manager has framed it: the one it gave a window
+// of the program already on the screen, of fixed size or not as this one is where there is such
+// a window (one that can be resized may have a grip along its bottom, taken as wide as its other
+// borders otherwise); else a title bar as the style draws one, which is what must stay
+// reachable. The style's is taller than many window managers' (at 125 % a window remembered near
+// the bottom of the screen would be moved up for nothing).
+QMargins expectedFrame(const QWidget *window) {
+    const auto fixed = [](const QWidget *w) { return w->minimumSize() == w->maximumSize(); };
+    std::optional<QMargins> other;
+    for (const QWidget *w : QApplication::topLevelWidgets()) {
+        if (w == window || !w->isVisible() || (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog))
+            continue;
+        QMargins frame = frameOf(w);
+        if (frame.isNull())
+            continue;
+        if (fixed(w) == fixed(window))
+            return frame;
+        if (!other) {
+            frame.setBottom(frame.left());
+            other = frame;
+        }
+    }
+    return other.value_or(QMargins(0, window->style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0));
+}
+} // namespace
+
 void fitOnScreen(QWidget *window) {
     if (!window)
         return;
-    const QRect outer = window->frameGeometry();
-    const QRect client = window->geometry();
-    QMargins frame(client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
-                   outer.bottom() - client.bottom());
-    if (frame.isNull()) {
-        // Before the window manager framed it: the title bar is what must stay reachable.
-        frame = QMargins(0, window->style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0);
-    }
+    QMargins frame = frameOf(window);
+    if (frame.isNull())
+        frame = expectedFrame(window);
     const QRect area = availableScreenRect(window);
     const auto fit = [&](const QSize &size) {
         return fitInside(QRect(window->pos(), size.grownBy(frame)), area);

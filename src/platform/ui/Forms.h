@@ -100,10 +100,11 @@ void setAvailableScreenOverride(const QRect &area);
 // The rectangle shrunk to the area's size where it is larger, then moved inside the area.
 QRect fitInside(const QRect &r, const QRect &area);
 // Shrinks and moves a top-level window so that its frame, title bar included, lies inside the
-// available screen area (the frame is estimated from the style while the window is hidden). A
-// window that fits keeps its place and size; one the window manager places keeps that place. A
-// window whose controls stand at fixed places and must shrink gets them in a scroll area of the
-// designed size. Every window of the program is fitted when it opens (Form<> does it).
+// available screen area (before the window manager frames it, its frame is taken from a window
+// it has framed already, else a title bar as the style draws one). A window that fits keeps its
+// place and size; one the window manager places keeps that place. A window whose controls stand
+// at fixed places and must shrink gets them in a scroll area of the designed size. Every window
+// of the program is fitted when it opens (Form<> does it).
 void fitOnScreen(QWidget *window);
 // Gives a window of fixed size a new designed client size, as a window does that changes its
 // own layout while open. Where fitOnScreen moved its controls into a scrolled page, the page

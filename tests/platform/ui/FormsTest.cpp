@@ -355,6 +355,18 @@ TEST_F(FormsTest, EveryWindowOpensInsideTheAvailableScreenArea) {
     EXPECT_EQ(small.pos(), QPoint(120, 140));
     EXPECT_EQ(small.size(), QSize(300, 200));
     expectFrameAt(small, QPoint(120, 140));
+
+    // As does one placed just above the area's bottom: the window manager frames it as it framed
+    // the window of its kind already shown, not with a title bar as tall as the style's.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return small.frameGeometry() != small.geometry(); }));
+    const int frameHeight = small.frameGeometry().height() - small.height();
+    Form<QDialog> low;
+    low.setFixedSize(300, 200);
+    const QPoint lowAt(120, area.bottom() + 1 - frameHeight - 200);
+    low.move(lowAt);
+    low.show();
+    EXPECT_EQ(low.pos(), lowAt);
+    expectFrameAt(low, lowAt);
 }
 
 // A window moved sideways (the main window making room for the picture viewer) keeps its frame

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QStyleOptionComboBox>
 #include <QTableView>
@@ -345,6 +346,10 @@ TEST_F(TextFitTest, AtOneHundredAndFiftyPercentEveryControlIsWholeAndReachable) 
     forEveryWindow([](QWidget *window) {
         window->show();
         QCoreApplication::processEvents();
+        // On a desktop, measured in the frame the window manager gave it (once it has).
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            static_cast<void>(
+                QTest::qWaitFor([window] { return window->frameGeometry() != window->geometry(); }, 2000));
         // The picture window sizes its box from the screen's own size, which the area set here
         // does not change; its layout on this screen is held by the picture layout rules' tests.
         if (window->objectName() == QLatin1String("PictureForm"))

@@ -14,6 +14,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace platform::ui {
 
@@ -139,17 +140,107 @@ void setDesignedSize(QWidget *window, const QSize &size) {
         fitOnScreen(window);
 }
 
+namespace {
+// Until its native window exists Qt places a window by its frame, as asked. From then until the
+// window manager has framed it (a dialog tied to its opener before it shows, a window just
+// mapped) Qt knows no frame and places the client area there instead: the window manager would
+// stand the title bar above the place asked for, or push the window back down onto the screen.
+bool frameNotYetKnown(const QWidget *w) {
+    return w->isWindow() && w->testAttribute(Qt::WA_WState_Created) && w->windowHandle() &&
+           w->frameGeometry() == w->geometry();
+}
+
+// A hidden window's place and size reach its native window only as it shows, as the client
+// area's. Just before that (the show event comes first) its native window is given the window's
+// size and the frame's place, so that Qt finds nothing left to hand on.
+class FrameAtShow : public QObject {
+public:
+    static void ensure(QWidget *w) {
+        if (!w->findChild<QObject *>(name(), Qt::FindDirectChildrenOnly))
+            new FrameAtShow(w);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override {
+        auto *w = static_cast<QWidget *>(parent());
+        if (watched != w || e->type() != QEvent::Show)
+            return false;
+        if (frameNotYetKnown(w)) {
+            w->windowHandle()->resize(w->size());
+            w->windowHandle()->setFramePosition(w->pos());
+        }
+        w->removeEventFilter(this);
+        deleteLater();
+        return false;
+    }
+
+private:
+    explicit FrameAtShow(QWidget *w) : QObject(w) {
+        setObjectName(name());
+        w->installEventFilter(this);
+    }
+    static QString name() { return QStringLiteral("FrameAtShow"); }
+};
+
+// A window placed while Qt knows no frame gets its frame there: at once when it is on the
+// screen, else as it shows.
+void keepFramePlace(QWidget *w) {
+    if (!w->testAttribute(Qt::WA_Moved) || !frameNotYetKnown(w))
+        return;
+    if (w->isVisible())
+        w->windowHandle()->setFramePosition(w->pos());
+    else
+        FrameAtShow::ensure(w);
+}
+} // namespace
+
+void moveFrameTo(QWidget *window, QPoint to) {
+    if (!window)
+        return;
+    window->move(to);
+    keepFramePlace(window);
+}
+
+namespace {
+QMargins frameOf(const QWidget *w) {
+    const QRect outer = w->frameGeometry();
+    const QRect client = w->geometry();
+    return {client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
+            outer.bottom() - client.bottom()};
+}
+
+// The frame a window will get before the window manager has framed it: the one it gave a window
+// of the program already on the screen, of fixed size or not as this one is where there is such
+// a window (one that can be resized may have a grip along its bottom, taken as wide as its other
+// borders otherwise); else a title bar as the style draws one, which is what must stay
+// reachable. The style's is taller than many window managers' (at 125 % a window remembered near
+// the bottom of the screen would be moved up for nothing).
+QMargins expectedFrame(const QWidget *window) {
+    const auto fixed = [](const QWidget *w) { return w->minimumSize() == w->maximumSize(); };
+    std::optional<QMargins> other;
+    for (const QWidget *w : QApplication::topLevelWidgets()) {
+        if (w == window || !w->isVisible() || (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog))
+            continue;
+        QMargins frame = frameOf(w);
+        if (frame.isNull())
+            continue;
+        if (fixed(w) == fixed(window))
+            return frame;
+        if (!other) {
+            frame.setBottom(frame.left());
+            other = frame;
+        }
+    }
+    return other.value_or(QMargins(0, window->style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0));
+}
+} // namespace
+
 void fitOnScreen(QWidget *window) {
     if (!window)
         return;
-    const QRect outer = window->frameGeometry();
-    const QRect client = window->geometry();
-    QMargins frame(client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
-                   outer.bottom() - client.bottom());
-    if (frame.isNull()) {
-        // Before the window manager framed it: the title bar is what must stay reachable.
-        frame = QMargins(0, window->style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0);
-    }
+    QMargins frame = frameOf(window);
+    if (frame.isNull())
+        frame = expectedFrame(window);
     const QRect area = availableScreenRect(window);
     const auto fit = [&](const QSize &size) {
         return fitInside(QRect(window->pos(), size.grownBy(frame)), area);
@@ -187,9 +278,13 @@ void fitOnScreen(QWidget *window) {
         window->setMaximumSize(window->maximumSize().expandedTo(inner));
         window->resize(inner);
     }
-    // A window that was never placed is left where the window manager puts it.
-    if (fitted.topLeft() != window->pos() && window->testAttribute(Qt::WA_Moved))
+    // A window that was never placed is left where the window manager puts it. One placed by
+    // its own code once its native window existed opens with its frame at that place too.
+    if (!window->testAttribute(Qt::WA_Moved))
+        return;
+    if (fitted.topLeft() != window->pos())
         window->move(fitted.topLeft());
+    keepFramePlace(window);
 }
 
 namespace {
@@ -202,7 +297,7 @@ void centreOnScreen(QWidget *w) {
         return;
     const QRect s = screenRect(w);
     const QSize size = outerSize(w);
-    w->move(s.left() + (s.width() - size.width()) / 2, s.top() + (s.height() - size.height()) / 2);
+    moveFrameTo(w, QPoint(s.left() + (s.width() - size.width()) / 2, s.top() + (s.height() - size.height()) / 2));
 }
 
 void centreOnOwner(QWidget *w, const QWidget *owner) {
@@ -214,12 +309,12 @@ void centreOnOwner(QWidget *w, const QWidget *owner) {
     }
     const QRect o = owner->frameGeometry();
     const QSize size = outerSize(w);
-    w->move(o.left() + (o.width() - size.width()) / 2, o.top() + (o.height() - size.height()) / 2);
+    moveFrameTo(w, QPoint(o.left() + (o.width() - size.width()) / 2, o.top() + (o.height() - size.height()) / 2));
 }
 
 void setTopTwips(QWidget *w, int twips) {
     if (w)
-        w->move(w->x(), screenRect(w).top() + twipsToPixelsY(twips));
+        moveFrameTo(w, QPoint(w->x(), screenRect(w).top() + twipsToPixelsY(twips)));
 }
 
 void moveKeepingOnScreen(QWidget *window, QPoint to, int minimumWidth) {
@@ -235,7 +330,7 @@ void moveKeepingOnScreen(QWidget *window, QPoint to, int minimumWidth) {
     }
     if (width != window->width())
         window->resize(width, window->height());
-    window->move(to);
+    moveFrameTo(window, to);
 }
 
 // ---------------------------------------------------------------- fonts

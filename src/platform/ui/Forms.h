@@ -82,6 +82,10 @@ void centreOnScreen(QWidget *w);
 void centreOnOwner(QWidget *w, const QWidget *owner);
 // Moves a window so that its top stands `twips` below the top of its screen (tablet mode).
 void setTopTwips(QWidget *w, int twips);
+// Moves a top-level window so that its frame, the window manager's title bar included, stands
+// at `to`, also while its native window exists but the window manager has not framed it yet
+// (where Qt's own move would put the client area there). Every placement here goes through it.
+void moveFrameTo(QWidget *window, QPoint to);
 // Moves a top-level window's frame to `to` and keeps the frame, the window manager's borders
 // included, inside the available screen area sideways: a window that would reach past the
 // area's right edge is narrowed to the room left there, but its width (the frame's inside)
@@ -96,10 +100,11 @@ void setAvailableScreenOverride(const QRect &area);
 // The rectangle shrunk to the area's size where it is larger, then moved inside the area.
 QRect fitInside(const QRect &r, const QRect &area);
 // Shrinks and moves a top-level window so that its frame, title bar included, lies inside the
-// available screen area (the frame is estimated from the style while the window is hidden). A
-// window that fits keeps its place and size; one the window manager places keeps that place. A
-// window whose controls stand at fixed places and must shrink gets them in a scroll area of the
-// designed size. Every window of the program is fitted when it opens (Form<> does it).
+// available screen area (before the window manager frames it, its frame is taken from a window
+// it has framed already, else a title bar as the style draws one). A window that fits keeps its
+// place and size; one the window manager places keeps that place. A window whose controls stand
+// at fixed places and must shrink gets them in a scroll area of the designed size. Every window
+// of the program is fitted when it opens (Form<> does it).
 void fitOnScreen(QWidget *window);
 // Gives a window of fixed size a new designed client size, as a window does that changes its
 // own layout while open. Where fitOnScreen moved its controls into a scrolled page, the page

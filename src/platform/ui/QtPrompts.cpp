@@ -224,7 +224,7 @@ private:
         if (wider > 0) {
             const QRect outer = dlg_->frameGeometry();
             dlg_->resize(dlg_->width() + wider, dlg_->height());
-            dlg_->move(fitInside(outer.adjusted(-wider / 2, 0, wider - wider / 2, 0), area).topLeft());
+            moveFrameTo(dlg_, fitInside(outer.adjusted(-wider / 2, 0, wider - wider / 2, 0), area).topLeft());
         }
         // A screen too narrow for that: the name gives up what it has beyond a typical one.
         if (missing > wider)

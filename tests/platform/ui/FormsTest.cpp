@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cstdlib>
 #include <functional>
 
 using namespace platform::ui;
@@ -69,6 +70,21 @@ protected:
         OrvalisTest::TearDown();
     }
 };
+
+// Expects a shown window's frame, once a window manager has framed it, to stand at `asked`.
+void expectFrameAt(QWidget &w, QPoint asked) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const bool unframed = QGuiApplication::platformName() == QLatin1String("offscreen");
+    const auto standsAsked = [&] {
+        const QPoint at = w.frameGeometry().topLeft();
+        // One pixel either way: the window system rounds a fractional scale's pixels.
+        return (unframed || w.frameGeometry() != w.geometry()) && std::abs(at.x() - asked.x()) <= 1 &&
+               std::abs(at.y() - asked.y()) <= 1;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(standsAsked, 3000))
+        << "asked " << asked.x() << "," << asked.y() << ", frame at " << w.frameGeometry().x() << ","
+        << w.frameGeometry().y() << ", client area at " << w.geometry().x() << "," << w.geometry().y();
+}
 
 } // namespace
 
@@ -249,6 +265,18 @@ TEST_F(FormsTest, CentresOnTheScreenAndOnTheOwner) {
 
     setTopTwips(&child, 1000);
     EXPECT_EQ(child.y(), s.top() + twipsToPixelsY(1000));
+
+    // Placed once its native window exists but before a window manager has framed it (a modal
+    // dialog is tied to its opener first): its frame, title bar included, stands where asked,
+    // not its client area with the title bar above it.
+    QWidget early;
+    early.resize(200, 100);
+    early.createWinId();
+    centreOnScreen(&early);
+    setTopTwips(&early, 1500);
+    const QPoint asked = early.pos();
+    early.show();
+    expectFrameAt(early, asked);
 }
 
 TEST_F(FormsTest, EveryWindowOpensInsideTheAvailableScreenArea) {
@@ -284,14 +312,21 @@ TEST_F(FormsTest, EveryWindowOpensInsideTheAvailableScreenArea) {
     const QRect onWindow(save->mapTo(&big, QPoint(0, 0)), save->size());
     EXPECT_TRUE(big.rect().contains(onWindow));
 
-    // Shown modally, too.
+    // Shown modally, too, its native window made before it is fitted (as a dialog tied to the
+    // window that opened it has): its frame stands where it was fitted, inside the area.
     Form<QDialog> tall;
     tall.resize(400, 900);
     tall.move(50, 40);
-    QRect modalGeometry;
-    ScopedModalHook hook([&](QDialog *d) { modalGeometry = d->geometry(); });
+    tall.createWinId();
+    QRect modalGeometry, modalFrame;
+    ScopedModalHook hook([&](QDialog *d) {
+        expectFrameAt(*d, d->pos());
+        modalGeometry = d->geometry();
+        modalFrame = d->frameGeometry();
+    });
     showModal(&tall);
-    EXPECT_LE(modalGeometry.height() + titleBar, area.height());
+    EXPECT_GE(modalFrame.top(), area.top()) << "the title bar stays on the screen";
+    EXPECT_LE(modalGeometry.bottom(), area.bottom());
     EXPECT_EQ(modalGeometry.width(), 400);
 
     // Only too tall: the window is wider by the scroll bar, so the page scrolls up and down
@@ -310,13 +345,28 @@ TEST_F(FormsTest, EveryWindowOpensInsideTheAvailableScreenArea) {
     EXPECT_GE(narrowScroll->viewport()->width(), 600) << "the rightmost control is cut";
     EXPECT_LE(narrow.x() + narrow.width(), area.right() + 1);
 
-    // A window that fits keeps its designed place and size.
+    // A window that fits keeps its designed place and size, also one its own code placed once
+    // its native window existed.
     Form<QDialog> small;
     small.setFixedSize(300, 200);
+    small.createWinId();
     small.move(120, 140);
     small.show();
     EXPECT_EQ(small.pos(), QPoint(120, 140));
     EXPECT_EQ(small.size(), QSize(300, 200));
+    expectFrameAt(small, QPoint(120, 140));
+
+    // As does one placed just above the area's bottom: the window manager frames it as it framed
+    // the window of its kind already shown, not with a title bar as tall as the style's.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return small.frameGeometry() != small.geometry(); }));
+    const int frameHeight = small.frameGeometry().height() - small.height();
+    Form<QDialog> low;
+    low.setFixedSize(300, 200);
+    const QPoint lowAt(120, area.bottom() + 1 - frameHeight - 200);
+    low.move(lowAt);
+    low.show();
+    EXPECT_EQ(low.pos(), lowAt);
+    expectFrameAt(low, lowAt);
 }
 
 // A window moved sideways (the main window making room for the picture viewer) keeps its frame

@@ -308,10 +308,7 @@ void RecordDisplay::Form_Unload(bool &Cancel) {
 }
 
 bool RecordDisplay::opensNearTop(bool tablet, double logicalDpi, double pixelRatio, int logicalHeight) {
-    const double ratio = pixelRatio > 0 ? pixelRatio : 1.0;
-    const int twipsPerPixel = logicalDpi > 0 ? qRound(ui::TwipsPerInch / (logicalDpi * ratio)) : 0;
-    const int screenLines = qRound(logicalHeight * ratio);
-    return tablet || (twipsPerPixel == 12 && screenLines < 800);
+    return tablet || ui::isShortScreenAt120Dpi(logicalDpi, pixelRatio, logicalHeight);
 }
 
 } // namespace editor

@@ -218,11 +218,7 @@ void NameList::Form_Load() {
     } else {
         mnuOptionWindowSize->setText(windowSizeCaption(false));
         const double left = (screenW - formWidth()) / 2;
-        const double twipsPerPixel = std::lround(1440.0 / ui::screenDpiX());
-        const long screenPixelsHigh =
-            std::lround(std::lround(screenH) / double(std::lround(1440.0 / ui::screenDpiY())));
-        const bool lowScreen = twipsPerPixel == 12 && screenPixelsHigh < 800;
-        const double top = (lowScreen || s.TabletModeOn) ? 10 : (screenH - formHeight()) / 2;
+        const double top = (ui::isShortScreenAt120Dpi(this) || s.TabletModeOn) ? 10 : (screenH - formHeight()) / 2;
         move(ui::twipsToPixelsX(left), ui::twipsToPixelsY(top));
     }
     // Whatever was designed or remembered, the window opens inside the usable part of the screen:

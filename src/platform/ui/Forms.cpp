@@ -31,6 +31,18 @@ double screenDpiX() {
     return s && s->logicalDotsPerInchX() > 0 ? s->logicalDotsPerInchX() : 96.0;
 }
 
+bool isShortScreenAt120Dpi(double logicalDpi, double pixelRatio, int logicalHeight) {
+    const double ratio = pixelRatio > 0 ? pixelRatio : 1.0;
+    const int twipsPerPixel = logicalDpi > 0 ? qRound(TwipsPerInch / (logicalDpi * ratio)) : 0;
+    const int screenLines = qRound(logicalHeight * ratio);
+    return twipsPerPixel == 12 && screenLines < 800;
+}
+
+bool isShortScreenAt120Dpi(const QWidget *w) {
+    const QScreen *qs = w ? w->screen() : QGuiApplication::primaryScreen();
+    return isShortScreenAt120Dpi(screenDpiX(), qs ? qs->devicePixelRatio() : 1.0, screenRect(w).height());
+}
+
 double screenDpiY() {
     const QScreen *s = QGuiApplication::primaryScreen();
     return s && s->logicalDotsPerInchY() > 0 ? s->logicalDotsPerInchY() : 96.0;

@@ -32,6 +32,12 @@ int twipsToPixelsX(double twips);
 int twipsToPixelsY(double twips);
 double pixelsToTwipsX(int pixels);
 double pixelsToTwipsY(int pixels);
+// A screen of fewer than 800 lines at 120 dots per inch, where the windows designed for larger
+// screens open near its top. The lines and the density are the screen's own, also where the
+// desktop is scaled: a 768-line screen at 125 % lays windows out in 614 lines of 96 dots per inch.
+bool isShortScreenAt120Dpi(double logicalDpi, double pixelRatio, int logicalHeight);
+// The same for the screen the widget stands on.
+bool isShortScreenAt120Dpi(const QWidget *w);
 // A rectangle given as left, top, width and height in twips, in pixels.
 QRect twipsRect(int left, int top, int width, int height);
 // Places a control (relative to its parent) from twips.

@@ -184,8 +184,10 @@ namespace {
 bool isDateFormat(const QString &fmt)
 {
     const QString f = fmt.trimmed().toLower();
-    static const QStringList numberNames = {"general number", "currency", "fixed",      "standard", "percent",
-                                            "scientific",     "yes/no",   "true/false", "on/off"};
+    static const QStringList numberNames = {
+        QStringLiteral("general number"), QStringLiteral("currency"), QStringLiteral("fixed"),
+        QStringLiteral("standard"),       QStringLiteral("percent"),  QStringLiteral("scientific"),
+        QStringLiteral("yes/no"),         QStringLiteral("true/false"), QStringLiteral("on/off")};
     if (numberNames.contains(f))
         return false;
     if (f.endsWith(QLatin1String(" date")) || f.endsWith(QLatin1String(" time")))

@@ -131,7 +131,7 @@ void Recordset::Impl::updateEdited() {
     write.emplace(*conn, WriteScope::Effect::Change, writtenTables(touched));
     if (!lazy) keepForRollback();
     const bool keepWalk = walkSurvivesWriteTo(editSerial);
-    const bool fresh = table && keysFresh();
+    const bool fresh = table && keys.fresh();
     // Rows of one table read before stay valid but the one edited here.
     const bool keepRows = lazy && cacheValid();
     bool orderTouched = false;
@@ -170,7 +170,7 @@ void Recordset::Impl::updateEdited() {
             for (size_t ci = 0; ci < cols.size(); ++ci) {
                 if (!dirty[ci] || cols[ci].tab != int(ti)) continue;
                 bindValue(st, ++n, buf[qsizetype(ci)]);
-                for (const auto &ic : indexCols)
+                for (const auto &ic : keys.indexCols())
                     if (ic.compare(cols[ci].origin, Qt::CaseInsensitive) == 0) orderTouched = true;
             }
             for (int j = 0; j < t.keyCols.size(); ++j) {
@@ -186,16 +186,16 @@ void Recordset::Impl::updateEdited() {
     write.reset();
     if (keepWalk) {
         walk.gen = conn->gen();
-        if (serials[size_t(walk.at)] == editSerial) walk.onRow = false; // its values are the old ones
+        if (keys.serialAt(walk.at) == editSerial) walk.onRow = false; // its values are the old ones
     }
     if (keepRows && tabs.size() == 1) {
         cacheGen = conn->gen();
         cache.erase(editSerial);
     }
-    if (fresh && !orderTouched) keysGen = conn->gen();
+    if (fresh && !orderTouched) keys.keptFresh();
     if (!lazy) {
         if (undo) undo->rowsEdited = true;
-        const long p = positionOfSerial(editSerial);
+        const long p = keys.positionOf(editSerial);
         if (p >= 0)
             for (size_t ci = 0; ci < cols.size(); ++ci)
                 if (dirty[ci]) rows[size_t(p)].set(int(ci), buf[qsizetype(ci)]);
@@ -380,11 +380,7 @@ void Recordset::Impl::updateAdded() {
         }
     }
     keepForRollback();
-    const bool atEof = !curDeleted && pos >= long(serials.size()); // stays past the last row
-    const qint64 serial = nextSerial++;
-    serials.push_back(serial);
-    if (atEof) pos = long(serials.size());
-    keys.insert(keys.end(), newKey.begin(), newKey.end());
+    const qint64 serial = keys.add(newKey.data(), newKey.size());
     if (!lazy) rows.emplace_back(values);
     noteLastModified(serial);
 }

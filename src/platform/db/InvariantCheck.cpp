@@ -52,22 +52,22 @@ void checkRow(Recordset::Impl &d) {
     if (d.foreignWriteSeen || !d.unchangedSince(d.cacheGen)) return;
     qint64 serial = 0;
     const qint64 *key = nullptr;
-    if (d.table && !d.posValid) {
-        if (!d.haveCur || d.curDeleted) return;
-        serial = d.curSerial;
-        key = &d.curSerial;
+    if (d.keys.placedBySeek()) {
+        if (!d.keys.onSeekedRow()) return;
+        serial = d.keys.currentSerial();
+        key = d.keys.seekedKey();
     } else {
-        if (d.curDeleted || d.pos < 0 || d.pos >= long(d.serials.size())) return;
-        serial = d.serials[size_t(d.pos)];
-        key = d.keyAt(d.pos);
+        if (!d.keys.hasCurrent()) return;
+        serial = d.keys.currentSerial();
+        key = d.keys.keyAt(d.keys.pos());
     }
     const auto it = d.cache.find(serial);
     if (it == d.cache.end()) return;
     std::optional<RawRow> now;
     if (!catalogueRow(d, key, now)) return;
     if (it->second.has_value() != now.has_value())
-        broken(d, it->second ? QStringLiteral("the row cached at position %1 is gone from the catalogue").arg(d.pos)
-                             : QStringLiteral("the row cached as gone at position %1 is in the catalogue").arg(d.pos));
+        broken(d, it->second ? QStringLiteral("the row cached at position %1 is gone from the catalogue").arg(d.keys.pos())
+                             : QStringLiteral("the row cached as gone at position %1 is in the catalogue").arg(d.keys.pos()));
     if (!now) return;
     for (int c = 0; c < int(d.cols.size()); ++c) {
         const Kind kind = d.cols[size_t(c)].kind;
@@ -75,28 +75,17 @@ void checkRow(Recordset::Impl &d) {
         if (cached != stored && !(cached.isNull() && stored.isNull()))
             broken(d, QStringLiteral("field %1 of the row at position %2 is cached as '%3', the catalogue holds '%4'")
                           .arg(d.cols[size_t(c)].name)
-                          .arg(d.pos)
+                          .arg(d.keys.pos())
                           .arg(cached.toString(), stored.toString()));
     }
 }
 
 void check(Recordset::Impl &d) {
     if (!d.isOpen) return;
-    const long n = long(d.serials.size());
-    if (d.keyWidth > 0 && d.keys.size() != size_t(n) * size_t(d.keyWidth))
-        broken(d, QStringLiteral("%1 key parts for %2 rows of %3").arg(d.keys.size()).arg(n).arg(d.keyWidth));
+    const long n = d.keys.size();
+    if (const QString fault = d.keys.checkInvariants(); !fault.isEmpty()) broken(d, fault);
     if (!d.lazy && d.rows.size() != size_t(n))
         broken(d, QStringLiteral("%1 rows read whole for %2 serials").arg(d.rows.size()).arg(n));
-    if (!d.table || d.posValid) {
-        if (d.pos < -1 || d.pos > n) broken(d, QStringLiteral("position %1 outside the %2 rows").arg(d.pos).arg(n));
-        if (d.pos > 0 && d.pos < n && !d.table && d.serials[size_t(d.pos - 1)] >= d.serials[size_t(d.pos)])
-            broken(d, QStringLiteral("serials do not rise before position %1").arg(d.pos));
-        if (d.pos >= 0 && d.pos + 1 < n && !d.table && d.serials[size_t(d.pos)] >= d.serials[size_t(d.pos + 1)])
-            broken(d, QStringLiteral("serials do not rise after position %1").arg(d.pos));
-        if (d.table && !d.curDeleted && d.pos >= 0 && d.pos < n && (!d.haveCur || d.curSerial != d.serials[size_t(d.pos)]))
-            broken(d, QStringLiteral("the table recordset at position %1 is not on the row its list has there").arg(d.pos));
-    }
-    if (d.curDeleted && d.haveCur) broken(d, QStringLiteral("a deleted current row is still current"));
     if (d.editRow && d.mode != EditMode::Edit) broken(d, QStringLiteral("the row an Edit took outside an Edit"));
     if (d.mode == EditMode::None) {
         if (!d.buf.isEmpty() || !d.dirty.empty()) broken(d, QStringLiteral("an edit buffer outside an edit"));

@@ -25,7 +25,7 @@ using namespace detail;
 
 Recordset::Impl::~Impl() {
     closeWalk();
-    if (table) conn->unwatch(this);
+    if (table) conn->unwatch(&keys);
 }
 
 Recordset::Recordset(std::unique_ptr<Impl> d) : d_(std::move(d)) {}
@@ -43,10 +43,10 @@ void Recordset::moveFirst() {
     d.check();
     d.leaveEdit();
     d.walkOpens = 0; // a new pass
-    if (d.table) d.sync();
-    if (d.serials.empty()) noCurrent();
-    if (d.pos > 0) d.refuseBack();
-    d.setPos(0);
+    if (d.table) d.keys.sync();
+    if (d.keys.empty()) noCurrent();
+    if (d.keys.pos() > 0) d.refuseBack();
+    d.keys.setPos(0);
 }
 
 void Recordset::moveLast() {
@@ -54,9 +54,9 @@ void Recordset::moveLast() {
     Impl &d = *d_;
     d.check();
     d.leaveEdit();
-    if (d.table) d.sync();
-    if (d.serials.empty()) noCurrent();
-    d.setPos(long(d.serials.size()) - 1);
+    if (d.table) d.keys.sync();
+    if (d.keys.empty()) noCurrent();
+    d.keys.setPos(d.keys.size() - 1);
 }
 
 void Recordset::moveNext() {
@@ -64,14 +64,14 @@ void Recordset::moveNext() {
     Impl &d = *d_;
     d.check();
     d.leaveEdit();
-    d.sync();
-    const long n = long(d.serials.size());
-    if (d.curDeleted) {
-        d.setPos(std::min(d.pos, n));
+    d.keys.sync();
+    const long n = d.keys.size();
+    if (d.keys.afterDelete()) {
+        d.keys.setPos(std::min(d.keys.pos(), n));
         return;
     }
-    if (n == 0 || d.pos >= n) noCurrent();
-    d.setPos(d.pos + 1);
+    if (n == 0 || d.keys.pos() >= n) noCurrent();
+    d.keys.setPos(d.keys.pos() + 1);
 }
 
 void Recordset::movePrevious() {
@@ -79,15 +79,15 @@ void Recordset::movePrevious() {
     Impl &d = *d_;
     d.check();
     d.leaveEdit();
-    d.sync();
+    d.keys.sync();
     if (d.type == RecordsetType::ForwardOnly)
         throw DbError(err::OperationNotSupported, QStringLiteral("Operation is not supported for this type of object."));
-    if (d.curDeleted) {
-        d.setPos(std::max(d.pos - 1, -1L));
+    if (d.keys.afterDelete()) {
+        d.keys.setPos(std::max(d.keys.pos() - 1, -1L));
         return;
     }
-    if (d.pos < 0 || d.serials.empty()) noCurrent();
-    d.setPos(d.pos - 1);
+    if (d.keys.pos() < 0 || d.keys.empty()) noCurrent();
+    d.keys.setPos(d.keys.pos() - 1);
 }
 
 void Recordset::move(long rows) {
@@ -96,43 +96,43 @@ void Recordset::move(long rows) {
     d.check();
     d.leaveEdit();
     if (rows < 0) d.refuseBack();
-    d.sync();
-    if (!d.hasCurrent()) noCurrent();
-    const long n = long(d.serials.size());
-    d.setPos(std::clamp(d.pos + rows, -1L, n));
+    d.keys.sync();
+    if (!d.keys.hasCurrent()) noCurrent();
+    const long n = d.keys.size();
+    d.keys.setPos(std::clamp(d.keys.pos() + rows, -1L, n));
 }
 
 bool Recordset::bof() const {
     const InvariantCheck checked(*this);
     Impl &d = *d_;
     d.check();
-    if (d.table && !d.posValid && d.haveCur && !d.curDeleted && d.seekedRowThere()) return false;
-    d.sync();
-    return d.serials.empty() || d.pos < 0;
+    if (d.keys.onSeekedRow() && d.seekedRowThere()) return false;
+    d.keys.sync();
+    return d.keys.atBof();
 }
 
 bool Recordset::eof() const {
     const InvariantCheck checked(*this);
     Impl &d = *d_;
     d.check();
-    if (d.table && !d.posValid && d.haveCur && !d.curDeleted && d.seekedRowThere()) return false;
-    d.sync();
-    return d.serials.empty() || d.pos >= long(d.serials.size());
+    if (d.keys.onSeekedRow() && d.seekedRowThere()) return false;
+    d.keys.sync();
+    return d.keys.atEof();
 }
 
 long Recordset::recordCount() const {
     const InvariantCheck checked(*this);
     Impl &d = *d_;
     d.check();
-    return d.count();
+    return d.keys.count();
 }
 
 long Recordset::absolutePosition() const {
     const InvariantCheck checked(*this);
     Impl &d = *d_;
     d.check();
-    d.sync();
-    return d.hasCurrent() ? d.pos : -1;
+    d.keys.sync();
+    return d.keys.hasCurrent() ? d.keys.pos() : -1;
 }
 
 void Recordset::setAbsolutePosition(long position) {
@@ -140,19 +140,19 @@ void Recordset::setAbsolutePosition(long position) {
     Impl &d = *d_;
     d.check();
     d.leaveEdit();
-    d.sync();
-    if (position < 0 || position >= long(d.serials.size()))
+    d.keys.sync();
+    if (position < 0 || position >= d.keys.size())
         throw DbError(3001, QStringLiteral("Invalid argument: there is no record at position %1.").arg(position));
-    if (position < d.pos) d.refuseBack();
-    d.setPos(position);
+    if (position < d.keys.pos()) d.refuseBack();
+    d.keys.setPos(position);
 }
 
 Bookmark Recordset::bookmark() const {
     const InvariantCheck checked(*this);
     Impl &d = *d_;
     d.check();
-    if (!d.hasCurrent()) noCurrent();
-    return encodeBookmark(d.currentSerial());
+    if (!d.keys.hasCurrent()) noCurrent();
+    return encodeBookmark(d.keys.currentSerial());
 }
 
 void Recordset::setBookmark(const Bookmark &b) {
@@ -163,25 +163,14 @@ void Recordset::setBookmark(const Bookmark &b) {
     const auto serial = decodeBookmark(b);
     if (!serial) throw DbError(3159, QStringLiteral("Not a valid bookmark."));
     if (d.table) {
-        // The row's place is read with it; a row that is gone leaves the recordset where it was.
-        const auto was = std::make_tuple(d.curSerial, d.haveCur, d.posValid, d.curDeleted, d.anchor);
-        d.anchor.reset();
-        d.curSerial = *serial;
-        d.haveCur = true;
-        d.posValid = false;
-        d.curDeleted = false;
-        d.keepAnchor();
-        if (!d.anchor) {
-            std::tie(d.curSerial, d.haveCur, d.posValid, d.curDeleted, d.anchor) = was;
-            throw DbError(errn::RecordDeleted, QStringLiteral("Record is deleted."));
-        }
+        if (!d.keys.placeOnBookmark(*serial)) throw DbError(errn::RecordDeleted, QStringLiteral("Record is deleted."));
         return;
     }
-    if (*serial < d.bookmarkBase) throw DbError(3159, QStringLiteral("Not a valid bookmark."));
-    const long p = d.positionOfSerial(*serial);
+    if (d.keys.beforeRequery(*serial)) throw DbError(3159, QStringLiteral("Not a valid bookmark."));
+    const long p = d.keys.positionOf(*serial);
     if (p < 0) throw DbError(errn::RecordDeleted, QStringLiteral("Record is deleted."));
-    if (p < d.pos) d.refuseBack();
-    d.setPos(p);
+    if (p < d.keys.pos()) d.refuseBack();
+    d.keys.setPos(p);
 }
 
 Bookmark Recordset::lastModified() const {
@@ -201,24 +190,21 @@ void Recordset::requery() {
     d.cache.clear();
     d.walkOpens = 0;
     if (d.table) {
-        d.holes.clear();
-        d.keysLoaded = false;
-        d.sync();
-        d.setPos(d.serials.empty() ? -1 : 0);
+        d.keys.forgetTableList();
+        d.keys.sync();
+        d.keys.setPos(d.keys.empty() ? -1 : 0);
         return;
     }
     d.keepForRollback();
     // Every requery starts a numbering of its own, also after a list that gave out no number (an
     // empty one), so a rollback tells the list it gives back from the one read meanwhile.
-    d.bookmarkBase = ++d.nextSerial;
+    d.keys.startNumbering();
     if (d.lazy && d.loadKeys()) return;
     // Read anew (the rows' keys may no longer be unique): the new list numbers its rows on from
     // the old one's, so an old bookmark is known for what it is.
     auto fresh = detail::openRecordset(d.conn, d.source, d.type, d.params);
     Impl &f = *fresh->d_;
-    f.serials.shift(d.nextSerial);
-    f.nextSerial += d.nextSerial;
-    f.bookmarkBase = d.nextSerial;
+    f.keys.numberAfter(d.keys);
     f.lastMod = d.lastMod;
     f.lastModTrans = d.lastModTrans;
     f.undo = std::move(d.undo);
@@ -229,7 +215,7 @@ void Recordset::findFirst(const QString &criteria, const QVariantList &values) {
     const InvariantCheck checked(*this);
     Impl &d = *d_;
     d.check();
-    if (d.pos > 0) d.refuseBack();
+    if (d.keys.pos() > 0) d.refuseBack();
     d.find(criteria, values, 0, 1);
 }
 
@@ -238,20 +224,16 @@ void Recordset::findLast(const QString &criteria, const QVariantList &values) {
     Impl &d = *d_;
     d.check();
     d.refuseBack();
-    d.sync();
-    d.find(criteria, values, long(d.serials.size()) - 1, -1);
+    d.keys.sync();
+    d.find(criteria, values, d.keys.size() - 1, -1);
 }
 
 void Recordset::findNext(const QString &criteria, const QVariantList &values) {
     const InvariantCheck checked(*this);
     Impl &d = *d_;
     d.check();
-    d.sync();
-    long start = 0;
-    if (d.curDeleted) start = d.pos;
-    else if (d.hasCurrent()) start = d.pos + 1;
-    else if (d.pos >= long(d.serials.size())) start = long(d.serials.size());
-    d.find(criteria, values, start, 1);
+    d.keys.sync();
+    d.find(criteria, values, d.keys.nextStart(), 1);
 }
 
 void Recordset::findPrevious(const QString &criteria, const QVariantList &values) {
@@ -259,11 +241,8 @@ void Recordset::findPrevious(const QString &criteria, const QVariantList &values
     Impl &d = *d_;
     d.check();
     d.refuseBack();
-    d.sync();
-    long start = long(d.serials.size()) - 1;
-    if (d.curDeleted || d.hasCurrent()) start = d.pos - 1;
-    else if (d.pos < 0) start = -1;
-    d.find(criteria, values, start, -1);
+    d.keys.sync();
+    d.find(criteria, values, d.keys.previousStart(), -1);
 }
 
 bool Recordset::noMatch() const { return d_->noMatch; }
@@ -278,24 +257,11 @@ void Recordset::setIndex(const QString &indexName) {
     if (!ix)
         throw DbError(3800, QStringLiteral("'%1' is not an index in this table.").arg(indexName));
     d.leaveEdit();
-    if (d.posValid && d.hasCurrent()) {
-        d.curSerial = d.currentSerial();
-        d.haveCur = true;
-    }
-    d.posValid = false;
-    d.anchor.reset(); // its values are those of the other index
-    d.deletedElsewhere = false; // a row gone has no place in this index: no current row
-    d.indexName = ix->name;
-    d.indexCols = ix->columns;
-    d.indexKinds.clear();
-    for (const QString &c : d.indexCols) {
-        const int ci = d.tinfo->column(c);
-        d.indexKinds.push_back(ci >= 0 ? d.tinfo->columns[size_t(ci)].kind : Kind::Unknown);
-    }
+    d.keys.setIndex(*ix);
     d.setTableOrder();
 }
 
-QString Recordset::index() const { return d_->indexName; }
+QString Recordset::index() const { return d_->keys.indexName(); }
 
 void Recordset::seek(const QString &op, const QVariantList &keyValues) {
     const InvariantCheck checked(*this);
@@ -303,57 +269,17 @@ void Recordset::seek(const QString &op, const QVariantList &keyValues) {
     d.check();
     if (!d.table)
         throw DbError(err::OperationNotSupported, QStringLiteral("Operation is not supported for this type of object."));
-    if (d.indexCols.isEmpty())
+    if (d.keys.indexCols().isEmpty())
         throw DbError(3019, QStringLiteral("Operation invalid without a current index."));
     const QString o = op.trimmed();
     if (o != QLatin1String("=") && o != QLatin1String(">=") && o != QLatin1String(">") && o != QLatin1String("<=") &&
         o != QLatin1String("<"))
         throw DbError(3001, QStringLiteral("Invalid argument: Seek comparison '%1'.").arg(op));
     const int k = int(keyValues.size());
-    if (k < 1 || k > d.indexCols.size())
-        throw DbError(3001, QStringLiteral("Invalid argument: Seek needs 1 to %1 key values.").arg(d.indexCols.size()));
+    if (k < 1 || k > d.keys.indexCols().size())
+        throw DbError(3001, QStringLiteral("Invalid argument: Seek needs 1 to %1 key values.").arg(d.keys.indexCols().size()));
     d.leaveEdit();
-    QVariantList binds;
-    binds.reserve(k);
-    for (int i = 0; i < k; ++i) binds << convertForField(keyValues[i], d.indexKinds[size_t(i)], d.indexCols[i]);
-    const QString cacheKey = o + QString::number(k) + u'|' + d.indexName;
-    auto it = d.seekStmts.find(cacheKey);
-    if (it == d.seekStmts.end()) {
-        const bool desc = o.startsWith(u'<');
-        QStringList lhs, rhs, order;
-        for (int i = 0; i < k; ++i) {
-            lhs << quoteName(d.indexCols[i]);
-            rhs << QStringLiteral("?%1").arg(i + 1);
-        }
-        for (const auto &c : d.indexCols) order << quoteName(c) + (desc ? QStringLiteral(" DESC") : QString());
-        order << (desc ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
-        QString cond;
-        if (o == QLatin1String("=")) {
-            QStringList eq;
-            for (int i = 0; i < k; ++i) eq << QStringLiteral("%1 IS %2").arg(lhs[i], rhs[i]);
-            cond = eq.join(QStringLiteral(" AND "));
-        } else {
-            cond = indexCompare(lhs, o, 1);
-        }
-        QStringList place;
-        for (const auto &c : d.indexCols) place << quoteName(c);
-        const QString q = QStringLiteral("SELECT rowid, %1, rowid FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
-                              .arg(place.join(QStringLiteral(", ")), quoteName(d.tinfo->name), cond, order.join(QStringLiteral(", ")));
-        it = d.seekStmts.emplace(cacheKey, prepare(d.db(), q, true)).first;
-    }
-    sqlite3_stmt *s = it->second.get();
-    sqlite3_reset(s);
-    for (int i = 0; i < k; ++i) bindValue(s, i + 1, binds[i]);
-    const bool found = step(d.db(), s);
-    // A miss leaves no current record: an Edit or Delete that follows must not reach the row that
-    // happened to be current before (it would write one song's fields over another).
-    d.curSerial = found ? sqlite3_column_int64(s, 0) : 0;
-    d.haveCur = found;
-    d.posValid = false;
-    d.curDeleted = false;
-    if (found) d.takeAnchor(s, 1, d.curSerial);
-    sqlite3_reset(s);
-    d.noMatch = !found;
+    d.noMatch = !d.keys.seek(o, keyValues);
 }
 
 int Recordset::fieldCount() const { return int(d_->cols.size()); }
@@ -428,8 +354,8 @@ Value Recordset::valueAt(long position, int ordinal) const {
     const InvariantCheck checked(*this);
     Impl &d = *d_;
     d.check();
-    d.sync();
-    if (position < 0 || position >= long(d.serials.size()) || ordinal < 0 || ordinal >= int(d.cols.size()))
+    d.keys.sync();
+    if (position < 0 || position >= d.keys.size() || ordinal < 0 || ordinal >= int(d.cols.size()))
         return Value();
     return d.cellAt(position, ordinal);
 }
@@ -438,9 +364,9 @@ Bookmark Recordset::bookmarkAt(long position) const {
     const InvariantCheck checked(*this);
     Impl &d = *d_;
     d.check();
-    d.sync();
-    if (position < 0 || position >= long(d.serials.size())) return Bookmark();
-    return encodeBookmark(d.serials[size_t(position)]);
+    d.keys.sync();
+    if (position < 0 || position >= d.keys.size()) return Bookmark();
+    return encodeBookmark(d.keys.serialAt(position));
 }
 
 long Recordset::positionOf(const Bookmark &b) const {
@@ -448,7 +374,7 @@ long Recordset::positionOf(const Bookmark &b) const {
     Impl &d = *d_;
     d.check();
     const auto serial = decodeBookmark(b);
-    return serial ? d.positionOfSerial(*serial) : -1;
+    return serial ? d.keys.positionOf(*serial) : -1;
 }
 
 namespace {
@@ -540,13 +466,13 @@ void Recordset::edit() {
     Impl &d = *d_;
     d.check();
     d.requireUpdatable();
-    if (!d.hasCurrent()) noCurrent();
+    if (!d.keys.hasCurrent()) noCurrent();
     d.editRow.emplace(d.currentRow());
     d.buf.clear(); // keeps its room for the next row's edit
     d.buf.resize(qsizetype(d.cols.size()));
     d.dirty.assign(d.cols.size(), 0);
-    d.editSerial = d.currentSerial();
-    d.currentKey(d.editKey);
+    d.editSerial = d.keys.currentSerial();
+    d.keys.currentKey(d.editKey);
     d.mode = EditMode::Edit;
 }
 
@@ -585,31 +511,26 @@ void Recordset::deleteRecord() {
     d.check();
     d.requireUpdatable();
     d.leaveEdit();
-    if (d.table && !d.posValid && d.keysFresh() && d.haveCur && !d.curDeleted) {
+    if (d.keys.onSeekedRow() && d.keys.fresh()) {
         // After a Seek: the row goes by its row id and stays in the key list as a hole until
         // positions are used again.
-        const qint64 rowid = d.curSerial;
+        const qint64 rowid = d.keys.currentSerial();
         {
             const WriteScope write(*d.conn, WriteScope::Effect::MayRemove, {d.tabs[0].slot});
             d.runWrite(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteName(d.tinfo->name)), {QVariant(rowid)});
             if (sqlite3_changes(d.db()) == 0) throw DbError(errn::RecordDeleted, QStringLiteral("Record is deleted."));
         }
-        d.keysGen = d.conn->gen();
         d.cache.erase(rowid);
-        d.holes.push_back(rowid);
-        d.curDeleted = true;
-        d.deletedSerial = rowid;
-        d.deletedElsewhere = false;
-        d.haveCur = false;
+        d.keys.holeAtSeekedRow();
         return;
     }
-    d.sync(); // a table-type recordset removes the row from its list by position
-    if (!d.hasCurrent()) noCurrent();
+    d.keys.sync(); // a table-type recordset removes the row from its list by position
+    if (!d.keys.hasCurrent()) noCurrent();
     if (d.primaryTab < 0)
         throw DbError(errn::ReadOnly, QStringLiteral("Cannot update. Database or object is read-only."));
     const Tab &t = d.tabs[size_t(d.primaryTab)];
     std::vector<qint64> key;
-    d.currentKey(key);
+    d.keys.currentKey(key);
     if (!d.keyKnown(t, key))
         throw DbError(errn::RecordDeleted, QStringLiteral("Record is deleted."));
     // A joined row whose other part went away is deleted already, as Edit finds (3167).
@@ -622,21 +543,8 @@ void Recordset::deleteRecord() {
         // Deleted by another writer since it was read: as Edit says, not a success.
         if (sqlite3_changes(d.db()) == 0) throw DbError(errn::RecordDeleted, QStringLiteral("Record is deleted."));
     }
-    if (d.table) d.keysGen = d.conn->gen(); // the list stays current: the row is taken out below
-    const long p = d.pos;
-    if (p >= 0 && p < long(d.serials.size())) {
-        d.keepForRollback();
-        d.deletedSerial = d.serials[size_t(p)];
-        d.cache.erase(d.serials[size_t(p)]);
-        d.serials.erase(size_t(p));
-        if (d.keyWidth > 0)
-            d.keys.erase(d.keys.begin() + p * d.keyWidth, d.keys.begin() + (p + 1) * d.keyWidth);
-        if (!d.lazy) d.rows.erase(d.rows.begin() + p);
-        d.posIndexValid = false;
-    }
-    d.curDeleted = true;
-    d.deletedElsewhere = false;
-    d.haveCur = false;
+    if (d.table) d.keys.keptFresh(); // the list stays current: the row is taken out below
+    d.removeCurrent();
 }
 
 EditMode Recordset::editMode() const { return d_->mode; }
@@ -644,20 +552,17 @@ EditMode Recordset::editMode() const { return d_->mode; }
 void Recordset::close() {
     Impl &d = *d_;
     d.isOpen = false;
-    if (d.table) d.conn->unwatch(&d);
+    if (d.table) d.conn->unwatch(&d.keys);
     d.closeWalk();
     d.walk.stmt.reset(nullptr);
     d.fetchStmt.reset(nullptr);
     d.batchStmt.reset(nullptr);
-    d.seekStmts.clear();
     d.defaultStmts.clear();
     d.counterStmts.clear();
     d.insertStmts.clear();
     d.updateStmts.clear();
     d.rows.clear();
-    d.keys.clear();
-    d.serials.clear();
-    d.holes.clear();
+    d.keys.close();
     d.cache.clear();
 }
 

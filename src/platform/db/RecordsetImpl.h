@@ -26,9 +26,7 @@
 
 namespace platform::db {
 
-struct Recordset::Impl : detail::WriteWatcher,
-                         detail::SourcePlan,
-                         detail::KeyList,
+struct Recordset::Impl : detail::SourcePlan,
                          detail::RowCache,
                          detail::EditBuffer,
                          detail::RowFind,
@@ -40,7 +38,22 @@ struct Recordset::Impl : detail::WriteWatcher,
     using JoinFill = detail::JoinFill;
     using TextEq = detail::TextEq;
 
-    ~Impl() override;
+    Impl() = default;
+    Impl(const Impl &) = delete;
+    Impl &operator=(const Impl &) = delete;
+    ~Impl();
+
+    detail::KeyList keys{*this, [this] { closeWalk(); }};
+    // The list as it was before this recordset first changed it in a transaction (its own additions,
+    // deletes, requery, edits of rows read whole), with the rows read whole.
+    struct Undo {
+        quint64 trans = 0;
+        detail::KeyList::Saved list;
+        std::vector<detail::RawRow> rows;
+        bool lazy = false;
+        bool rowsEdited = false;
+    };
+    std::optional<Undo> undo;
 
     // setup: the source plan (SourcePlan.cpp)
     void describe(sqlite3_stmt *s);
@@ -60,7 +73,7 @@ struct Recordset::Impl : detail::WriteWatcher,
                           std::vector<int> &counted);
     bool prepareLazy();
 
-    // positions: the key list read, bookmarks, the table index, holes, rollback (KeyList.cpp)
+    // across the parts: the key list read with what depends on it, rollback (RecordsetImpl.cpp)
     bool adoptKeys(const Impl &from);
     bool loadKeys();
     void loadWhole(sqlite3_stmt *s, bool withKeys);
@@ -69,25 +82,9 @@ struct Recordset::Impl : detail::WriteWatcher,
     void keepForRollback();
     void noteLastModified(qint64 serial);
     void settleTransaction();
-    bool keysFresh() const;
-    void reloadTableKeys();
-    void dropHoles();
-    long tablePos(qint64 rowid);
-    void sync();
-    long count();
-    bool hasCurrent();
-    qint64 currentSerial();
-    void setPos(long p);
-    long positionOfSerial(qint64 serial);
+    void removeCurrent();
     void refuseBack() const;
     void leaveEdit();
-    const qint64 *keyAt(long p) const;
-    std::optional<qint64> currentTableRow() const;
-    void keepAnchor();
-    void takeAnchor(sqlite3_stmt *s, int first, qint64 row);
-    void beforeRowsGo() override;
-    std::optional<long> placeOfDeleted(qint64 row);
-    void currentKey(std::vector<qint64> &out) const;
 
     // rows: the row cache (RowCache.cpp)
     bool singleTable();

@@ -106,18 +106,18 @@ void Recordset::Impl::fetchBatch(long p, int dir) {
     if (!s || sqlite3_column_count(s) != ncols + kw) return;
     sqlite3_reset(s);
     std::map<std::array<qint64, kBatchKeyParts>, qint64> serialOf; // key → serial
-    const long n = long(serials.size());
+    const long n = keys.size();
     int k = 0;
     for (long q = p; k < readAhead && q >= 0 && q < n; q += dir) {
-        const qint64 *key = keyAt(q);
-        if (std::find(key, key + kw, kNullKey) != key + kw || cache.count(serials[size_t(q)])) continue;
+        const qint64 *key = keys.keyAt(q);
+        if (std::find(key, key + kw, kNullKey) != key + kw || cache.count(keys.serialAt(q))) continue;
         std::array<qint64, kBatchKeyParts> tuple{};
         for (int i = 0; i < kw; ++i) {
             sqlite3_bind_int64(s, i * kBatch + k + 1, key[i]);
             tuple[size_t(i)] = key[i];
         }
         ++k;
-        serialOf.emplace(tuple, serials[size_t(q)]);
+        serialOf.emplace(tuple, keys.serialAt(q));
     }
     for (; k < kBatch; ++k)
         for (int i = 0; i < kw; ++i) sqlite3_bind_null(s, i * kBatch + k + 1);
@@ -142,14 +142,14 @@ const RawRow *Recordset::Impl::rawAt(long p) {
         cacheGen = conn->gen();
         readAhead = 1;
     }
-    const qint64 serial = serials[size_t(p)];
+    const qint64 serial = keys.serialAt(p);
     if (!cache.count(serial)) {
         const int dir = p < lastRead ? -1 : 1;
         if (readAhead > 1 && prepareBatch()) fetchBatch(p, dir);
         readAhead = std::min(readAhead * 2, int(kBatch));
     }
     lastRead = p;
-    return fetch(serial, keyAt(p));
+    return fetch(serial, keys.keyAt(p));
 }
 
 Value Recordset::Impl::cellAt(long p, int ordinal) {
@@ -165,20 +165,20 @@ Value Recordset::Impl::cellAt(long p, int ordinal) {
 // Table-type, placed by Seek or Bookmark: whether the row is still there. One that went away
 // leaves the recordset as after a delete, in the row's place.
 bool Recordset::Impl::seekedRowThere() {
-    if (fetch(curSerial, &curSerial)) return true;
-    sync();
+    if (fetch(keys.currentSerial(), keys.seekedKey())) return true;
+    keys.sync();
     return false;
 }
 
 const RawRow *Recordset::Impl::currentRaw(bool reading) {
-    if (!hasCurrent() || (table && !posValid && !seekedRowThere())) {
+    if (!keys.hasCurrent() || (keys.placedBySeek() && !seekedRowThere())) {
         // A table-type recordset's row another statement deleted: a read of its fields says so,
         // as a dynaset's does; Edit and Delete find no current row, as after its own Delete.
-        if (reading && curDeleted && deletedElsewhere)
+        if (reading && keys.deletedElsewhere())
             throw DbError(errn::RecordDeleted, QStringLiteral("Record is deleted."));
         noCurrent();
     }
-    const RawRow *r = (table && !posValid) ? fetch(curSerial, &curSerial) : rawAt(pos);
+    const RawRow *r = keys.placedBySeek() ? fetch(keys.currentSerial(), keys.seekedKey()) : rawAt(keys.pos());
     if (!r) throw DbError(errn::RecordDeleted, QStringLiteral("Record is deleted."));
     return r;
 }
@@ -186,10 +186,10 @@ const RawRow *Recordset::Impl::currentRaw(bool reading) {
 // The current row as it stands, its fields not yet made values (Edit keeps it).
 RawRow Recordset::Impl::currentRow() {
     if (!lazy) {
-        if (!hasCurrent()) noCurrent();
-        return rows[size_t(pos)];
+        if (!keys.hasCurrent()) noCurrent();
+        return rows[size_t(keys.pos())];
     }
-    if (hasCurrent() && walkTo(pos)) return RawRow(walk.stmt.get(), int(cols.size()));
+    if (keys.hasCurrent() && walkTo(keys.pos())) return RawRow(walk.stmt.get(), int(cols.size()));
     return *currentRaw();
 }
 
@@ -198,11 +198,11 @@ Value Recordset::Impl::currentCell(int ordinal) {
     // A forward-only recordset reads each row once, first to last: its fields are not kept.
     const bool once = type == RecordsetType::ForwardOnly;
     if (!lazy) {
-        if (!hasCurrent()) noCurrent();
-        const RawRow &r = rows[size_t(pos)];
+        if (!keys.hasCurrent()) noCurrent();
+        const RawRow &r = rows[size_t(keys.pos())];
         return once ? r.peek(ordinal, kind) : r.value(ordinal, kind);
     }
-    if (hasCurrent() && walkTo(pos)) return readValue(walk.stmt.get(), ordinal, kind);
+    if (keys.hasCurrent() && walkTo(keys.pos())) return readValue(walk.stmt.get(), ordinal, kind);
     const RawRow *r = currentRaw(true);
     return once ? r->peek(ordinal, kind) : r->value(ordinal, kind);
 }

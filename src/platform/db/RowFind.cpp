@@ -153,7 +153,7 @@ std::optional<long> Recordset::Impl::findEqual(const QString &criteria, const QV
 // with its base letters; both are found by halves. Like tells accents apart where the order
 // does not, so the rows between are tried in order for the first true match.
 std::optional<long> Recordset::Impl::findPrefix(const QString &criteria, const QString &expr, long start) {
-    if (table || !parts || !keysOrderedGen || *keysOrderedGen != conn->gen() || keyWidth <= 0) return std::nullopt;
+    if (table || !parts || !keys.orderedGen() || *keys.orderedGen() != conn->gen() || keyWidth <= 0) return std::nullopt;
     static const QRegularExpression prefixLike(
         QStringLiteral("^\\s*(\\[[^\\]]+\\]|[A-Za-z_]\\w*)\\s+like\\s+\"([^\"*?#\\[\\]]*)\\*\"\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
@@ -167,9 +167,9 @@ std::optional<long> Recordset::Impl::findPrefix(const QString &criteria, const Q
     const QString lead = term.captured(1) + term.captured(3);
     const QString field = stripBrackets(like.captured(1));
     const QString fieldExpr = findNames().value(fold(field), field);
-    if (!prefixProbes || prefixProbes->gen != *keysOrderedGen) {
+    if (!prefixProbes || prefixProbes->gen != *keys.orderedGen()) {
         prefixProbes.emplace();
-        prefixProbes->gen = *keysOrderedGen;
+        prefixProbes->gen = *keys.orderedGen();
     }
     PrefixProbes &pp = *prefixProbes;
     // The field and the leading sort term must be one table column with a text collation.
@@ -214,7 +214,7 @@ std::optional<long> Recordset::Impl::findPrefix(const QString &criteria, const Q
     }
     const auto bindKey = [this](sqlite3_stmt *st, long p) {
         sqlite3_reset(st);
-        const qint64 *key = keyAt(p);
+        const qint64 *key = keys.keyAt(p);
         for (int j = 0; j < keyWidth; ++j) {
             if (key[j] == kNullKey) sqlite3_bind_null(st, j + 1);
             else sqlite3_bind_int64(st, j + 1, key[j]);
@@ -247,7 +247,7 @@ std::optional<long> Recordset::Impl::findPrefix(const QString &criteria, const Q
     // list no longer reads: the caller then walks the rows. Case-blind throughout: the path
     // collation breaks ties by case after the text one, so its order is the text collation's
     // order too, and a name that differs from the text only in case is not below it.
-    const long n = long(serials.size());
+    const long n = keys.size();
     const auto firstNotBelow = [&](long from, const QByteArray &bound) -> long {
         long lo = from, hi = n;
         while (lo < hi) {
@@ -281,7 +281,7 @@ std::optional<long> Recordset::Impl::findPrefix(const QString &criteria, const Q
 // over the source collects every matching key instead, which then costs less than looking up
 // each remaining row.
 long Recordset::Impl::findInBatches(const QString &expr, long start, int dir, const std::function<void(sqlite3_stmt *)> &bindAll) {
-    const long n = long(serials.size());
+    const long n = keys.size();
     const int kw = keyWidth;
     QStringList exprs;
     if (table) exprs << QStringLiteral("rowid");
@@ -307,9 +307,9 @@ long Recordset::Impl::findInBatches(const QString &expr, long start, int dir, co
             const long end = dir > 0 ? std::min(n, start + batch) : std::max(-1L, start - batch);
             QByteArray list("[");
             for (long p = start; p != end; p += dir) {
-                if (keyAt(p)[0] == kNullKey) continue;
+                if (keys.keyAt(p)[0] == kNullKey) continue;
                 if (list.size() > 1) list += ',';
-                list += QByteArray::number(keyAt(p)[0]);
+                list += QByteArray::number(keys.keyAt(p)[0]);
             }
             list += ']';
             sqlite3_reset(s.get());
@@ -319,7 +319,7 @@ long Recordset::Impl::findInBatches(const QString &expr, long start, int dir, co
             while (step(db(), s.get(), q))
                 match.insert(sqlite3_column_int64(s.get(), 0));
             for (long p = start; p != end; p += dir)
-                if (match.count(keyAt(p)[0])) return p;
+                if (match.count(keys.keyAt(p)[0])) return p;
             done += dir > 0 ? end - start : start - end;
             start = end;
         }
@@ -333,7 +333,7 @@ long Recordset::Impl::findInBatches(const QString &expr, long start, int dir, co
             if (sqlite3_column_type(s.get(), 0) == SQLITE_INTEGER) match.insert(sqlite3_column_int64(s.get(), 0));
         if (!match.empty())
             for (long p = start; p >= 0 && p < n; p += dir)
-                if (match.count(keyAt(p)[0])) return p;
+                if (match.count(keys.keyAt(p)[0])) return p;
         return -1;
     }
     std::unordered_set<std::string, KeyHash> match;
@@ -345,7 +345,7 @@ long Recordset::Impl::findInBatches(const QString &expr, long start, int dir, co
     }
     if (!match.empty())
         for (long p = start; p >= 0 && p < n; p += dir)
-            if (match.count(std::string(reinterpret_cast<const char *>(keyAt(p)), size_t(kw) * 8))) return p;
+            if (match.count(std::string(reinterpret_cast<const char *>(keys.keyAt(p)), size_t(kw) * 8))) return p;
     return -1;
 }
 
@@ -379,13 +379,13 @@ bool Recordset::Impl::find(const QString &criteria, const QVariantList &values, 
         bindNamed(st, kSourceParams, params);
         bindNamed(st, kFindParams, values);
     };
-    sync();
-    const long n = long(serials.size());
+    keys.sync();
+    const long n = keys.size();
     long found = -1;
     if (lazy && dir > 0 && values.isEmpty() && !table) {
         if (const auto at = findPrefix(criteria, expr, start)) {
             noMatch = *at < 0;
-            if (*at >= 0) setPos(*at);
+            if (*at >= 0) keys.setPos(*at);
             return *at >= 0;
         }
     }
@@ -408,7 +408,7 @@ bool Recordset::Impl::find(const QString &criteria, const QVariantList &values, 
             bindAll(probe.get());
             for (long p = start, i = 0; p >= 0 && p < n && i < kProbe; p += dir, ++i) {
                 sqlite3_reset(probe.get());
-                const qint64 *key = keyAt(p);
+                const qint64 *key = keys.keyAt(p);
                 for (int j = 0; j < keyWidth; ++j) {
                     if (key[j] == kNullKey) sqlite3_bind_null(probe.get(), j + 1);
                     else sqlite3_bind_int64(probe.get(), j + 1, key[j]);
@@ -420,7 +420,7 @@ bool Recordset::Impl::find(const QString &criteria, const QVariantList &values, 
             }
             if (found >= 0 || n - (dir > 0 ? start : n - 1 - start) <= kProbe) {
                 noMatch = found < 0;
-                if (found >= 0) setPos(found);
+                if (found >= 0) keys.setPos(found);
                 return found >= 0;
             }
             start += dir * kProbe;
@@ -477,7 +477,7 @@ bool Recordset::Impl::find(const QString &criteria, const QVariantList &values, 
         }
     }
     noMatch = found < 0;
-    if (found >= 0) setPos(found);
+    if (found >= 0) keys.setPos(found);
     return found >= 0;
 }
 

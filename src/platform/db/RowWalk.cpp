@@ -18,7 +18,7 @@ void Recordset::Impl::closeWalk() {
 }
 
 bool Recordset::Impl::walkKeyIs(sqlite3_stmt *s, int first, long p) const {
-    const qint64 *key = keyAt(p);
+    const qint64 *key = keys.keyAt(p);
     for (int i = 0; i < keyWidth; ++i) {
         // Null reads as 0: the type is asked only then.
         qint64 k = sqlite3_column_int64(s, first + i);
@@ -58,7 +58,7 @@ bool Recordset::Impl::openWalk(long p) {
         bindNamed(walk.stmt.get(), kSourceParams, params);
     }
     // A statement that sorts reads every row before its first: worth it for a long walk only.
-    if (walkRun < (walkSorts ? std::max(kWalkWindow, long(serials.size()) / 16) : 2)) return false;
+    if (walkRun < (walkSorts ? std::max(kWalkWindow, keys.size() / 16) : 2)) return false;
     sqlite3_stmt *s = walk.stmt.get();
     sqlite3_reset(s);
     if (walkSorts == 1) {
@@ -82,7 +82,7 @@ bool Recordset::Impl::openWalk(long p) {
 
 // True when the row at position p can be read from the walk's statement (brought to it first).
 bool Recordset::Impl::walkTo(long p) {
-    if (walkSql.isEmpty() || !lazy || (table && (!posValid || !keysFresh()))) return false;
+    if (walkSql.isEmpty() || !lazy || !keys.synced()) return false;
     const bool wasOpen = walk.open;
     if (walk.open && walk.pauses != conn->readPauses) closeWalk();
     if (walk.open && walk.gen != conn->gen()) {
@@ -103,12 +103,12 @@ bool Recordset::Impl::walkTo(long p) {
     }
     // A row the statement gave ahead of its turn is in the cache; rows read ahead by key
     // are passed over, so the statement stays with the walk.
-    if (walk.open && walk.kept.count(serials[size_t(p)])) return false;
+    if (walk.open && walk.kept.count(keys.serialAt(p))) return false;
     if (!walk.open && !openWalk(p)) return false;
     if (p <= walk.at || p > walk.at + kWalkWindow) return false;
     sqlite3_stmt *s = walk.stmt.get();
     const int nc = int(cols.size());
-    const long n = long(serials.size());
+    const long n = keys.size();
     walk.onRow = false;
     for (long tries = 0; tries < 2 * kWalkWindow; ++tries) {
         if (sqlite3_step(s) != SQLITE_ROW) break; // the end, or an error the read by key reports
@@ -120,10 +120,10 @@ bool Recordset::Impl::walkTo(long p) {
         for (long q = p + 1; q < n && q <= p + kWalkWindow; ++q)
             if (walkKeyIs(s, nc, q)) {
                 if (cache.size() >= kCacheLimit) cache.clear();
-                cache.insert_or_assign(serials[size_t(q)], std::optional<RawRow>(std::in_place, s, nc));
+                cache.insert_or_assign(keys.serialAt(q), std::optional<RawRow>(std::in_place, s, nc));
                 if (walk.kept.size() >= 1024)
                     std::erase_if(walk.kept, [&](const auto &k) { return k.second < p; });
-                walk.kept.emplace(serials[size_t(q)], q);
+                walk.kept.emplace(keys.serialAt(q), q);
                 break;
             }
     }
@@ -135,10 +135,10 @@ bool Recordset::Impl::walkTo(long p) {
 // one table, and a row the walk has passed. Asked before the write.
 bool Recordset::Impl::walkSurvivesWriteTo(qint64 serial) {
     if (!walk.open || walk.pauses != conn->readPauses || !singleTable() || !unchangedSince(walk.gen)) return false;
-    if (walk.at < 0 || walk.at >= long(serials.size())) return false;
-    if (serials[size_t(walk.at)] == serial || walk.kept.count(serial)) return true;
+    if (walk.at < 0 || walk.at >= keys.size()) return false;
+    if (keys.serialAt(walk.at) == serial || walk.kept.count(serial)) return true;
     if (table) return false;
-    const long p = positionOfSerial(serial);
+    const long p = keys.positionOf(serial);
     return p >= 0 && p <= walk.at;
 }
 

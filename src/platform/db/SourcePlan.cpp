@@ -87,7 +87,7 @@ void Recordset::Impl::finishTabs() {
 
 void Recordset::Impl::openTable(const TableInfo *t) {
     table = true;
-    conn->watch(this);
+    conn->watch(&keys);
     lazy = true;
     updatable = true;
     tinfo = t;
@@ -112,32 +112,19 @@ void Recordset::Impl::openTable(const TableInfo *t) {
     setTableOrder();
     // Positioned on the first row in the current order, without reading the key list.
     Stmt first = prepare(db(), keySql + QStringLiteral(" LIMIT 1"));
-    if (step(db(), first.get())) {
-        haveCur = true;
-        curSerial = sqlite3_column_int64(first.get(), 0);
-        posValid = false;
-    } else {
-        serials.clear();
-        keys.clear();
-        keysLoaded = true;
-        keysGen = conn->gen();
-        haveCur = false;
-        pos = -1;
-        posValid = true;
-    }
+    keys.openTable(step(db(), first.get()) ? std::optional<qint64>(sqlite3_column_int64(first.get(), 0)) : std::nullopt);
 }
 
 void Recordset::Impl::setTableOrder() {
     QStringList order;
-    for (const auto &c : indexCols) order << quoteName(c);
+    for (const auto &c : keys.indexCols()) order << quoteName(c);
     order << QStringLiteral("rowid");
     keySql = QStringLiteral("SELECT rowid FROM %1 ORDER BY %2").arg(quoteName(tinfo->name), order.join(QStringLiteral(", ")));
     closeWalk();
     walk.stmt.reset(nullptr);
     walkSql = QStringLiteral("SELECT *, rowid FROM %1 ORDER BY %2").arg(quoteName(tinfo->name), order.join(QStringLiteral(", "))) +
               kWalkOffset;
-    keysLoaded = false;
-    holes.clear();
+    keys.forgetTableList();
 }
 
 // A snapshot is read whole at once: its statement and the description of its fields are
@@ -289,7 +276,6 @@ void Recordset::Impl::openQuery(const QString &translated) {
     }
     if (keysFrom) return; // not the same rows: the caller gets no view
     lazy = false;
-    serials.clear();
     keys.clear();
     // Read whole; row ids of identified tables ride along as hidden columns.
     bool hidden = false;

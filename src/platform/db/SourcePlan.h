@@ -76,6 +76,7 @@ struct SourcePlan {
     bool updatable = false;
     bool lazy = false;   // keys kept, rows read on demand
     bool table = false;  // table-type
+    const TableInfo *tinfo = nullptr; // a table-type recordset's table
 
     QString sql;
     std::optional<jet::SelectParts> parts;

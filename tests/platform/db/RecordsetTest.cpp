@@ -1052,11 +1052,11 @@ TEST_F(SampleDbTest, APrefixFoundByHalvesPassesUnnamedSongsAndFollowsARequery) {
 TEST_F(SampleDbTest, ABrokenRecordsetInvariantStopsTheOperationItShowsAfter) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::pair<const char *, std::function<void(Recordset::Impl &)>> faults[] = {
-        {"position 9 outside the 4 rows", [](Recordset::Impl &d) { d.pos = 9; }},
+        {"position 9 outside the 4 rows", [](Recordset::Impl &d) { d.keys.setPos(9); }},
         {"an edit buffer outside an edit", [](Recordset::Impl &d) { d.buf << QVariant(1); }},
         {"is cached as 'Planted', the catalogue holds 'Bohemian Rhapsody'",
          [](Recordset::Impl &d) {
-             d.cache.at(d.serials[size_t(d.pos)])->set(d.ordinals.value(QStringLiteral("songname")), QStringLiteral("Planted"));
+             d.cache.at(d.keys.serialAt(d.keys.pos()))->set(d.ordinals.value(QStringLiteral("songname")), QStringLiteral("Planted"));
          }},
     };
     for (const auto &[broken, plant] : faults) {
@@ -1065,7 +1065,7 @@ TEST_F(SampleDbTest, ABrokenRecordsetInvariantStopsTheOperationItShowsAfter) {
         ASSERT_EQ(rs->value("SongName").toString(), QStringLiteral("Bohemian Rhapsody"));
         plant(rs->impl());
         EXPECT_DEATH(rs->bof(), broken) << broken;
-        rs->impl().pos = 0;
+        rs->impl().keys.setPos(0);
         rs->impl().buf.clear();
         rs->impl().cache.clear();
     }

@@ -1,0 +1,122 @@
+// What works across a recordset's parts: the key list read with the rows and the reads that
+// depend on it, what a rollback gives back, and a delete's row taken out of the list and rows.
+#include "platform/db/RecordsetImpl.h"
+
+namespace platform::db {
+
+using namespace detail;
+
+void Recordset::Impl::check() {
+    if (!isOpen) throw DbError(errn::ObjectClosed, QStringLiteral("Object invalid or no longer set (the recordset is closed)."));
+    conn->check();
+    if (undo || lastModTrans) settleTransaction();
+}
+
+bool Recordset::Impl::inTransaction() const { return conn->inTrans && !sqlite3_get_autocommit(db()); }
+
+// Called before the list or the rows read whole change.
+void Recordset::Impl::keepForRollback() {
+    if (table || !inTransaction() || (undo && undo->trans == conn->transId)) return;
+    undo = Undo{conn->transId, keys.save(), rows, lazy, false};
+}
+
+void Recordset::Impl::noteLastModified(qint64 serial) {
+    lastMod = serial;
+    lastModTrans = inTransaction() ? conn->transId : 0;
+}
+
+// Once the transaction is over: a commit keeps everything, a rollback gives the list back and
+// forgets a LastModified it undid, so neither leads to a row the rollback took away.
+void Recordset::Impl::settleTransaction() {
+    if (lastModTrans && !(inTransaction() && lastModTrans == conn->transId)) {
+        if (conn->rolledBack.contains(lastModTrans)) lastMod.reset();
+        lastModTrans = 0;
+    }
+    if (!undo || (inTransaction() && undo->trans == conn->transId)) return;
+    Undo u = std::move(*undo);
+    undo.reset();
+    if (!conn->rolledBack.contains(u.trans) || u.lazy != lazy) return;
+    if (keys.same(u.list) && !u.rowsEdited) return;
+    keys.restore(std::move(u.list));
+    rows = std::move(u.rows);
+    cache.clear();
+    equalIndex.reset();
+    prefixProbes.reset();
+}
+
+// A forward-only recordset reads its rows once, in order: every way back is refused alike.
+void Recordset::Impl::refuseBack() const {
+    if (type == RecordsetType::ForwardOnly)
+        throw DbError(err::OperationNotSupported, QStringLiteral("Operation is not supported for this type of object."));
+}
+
+void Recordset::Impl::leaveEdit() {
+    if (mode != EditMode::None) {
+        mode = EditMode::None;
+        buf.clear();
+        editRow.reset();
+        dirty.clear();
+    }
+}
+
+bool Recordset::Impl::adoptKeys(const Impl &from) {
+    if (!from.lazy || from.table || from.keyWidth != keyWidth || from.tabs.size() < 1) return false;
+    std::vector<const Tab *> mine, theirs;
+    for (const Tab &t : tabs)
+        if (t.identified) mine.push_back(&t);
+    for (const Tab &t : from.tabs)
+        if (t.identified) theirs.push_back(&t);
+    if (mine.size() != theirs.size()) return false;
+    for (size_t i = 0; i < mine.size(); ++i)
+        if (mine[i]->name.compare(theirs[i]->name, Qt::CaseInsensitive) != 0 || mine[i]->keyCols != theirs[i]->keyCols)
+            return false;
+    prefixProbes.reset();
+    keys.adopt(from.keys);
+    cache.clear();
+    return true;
+}
+
+// Reads the key list of a lazy dynaset; false when keys are not unique or not integers.
+bool Recordset::Impl::loadKeys() {
+    if (!keys.read(std::move(keyStmt))) return false;
+    cache.clear();
+    readAhead = keys.size() > 1 ? int(kFirstPage) : 1; // the first page is read at once
+    prefixProbes.reset();
+    return true;
+}
+
+void Recordset::Impl::loadWhole(sqlite3_stmt *s, bool withKeys) {
+    keys.clear();
+    rows.clear();
+    const int n = int(cols.size());
+    std::vector<qint64> key;
+    while (step(db(), s, sql)) {
+        // Kept as SQLite gave them: a field becomes a value only when it is read.
+        rows.emplace_back(s, n);
+        key.clear();
+        if (withKeys) {
+            for (const auto &t : tabs) {
+                if (!t.identified) continue;
+                for (int o : t.keyOrdinals)
+                    key.push_back(sqlite3_column_type(s, o) == SQLITE_INTEGER ? sqlite3_column_int64(s, o) : kNullKey);
+            }
+        }
+        keys.add(key.data(), key.size());
+    }
+    if (!withKeys) keyWidth = 0;
+    keys.placeAtFirst();
+}
+
+// Takes the current row out of the list and the rows read whole; afterwards there is no
+// current row and the position is the place of the row that followed.
+void Recordset::Impl::removeCurrent() {
+    const long p = keys.pos();
+    if (p >= 0 && p < keys.size()) {
+        keepForRollback();
+        cache.erase(keys.serialAt(p));
+        if (!lazy) rows.erase(rows.begin() + p);
+    }
+    keys.removeCurrent();
+}
+
+} // namespace platform::db

@@ -133,7 +133,7 @@ void Recordset::Impl::updateEdited() {
     const bool keepWalk = walkSurvivesWriteTo(editSerial);
     const bool fresh = table && keys.fresh();
     // Rows of one table read before stay valid but the one edited here.
-    const bool keepRows = lazy && cacheValid();
+    const bool keepRows = lazy && cache.valid();
     bool orderTouched = false;
     atomically(std::count(touched.begin(), touched.end(), 1) > 1, [&] {
         for (size_t ti = 0; ti < tabs.size(); ++ti) {
@@ -189,8 +189,7 @@ void Recordset::Impl::updateEdited() {
         if (keys.serialAt(walk.at) == editSerial) walk.onRow = false; // its values are the old ones
     }
     if (keepRows && tabs.size() == 1) {
-        cacheGen = conn->gen();
-        cache.erase(editSerial);
+        cache.keptThrough(editSerial);
     }
     if (fresh && !orderTouched) keys.keptFresh();
     if (!lazy) {
@@ -198,7 +197,7 @@ void Recordset::Impl::updateEdited() {
         const long p = keys.positionOf(editSerial);
         if (p >= 0)
             for (size_t ci = 0; ci < cols.size(); ++ci)
-                if (dirty[ci]) rows[size_t(p)].set(int(ci), buf[qsizetype(ci)]);
+                if (dirty[ci]) cache.setField(p, int(ci), buf[qsizetype(ci)]);
     }
     noteLastModified(editSerial);
 }
@@ -381,7 +380,7 @@ void Recordset::Impl::updateAdded() {
     }
     keepForRollback();
     const qint64 serial = keys.add(newKey.data(), newKey.size());
-    if (!lazy) rows.emplace_back(values);
+    if (!lazy) cache.addRow(values);
     noteLastModified(serial);
 }
 

@@ -17,12 +17,6 @@ namespace {
     std::abort();
 }
 
-unsigned int dataVersion(sqlite3 *db) {
-    unsigned int v = 0;
-    sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &v);
-    return v;
-}
-
 // The current row as the catalogue holds it now, read by its key through the recordset's own
 // fetch: the row, nullopt when the catalogue has no such row in the source; false when it could
 // not be read (locked by another connection), and nothing is compared.
@@ -41,15 +35,7 @@ bool catalogueRow(Recordset::Impl &d, const qint64 *key, std::optional<RawRow> &
 
 void checkRow(Recordset::Impl &d) {
     if (!d.lazy || d.fetchSql.isEmpty() || !d.conn->db) return;
-    // Rows another connection wrote are seen when this one reads anew: what the cache holds from
-    // before may differ from the catalogue until it is emptied.
-    const unsigned int version = dataVersion(d.db());
-    if (version != d.checkedVersion) {
-        d.foreignWriteSeen = d.foreignWriteSeen || d.checkedVersion != 0;
-        d.checkedVersion = version;
-    }
-    if (d.cache.empty()) d.foreignWriteSeen = false;
-    if (d.foreignWriteSeen || !d.unchangedSince(d.cacheGen)) return;
+    if (!d.cache.comparable()) return;
     qint64 serial = 0;
     const qint64 *key = nullptr;
     if (d.keys.placedBySeek()) {
@@ -61,17 +47,17 @@ void checkRow(Recordset::Impl &d) {
         serial = d.keys.currentSerial();
         key = d.keys.keyAt(d.keys.pos());
     }
-    const auto it = d.cache.find(serial);
-    if (it == d.cache.end()) return;
+    const std::optional<RawRow> *kept = d.cache.find(serial);
+    if (!kept) return;
     std::optional<RawRow> now;
     if (!catalogueRow(d, key, now)) return;
-    if (it->second.has_value() != now.has_value())
-        broken(d, it->second ? QStringLiteral("the row cached at position %1 is gone from the catalogue").arg(d.keys.pos())
+    if (kept->has_value() != now.has_value())
+        broken(d, *kept ? QStringLiteral("the row cached at position %1 is gone from the catalogue").arg(d.keys.pos())
                              : QStringLiteral("the row cached as gone at position %1 is in the catalogue").arg(d.keys.pos()));
     if (!now) return;
     for (int c = 0; c < int(d.cols.size()); ++c) {
         const Kind kind = d.cols[size_t(c)].kind;
-        const QVariant cached = it->second->value(c, kind), stored = now->value(c, kind);
+        const QVariant cached = (*kept)->value(c, kind), stored = now->value(c, kind);
         if (cached != stored && !(cached.isNull() && stored.isNull()))
             broken(d, QStringLiteral("field %1 of the row at position %2 is cached as '%3', the catalogue holds '%4'")
                           .arg(d.cols[size_t(c)].name)
@@ -84,8 +70,8 @@ void check(Recordset::Impl &d) {
     if (!d.isOpen) return;
     const long n = d.keys.size();
     if (const QString fault = d.keys.checkInvariants(); !fault.isEmpty()) broken(d, fault);
-    if (!d.lazy && d.rows.size() != size_t(n))
-        broken(d, QStringLiteral("%1 rows read whole for %2 serials").arg(d.rows.size()).arg(n));
+    if (!d.lazy && d.cache.rowCount() != size_t(n))
+        broken(d, QStringLiteral("%1 rows read whole for %2 serials").arg(d.cache.rowCount()).arg(n));
     if (d.editRow && d.mode != EditMode::Edit) broken(d, QStringLiteral("the row an Edit took outside an Edit"));
     if (d.mode == EditMode::None) {
         if (!d.buf.isEmpty() || !d.dirty.empty()) broken(d, QStringLiteral("an edit buffer outside an edit"));

@@ -386,7 +386,7 @@ std::unique_ptr<Recordset> openKept(const Recordset::Impl &from, const QString &
     v->type = RecordsetType::Dynaset; // read like a dynaset, then made read-only
     v->source = source;
     v->params = from.params;
-    v->cacheGen = from.conn->gen();
+    v->cache.startAt(from.conn->gen());
     v->keysFrom = &from;
     try {
         v->openQuery(sql);
@@ -520,7 +520,7 @@ void Recordset::deleteRecord() {
             d.runWrite(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteName(d.tinfo->name)), {QVariant(rowid)});
             if (sqlite3_changes(d.db()) == 0) throw DbError(errn::RecordDeleted, QStringLiteral("Record is deleted."));
         }
-        d.cache.erase(rowid);
+        d.cache.drop(rowid);
         d.keys.holeAtSeekedRow();
         return;
     }
@@ -555,15 +555,12 @@ void Recordset::close() {
     if (d.table) d.conn->unwatch(&d.keys);
     d.closeWalk();
     d.walk.stmt.reset(nullptr);
-    d.fetchStmt.reset(nullptr);
-    d.batchStmt.reset(nullptr);
     d.defaultStmts.clear();
     d.counterStmts.clear();
     d.insertStmts.clear();
     d.updateStmts.clear();
-    d.rows.clear();
     d.keys.close();
-    d.cache.clear();
+    d.cache.close();
 }
 
 bool Recordset::isOpen() const { return d_->isOpen && d_->conn->db; }
@@ -578,7 +575,7 @@ std::unique_ptr<Recordset> openRecordset(const std::shared_ptr<Conn> &conn, cons
     d->type = type;
     d->source = source;
     d->params = values;
-    d->cacheGen = conn->gen();
+    d->cache.startAt(conn->gen());
     const QString src = source.trimmed();
     QString jetSql = src;
     if (isOneName(src)) {

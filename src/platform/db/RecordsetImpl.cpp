@@ -17,7 +17,7 @@ bool Recordset::Impl::inTransaction() const { return conn->inTrans && !sqlite3_g
 // Called before the list or the rows read whole change.
 void Recordset::Impl::keepForRollback() {
     if (table || !inTransaction() || (undo && undo->trans == conn->transId)) return;
-    undo = Undo{conn->transId, keys.save(), rows, lazy, false};
+    undo = Undo{conn->transId, keys.save(), cache.wholeRows(), lazy, false};
 }
 
 void Recordset::Impl::noteLastModified(qint64 serial) {
@@ -38,7 +38,7 @@ void Recordset::Impl::settleTransaction() {
     if (!conn->rolledBack.contains(u.trans) || u.lazy != lazy) return;
     if (keys.same(u.list) && !u.rowsEdited) return;
     keys.restore(std::move(u.list));
-    rows = std::move(u.rows);
+    cache.giveBack(std::move(u.rows));
     cache.clear();
     equalIndex.reset();
     prefixProbes.reset();
@@ -79,20 +79,19 @@ bool Recordset::Impl::adoptKeys(const Impl &from) {
 // Reads the key list of a lazy dynaset; false when keys are not unique or not integers.
 bool Recordset::Impl::loadKeys() {
     if (!keys.read(std::move(keyStmt))) return false;
-    cache.clear();
-    readAhead = keys.size() > 1 ? int(kFirstPage) : 1; // the first page is read at once
+    cache.listRead(keys.size()); // the first page is read at once
     prefixProbes.reset();
     return true;
 }
 
 void Recordset::Impl::loadWhole(sqlite3_stmt *s, bool withKeys) {
     keys.clear();
-    rows.clear();
+    cache.clearRows();
     const int n = int(cols.size());
     std::vector<qint64> key;
     while (step(db(), s, sql)) {
         // Kept as SQLite gave them: a field becomes a value only when it is read.
-        rows.emplace_back(s, n);
+        cache.addRow(s, n);
         key.clear();
         if (withKeys) {
             for (const auto &t : tabs) {
@@ -113,10 +112,65 @@ void Recordset::Impl::removeCurrent() {
     const long p = keys.pos();
     if (p >= 0 && p < keys.size()) {
         keepForRollback();
-        cache.erase(keys.serialAt(p));
-        if (!lazy) rows.erase(rows.begin() + p);
+        cache.drop(keys.serialAt(p));
+        if (!lazy) cache.eraseRow(p);
     }
     keys.removeCurrent();
+}
+
+Value Recordset::Impl::cellAt(long p, int ordinal) {
+    if (!lazy) return cache.row(p).value(ordinal, cols[size_t(ordinal)].kind);
+    // A kept view is read by position in one pass (a report, an export): walked like rows
+    // read by moving. A grid's reads by position are not, so no read stands while it waits.
+    if (type == RecordsetType::Snapshot && walkTo(p))
+        return readValue(walk.stmt.get(), ordinal, cols[size_t(ordinal)].kind);
+    const RawRow *r = cache.rawAt(p, keys);
+    return r ? r->value(ordinal, cols[size_t(ordinal)].kind) : Value();
+}
+
+// Table-type, placed by Seek or Bookmark: whether the row is still there. One that went away
+// leaves the recordset as after a delete, in the row's place.
+bool Recordset::Impl::seekedRowThere() {
+    if (cache.fetch(keys.currentSerial(), keys.seekedKey())) return true;
+    keys.sync();
+    return false;
+}
+
+const RawRow *Recordset::Impl::currentRaw(bool reading) {
+    if (!keys.hasCurrent() || (keys.placedBySeek() && !seekedRowThere())) {
+        // A table-type recordset's row another statement deleted: a read of its fields says so,
+        // as a dynaset's does; Edit and Delete find no current row, as after its own Delete.
+        if (reading && keys.deletedElsewhere())
+            throw DbError(errn::RecordDeleted, QStringLiteral("Record is deleted."));
+        noCurrent();
+    }
+    const RawRow *r = keys.placedBySeek() ? cache.fetch(keys.currentSerial(), keys.seekedKey()) : cache.rawAt(keys.pos(), keys);
+    if (!r) throw DbError(errn::RecordDeleted, QStringLiteral("Record is deleted."));
+    return r;
+}
+
+// The current row as it stands, its fields not yet made values (Edit keeps it).
+RawRow Recordset::Impl::currentRow() {
+    if (!lazy) {
+        if (!keys.hasCurrent()) noCurrent();
+        return cache.row(keys.pos());
+    }
+    if (keys.hasCurrent() && walkTo(keys.pos())) return RawRow(walk.stmt.get(), int(cols.size()));
+    return *currentRaw();
+}
+
+Value Recordset::Impl::currentCell(int ordinal) {
+    const Kind kind = cols[size_t(ordinal)].kind;
+    // A forward-only recordset reads each row once, first to last: its fields are not kept.
+    const bool once = type == RecordsetType::ForwardOnly;
+    if (!lazy) {
+        if (!keys.hasCurrent()) noCurrent();
+        const RawRow &r = cache.row(keys.pos());
+        return once ? r.peek(ordinal, kind) : r.value(ordinal, kind);
+    }
+    if (keys.hasCurrent() && walkTo(keys.pos())) return readValue(walk.stmt.get(), ordinal, kind);
+    const RawRow *r = currentRaw(true);
+    return once ? r->peek(ordinal, kind) : r->value(ordinal, kind);
 }
 
 } // namespace platform::db

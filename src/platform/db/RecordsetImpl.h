@@ -27,7 +27,6 @@
 namespace platform::db {
 
 struct Recordset::Impl : detail::SourcePlan,
-                         detail::RowCache,
                          detail::EditBuffer,
                          detail::RowFind,
                          detail::RowWalk {
@@ -44,6 +43,7 @@ struct Recordset::Impl : detail::SourcePlan,
     ~Impl();
 
     detail::KeyList keys{*this, [this] { closeWalk(); }};
+    detail::RowCache cache{*this};
     // The list as it was before this recordset first changed it in a transaction (its own additions,
     // deletes, requery, edits of rows read whole), with the rows read whole.
     struct Undo {
@@ -86,14 +86,7 @@ struct Recordset::Impl : detail::SourcePlan,
     void refuseBack() const;
     void leaveEdit();
 
-    // rows: the row cache (RowCache.cpp)
-    bool singleTable();
-    bool unchangedSince(quint64 since);
-    bool cacheValid();
-    const RawRow *fetch(qint64 serial, const qint64 *key);
-    bool prepareBatch();
-    void fetchBatch(long p, int dir);
-    const RawRow *rawAt(long p);
+    // rows: through the row cache or the walk (RecordsetImpl.cpp)
     Value cellAt(long p, int ordinal);
     bool seekedRowThere();
     const RawRow *currentRaw(bool reading = false); // reading: for a field's value

@@ -95,10 +95,10 @@ std::optional<long> Recordset::Impl::findEqual(const QString &criteria, const QV
         ords.push_back(o);
         wanted.push_back(values[i].toString().toUtf8());
     }
-    const long n = long(rows.size());
+    const long n = long(cache.rowCount());
     // Every compared field must be a stored text or Null in every row tried.
     const auto matches = [&](long p, bool &plain) {
-        const RawRow &r = rows[size_t(p)];
+        const RawRow &r = cache.row(p);
         for (size_t k = 0; k < ords.size(); ++k) {
             if (r.isNull(ords[k])) return false;
             const auto t = r.text(ords[k]);
@@ -117,7 +117,7 @@ std::optional<long> Recordset::Impl::findEqual(const QString &criteria, const QV
             EqualIndex ix;
             ix.col = ords[0];
             for (long p = 0; p < n; ++p) {
-                const RawRow &r = rows[size_t(p)];
+                const RawRow &r = cache.row(p);
                 if (r.isNull(ix.col)) continue;
                 const auto t = r.text(ix.col);
                 if (!t) return std::nullopt;
@@ -467,7 +467,7 @@ bool Recordset::Impl::find(const QString &criteria, const QVariantList &values, 
             bindNamed(s.get(), kFindParams, values);
             for (long p = start; p >= 0 && p < n; p += dir) {
                 sqlite3_reset(s.get());
-                const RawRow &r = rows[size_t(p)];
+                const RawRow &r = cache.row(p);
                 for (int i = 0; i < int(bound.size()); ++i) r.bind(s.get(), i + 1, bound[size_t(i)], cols[size_t(bound[size_t(i)])].kind);
                 if (step(db(), s.get(), q) && truthy(s.get(), 0)) {
                     found = p;

@@ -97,10 +97,7 @@ bool Recordset::Impl::walkTo(long p) {
         walkRun = p == walkLast + 1 ? walkRun + 1 : 0;
         walkLast = p;
     }
-    if (!cacheValid()) {
-        cache.clear();
-        cacheGen = conn->gen();
-    }
+    cache.refresh();
     // A row the statement gave ahead of its turn is in the cache; rows read ahead by key
     // are passed over, so the statement stays with the walk.
     if (walk.open && walk.kept.count(keys.serialAt(p))) return false;
@@ -119,8 +116,7 @@ bool Recordset::Impl::walkTo(long p) {
         }
         for (long q = p + 1; q < n && q <= p + kWalkWindow; ++q)
             if (walkKeyIs(s, nc, q)) {
-                if (cache.size() >= kCacheLimit) cache.clear();
-                cache.insert_or_assign(keys.serialAt(q), std::optional<RawRow>(std::in_place, s, nc));
+                cache.keep(keys.serialAt(q), std::optional<RawRow>(std::in_place, s, nc));
                 if (walk.kept.size() >= 1024)
                     std::erase_if(walk.kept, [&](const auto &k) { return k.second < p; });
                 walk.kept.emplace(keys.serialAt(q), q);

@@ -10,6 +10,22 @@ namespace platform::db {
 
 using namespace detail;
 
+bool detail::SourcePlan::singleTable() const {
+    if (oneTable < 0) oneTable = (table || (tabs.size() == 1 && parts && !multiTable(parts->from))) ? 1 : 0;
+    return oneTable == 1;
+}
+
+// Whether nothing that may change the rows was written since the connection's write count
+// was `since`.
+bool detail::SourcePlan::unchangedSince(quint64 since) const {
+    if (since == conn->gen()) return true;
+    if (!singleTable() || conn->blindGen() > since) return false;
+    for (const Tab &t : tabs)
+        if (conn->tableGen(t.slot) > since)
+            return false;
+    return true;
+}
+
 void Recordset::Impl::describe(sqlite3_stmt *s) {
     cols.clear();
     tabs.clear();
@@ -108,7 +124,7 @@ void Recordset::Impl::openTable(const TableInfo *t) {
     tab.keyExprs = QStringList{QStringLiteral("rowid")};
     finishTabs();
     fetchSql = QStringLiteral("SELECT * FROM %1 WHERE rowid = ?1").arg(quoteName(t->name));
-    fetchStmt = prepare(db(), fetchSql, true);
+    cache.useFetch(prepare(db(), fetchSql, true));
     setTableOrder();
     // Positioned on the first row in the current order, without reading the key list.
     Stmt first = prepare(db(), keySql + QStringLiteral(" LIMIT 1"));
@@ -204,7 +220,7 @@ bool Recordset::Impl::openDynasetPlan() {
     keysSortedHere = plan->keysSortedHere;
     finishTabs();
     updatable = keyWidth > 0;
-    fetchStmt.reset(nullptr); // prepared by the first row read by itself (fetch)
+    cache.useFetch(Stmt()); // prepared by the first row read by itself (fetch)
     if (!loadKeys()) { // the keys are no longer unique: the SELECT is planned anew
         conn->dynasetPlans.erase(sql.toStdString());
         return false;
@@ -272,7 +288,7 @@ void Recordset::Impl::openQuery(const QString &translated) {
         tabs = tabsAsWritten;
         finishTabs();
         updatable = keyWidth > 0;
-        fetchStmt.reset(nullptr);
+        cache.useFetch(Stmt());
     }
     if (keysFrom) return; // not the same rows: the caller gets no view
     lazy = false;
@@ -593,8 +609,8 @@ bool Recordset::Impl::prepareLazy() {
     Stmt fs = tryPrepare(db(), fetchSql, true);
     if (!ks || !fs || sqlite3_column_count(fs.get()) != int(cols.size())) return false;
     keyStmt = std::move(ks);
-    fetchStmt = std::move(fs);
-    bindNamed(fetchStmt.get(), kSourceParams, params); // kept across resets
+    bindNamed(fs.get(), kSourceParams, params); // kept across resets
+    cache.useFetch(std::move(fs));
     return true;
 }
 

@@ -87,13 +87,12 @@ struct SourcePlan {
     mutable std::unique_ptr<TextMemo<int>> namesSeen; // the names asked for last, once any is asked
     int keyWidth = 0;
     int primaryTab = -1;
-    int oneTable = -1; // whether the rows come from one table: -1 not known yet
+    mutable int oneTable = -1; // whether the rows come from one table: -1 not known yet
     QString keySql;
     // keySql as prepared while the plan was made, for the first reading of the key list.
     Stmt keyStmt;
     bool keysSortedHere = false; // keySql gives row ids in any order; loadKeys sorts them
-    QString fetchSql;
-    Stmt fetchStmt;
+    QString fetchSql; // read by the row cache's statement
     bool whereInFetch = false; // the fetch tests the view's condition (through a join)
     QString matchFrom; // "FROM ... WHERE (...)" body used by Find in lazy mode
     // The SELECT whose order choice (Conn::orderChoice) keySql follows; empty without a sort.
@@ -102,6 +101,10 @@ struct SourcePlan {
     const Recordset::Impl *keysFrom = nullptr;
 
     sqlite3 *db() const { return conn->db; }
+    // Whether the rows come from one table, and whether nothing that may change them was written
+    // since the connection's write count was `since`.
+    bool singleTable() const;
+    bool unchangedSince(quint64 since) const;
 };
 
 } // namespace platform::db::detail

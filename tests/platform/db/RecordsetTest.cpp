@@ -1056,7 +1056,10 @@ TEST_F(SampleDbTest, ABrokenRecordsetInvariantStopsTheOperationItShowsAfter) {
         {"an edit buffer outside an edit", [](Recordset::Impl &d) { d.buf << QVariant(1); }},
         {"is cached as 'Planted', the catalogue holds 'Bohemian Rhapsody'",
          [](Recordset::Impl &d) {
-             d.cache.at(d.keys.serialAt(d.keys.pos()))->set(d.ordinals.value(QStringLiteral("songname")), QStringLiteral("Planted"));
+             const qint64 serial = d.keys.serialAt(d.keys.pos());
+             std::optional<detail::RawRow> row = *d.cache.find(serial);
+             row->set(d.ordinals.value(QStringLiteral("songname")), QStringLiteral("Planted"));
+             d.cache.keep(serial, std::move(row));
          }},
     };
     for (const auto &[broken, plant] : faults) {

@@ -72,12 +72,7 @@ void check(Recordset::Impl &d) {
     if (const QString fault = d.keys.checkInvariants(); !fault.isEmpty()) broken(d, fault);
     if (!d.lazy && d.cache.rowCount() != size_t(n))
         broken(d, QStringLiteral("%1 rows read whole for %2 serials").arg(d.cache.rowCount()).arg(n));
-    if (d.editRow && d.mode != EditMode::Edit) broken(d, QStringLiteral("the row an Edit took outside an Edit"));
-    if (d.mode == EditMode::None) {
-        if (!d.buf.isEmpty() || !d.dirty.empty()) broken(d, QStringLiteral("an edit buffer outside an edit"));
-    } else if (d.buf.size() != qsizetype(d.cols.size()) || d.dirty.size() != d.cols.size()) {
-        broken(d, QStringLiteral("an edit buffer of %1 values for %2 fields").arg(d.buf.size()).arg(d.cols.size()));
-    }
+    if (const QString fault = d.edit.checkInvariants(); !fault.isEmpty()) broken(d, fault);
     // A walk ended by a write or a bound of a transaction is closed at its next use: only a live
     // one must stand within the list.
     const bool walkLive = d.walk.open && d.walk.pauses == d.conn->readPauses && d.unchangedSince(d.walk.gen);

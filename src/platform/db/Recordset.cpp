@@ -177,8 +177,8 @@ Bookmark Recordset::lastModified() const {
     const InvariantCheck checked(*this);
     Impl &d = *d_;
     d.check();
-    if (!d.lastMod) noCurrent();
-    return encodeBookmark(*d.lastMod);
+    if (!d.edit.lastModified()) noCurrent();
+    return encodeBookmark(*d.edit.lastModified());
 }
 
 void Recordset::requery() {
@@ -205,8 +205,7 @@ void Recordset::requery() {
     auto fresh = detail::openRecordset(d.conn, d.source, d.type, d.params);
     Impl &f = *fresh->d_;
     f.keys.numberAfter(d.keys);
-    f.lastMod = d.lastMod;
-    f.lastModTrans = d.lastModTrans;
+    f.edit.takeLastModified(d.edit);
     f.undo = std::move(d.undo);
     d_ = std::move(fresh->d_);
 }
@@ -317,8 +316,7 @@ Value Recordset::value(int ordinal) const {
     d.check();
     if (ordinal < 0 || ordinal >= int(d.cols.size()))
         throw DbError(err::ItemNotFound, QStringLiteral("Item not found in this collection."));
-    if (d.editRow && !d.dirty[size_t(ordinal)]) return d.editRow->value(ordinal, d.cols[size_t(ordinal)].kind);
-    if (d.mode != EditMode::None) return d.buf[ordinal];
+    if (const auto edited = d.edit.value(ordinal)) return *edited;
     return d.currentCell(ordinal);
 }
 
@@ -334,14 +332,7 @@ void Recordset::setValue(int ordinal, const Value &v) {
     d.check();
     if (ordinal < 0 || ordinal >= int(d.cols.size()))
         throw DbError(err::ItemNotFound, QStringLiteral("Item not found in this collection."));
-    if (d.mode == EditMode::None)
-        throw DbError(err::UpdateWithoutEdit, QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
-    const Col &c = d.cols[size_t(ordinal)];
-    const bool writable = c.tab >= 0 && !c.counter &&
-                          (d.mode == EditMode::AddNew || d.tabs[size_t(c.tab)].identified);
-    if (!writable) throw DbError(errn::FieldNotUpdatable, QStringLiteral("Field '%1' cannot be updated.").arg(c.name));
-    d.buf[ordinal] = convertForField(v, c.kind, c.name);
-    d.dirty[size_t(ordinal)] = 1;
+    d.edit.set(ordinal, v);
 }
 
 void Recordset::setValue(const QString &name, const Value &v) {
@@ -442,23 +433,7 @@ void Recordset::addNew() {
     Impl &d = *d_;
     d.check();
     d.requireUpdatable();
-    d.mode = EditMode::AddNew;
-    d.buf.clear();
-    d.editRow.reset();
-    d.dirty.assign(d.cols.size(), 0);
-    d.predicted.assign(d.tabs.size(), 0);
-    d.buf.reserve(qsizetype(d.cols.size()));
-    for (size_t ci = 0; ci < d.cols.size(); ++ci) d.buf << d.defaultValue(ci);
-    for (size_t ti = 0; ti < d.tabs.size(); ++ti) {
-        const Tab &t = d.tabs[ti];
-        if (t.info->integerKey.isEmpty()) continue;
-        for (size_t ci = 0; ci < d.cols.size(); ++ci)
-            if (d.cols[ci].tab == int(ti) && d.cols[ci].counter) {
-                if (!d.predicted[ti]) d.predicted[ti] = d.nextCounter(ti);
-                d.buf[qsizetype(ci)] = QVariant(d.predicted[ti]);
-            }
-    }
-    d.notePrediction();
+    d.edit.addNew();
 }
 
 void Recordset::edit() {
@@ -467,40 +442,29 @@ void Recordset::edit() {
     d.check();
     d.requireUpdatable();
     if (!d.keys.hasCurrent()) noCurrent();
-    d.editRow.emplace(d.currentRow());
-    d.buf.clear(); // keeps its room for the next row's edit
-    d.buf.resize(qsizetype(d.cols.size()));
-    d.dirty.assign(d.cols.size(), 0);
-    d.editSerial = d.keys.currentSerial();
-    d.keys.currentKey(d.editKey);
-    d.mode = EditMode::Edit;
+    d.edit.edit(d.currentRow(), d.keys);
 }
 
 void Recordset::update() {
     const InvariantCheck checked(*this);
     Impl &d = *d_;
     d.check();
-    if (d.mode == EditMode::None)
+    if (d.edit.mode() == EditMode::None)
         throw DbError(err::UpdateWithoutEdit, QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
-    if (d.mode == EditMode::Edit) {
-        bool any = false;
-        for (char c : d.dirty) any = any || c;
-        if (any) d.updateEdited();
-        else d.noteLastModified(d.editSerial);
+    if (d.edit.mode() == EditMode::Edit) {
+        if (d.edit.anyAssigned()) d.updateEdited();
+        else d.noteLastModified(d.edit.editSerial());
     } else {
         d.updateAdded();
     }
-    d.mode = EditMode::None;
-    d.buf.clear();
-    d.editRow.reset();
-    d.dirty.clear();
+    d.edit.leave();
 }
 
 void Recordset::cancelUpdate() {
     const InvariantCheck checked(*this);
     Impl &d = *d_;
     d.check();
-    if (d.mode == EditMode::None)
+    if (d.edit.mode() == EditMode::None)
         throw DbError(err::UpdateWithoutEdit, QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
     d.leaveEdit();
 }
@@ -531,12 +495,12 @@ void Recordset::deleteRecord() {
     const Tab &t = d.tabs[size_t(d.primaryTab)];
     std::vector<qint64> key;
     d.keys.currentKey(key);
-    if (!d.keyKnown(t, key))
+    if (!keyKnown(t, key))
         throw DbError(errn::RecordDeleted, QStringLiteral("Record is deleted."));
     // A joined row whose other part went away is deleted already, as Edit finds (3167).
     if (d.lazy && !d.singleTable()) (void)d.currentRaw();
     QVariantList binds;
-    const QString where = d.keyWhere(t, binds, key);
+    const QString where = keyWhere(t, binds, key);
     {
         const WriteScope write(*d.conn, WriteScope::Effect::MayRemove, {t.slot});
         d.runWrite(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteName(t.name), where), binds);
@@ -547,7 +511,7 @@ void Recordset::deleteRecord() {
     d.removeCurrent();
 }
 
-EditMode Recordset::editMode() const { return d_->mode; }
+EditMode Recordset::editMode() const { return d_->edit.mode(); }
 
 void Recordset::close() {
     Impl &d = *d_;
@@ -555,10 +519,7 @@ void Recordset::close() {
     if (d.table) d.conn->unwatch(&d.keys);
     d.closeWalk();
     d.walk.stmt.reset(nullptr);
-    d.defaultStmts.clear();
-    d.counterStmts.clear();
-    d.insertStmts.clear();
-    d.updateStmts.clear();
+    d.edit.close();
     d.keys.close();
     d.cache.close();
 }

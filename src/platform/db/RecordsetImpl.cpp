@@ -9,7 +9,7 @@ using namespace detail;
 void Recordset::Impl::check() {
     if (!isOpen) throw DbError(errn::ObjectClosed, QStringLiteral("Object invalid or no longer set (the recordset is closed)."));
     conn->check();
-    if (undo || lastModTrans) settleTransaction();
+    if (undo || edit.lastModifiedUnsettled()) settleTransaction();
 }
 
 bool Recordset::Impl::inTransaction() const { return conn->inTrans && !sqlite3_get_autocommit(db()); }
@@ -21,17 +21,13 @@ void Recordset::Impl::keepForRollback() {
 }
 
 void Recordset::Impl::noteLastModified(qint64 serial) {
-    lastMod = serial;
-    lastModTrans = inTransaction() ? conn->transId : 0;
+    edit.noteLastModified(serial, inTransaction() ? conn->transId : 0);
 }
 
 // Once the transaction is over: a commit keeps everything, a rollback gives the list back and
 // forgets a LastModified it undid, so neither leads to a row the rollback took away.
 void Recordset::Impl::settleTransaction() {
-    if (lastModTrans && !(inTransaction() && lastModTrans == conn->transId)) {
-        if (conn->rolledBack.contains(lastModTrans)) lastMod.reset();
-        lastModTrans = 0;
-    }
+    edit.settleLastModified(inTransaction());
     if (!undo || (inTransaction() && undo->trans == conn->transId)) return;
     Undo u = std::move(*undo);
     undo.reset();
@@ -51,12 +47,7 @@ void Recordset::Impl::refuseBack() const {
 }
 
 void Recordset::Impl::leaveEdit() {
-    if (mode != EditMode::None) {
-        mode = EditMode::None;
-        buf.clear();
-        editRow.reset();
-        dirty.clear();
-    }
+    edit.leave();
 }
 
 bool Recordset::Impl::adoptKeys(const Impl &from) {

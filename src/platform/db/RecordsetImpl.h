@@ -27,7 +27,6 @@
 namespace platform::db {
 
 struct Recordset::Impl : detail::SourcePlan,
-                         detail::EditBuffer,
                          detail::RowFind,
                          detail::RowWalk {
     using Col = detail::Col;
@@ -44,6 +43,7 @@ struct Recordset::Impl : detail::SourcePlan,
 
     detail::KeyList keys{*this, [this] { closeWalk(); }};
     detail::RowCache cache{*this};
+    detail::EditBuffer edit{*this};
     // The list as it was before this recordset first changed it in a transaction (its own additions,
     // deletes, requery, edits of rows read whole), with the rows read whole.
     struct Undo {
@@ -109,19 +109,11 @@ struct Recordset::Impl : detail::SourcePlan,
     long findInBatches(const QString &expr, long start, int dir, const std::function<void(sqlite3_stmt *)> &bindAll);
     bool find(const QString &criteria, const QVariantList &values, long start, int dir);
 
-    // writes: the edit buffer (EditBuffer.cpp)
+    // writes through the edit buffer (RecordsetWrite.cpp)
     detail::WriteScope::Tables writtenTables(const std::vector<char> &which) const;
     void requireUpdatable();
-    QVariant defaultValue(size_t col);
-    qint64 nextCounter(size_t ti);
-    bool counterUnmoved() const;
-    void notePrediction();
-    template <typename F> void atomically(bool several, F &&f);
     void runWrite(const QString &q, const QVariantList &binds);
-    QString keyWhere(const Tab &t, QVariantList &binds, const std::vector<qint64> &key) const;
-    bool keyKnown(const Tab &t, const std::vector<qint64> &key) const;
     void updateEdited();
-    std::vector<JoinFill> joinFills(const std::vector<char> &writeTab) const;
     void updateAdded();
 };
 

@@ -98,7 +98,7 @@ void Recordset::Impl::finishTabs() {
             primaryTab = c.tab;
             break;
         }
-    predicted.assign(tabs.size(), 0);
+    edit.forgetPredictions();
 }
 
 void Recordset::Impl::openTable(const TableInfo *t) {

@@ -75,9 +75,8 @@ void check(Recordset::Impl &d) {
     if (const QString fault = d.edit.checkInvariants(); !fault.isEmpty()) broken(d, fault);
     // A walk ended by a write or a bound of a transaction is closed at its next use: only a live
     // one must stand within the list.
-    const bool walkLive = d.walk.open && d.walk.pauses == d.conn->readPauses && d.unchangedSince(d.walk.gen);
-    if (walkLive && d.walk.onRow && (d.walk.at < 0 || d.walk.at >= n))
-        broken(d, QStringLiteral("the walk stands at %1 outside the %2 rows").arg(d.walk.at).arg(n));
+    if (const auto at = d.walk.standsAt(); at && (*at < 0 || *at >= n))
+        broken(d, QStringLiteral("the walk stands at %1 outside the %2 rows").arg(*at).arg(n));
     checkRow(d);
 }
 

@@ -80,6 +80,8 @@ public:
     // The rows counted exactly (a table-type recordset's without reading its list).
     long count();
     long positionOf(qint64 serial);
+    // Where a dynaset's or snapshot's list holds `serial`, or -1.
+    long indexOf(qint64 serial) const { return serials_.indexOf(serial); }
     // Whether a bookmark's serial was given before the last Requery.
     bool beforeRequery(qint64 serial) const { return serial < bookmarkBase_; }
     // The connection's write count when the list was read in the source's order, while it

@@ -24,7 +24,7 @@ namespace platform::db {
 using namespace detail;
 
 Recordset::Impl::~Impl() {
-    closeWalk();
+    walk.close();
     if (table) conn->unwatch(&keys);
 }
 
@@ -42,7 +42,7 @@ void Recordset::moveFirst() {
     Impl &d = *d_;
     d.check();
     d.leaveEdit();
-    d.walkOpens = 0; // a new pass
+    d.walk.newPass();
     if (d.table) d.keys.sync();
     if (d.keys.empty()) noCurrent();
     if (d.keys.pos() > 0) d.refuseBack();
@@ -188,7 +188,7 @@ void Recordset::requery() {
     d.leaveEdit();
     d.conn->readAnew(); // a requery sees what others wrote meanwhile
     d.cache.clear();
-    d.walkOpens = 0;
+    d.walk.newPass();
     if (d.table) {
         d.keys.forgetTableList();
         d.keys.sync();
@@ -517,8 +517,7 @@ void Recordset::close() {
     Impl &d = *d_;
     d.isOpen = false;
     if (d.table) d.conn->unwatch(&d.keys);
-    d.closeWalk();
-    d.walk.stmt.reset(nullptr);
+    d.walk.drop();
     d.edit.close();
     d.keys.close();
     d.cache.close();

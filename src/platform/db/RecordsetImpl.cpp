@@ -113,8 +113,8 @@ Value Recordset::Impl::cellAt(long p, int ordinal) {
     if (!lazy) return cache.row(p).value(ordinal, cols[size_t(ordinal)].kind);
     // A kept view is read by position in one pass (a report, an export): walked like rows
     // read by moving. A grid's reads by position are not, so no read stands while it waits.
-    if (type == RecordsetType::Snapshot && walkTo(p))
-        return readValue(walk.stmt.get(), ordinal, cols[size_t(ordinal)].kind);
+    if (type == RecordsetType::Snapshot && walk.to(p))
+        return readValue(walk.stmt(), ordinal, cols[size_t(ordinal)].kind);
     const RawRow *r = cache.rawAt(p, keys);
     return r ? r->value(ordinal, cols[size_t(ordinal)].kind) : Value();
 }
@@ -146,7 +146,7 @@ RawRow Recordset::Impl::currentRow() {
         if (!keys.hasCurrent()) noCurrent();
         return cache.row(keys.pos());
     }
-    if (keys.hasCurrent() && walkTo(keys.pos())) return RawRow(walk.stmt.get(), int(cols.size()));
+    if (keys.hasCurrent() && walk.to(keys.pos())) return RawRow(walk.stmt(), int(cols.size()));
     return *currentRaw();
 }
 
@@ -159,7 +159,7 @@ Value Recordset::Impl::currentCell(int ordinal) {
         const RawRow &r = cache.row(keys.pos());
         return once ? r.peek(ordinal, kind) : r.value(ordinal, kind);
     }
-    if (keys.hasCurrent() && walkTo(keys.pos())) return readValue(walk.stmt.get(), ordinal, kind);
+    if (keys.hasCurrent() && walk.to(keys.pos())) return readValue(walk.stmt(), ordinal, kind);
     const RawRow *r = currentRaw(true);
     return once ? r->peek(ordinal, kind) : r->value(ordinal, kind);
 }

@@ -27,8 +27,7 @@
 namespace platform::db {
 
 struct Recordset::Impl : detail::SourcePlan,
-                         detail::RowFind,
-                         detail::RowWalk {
+                         detail::RowFind {
     using Col = detail::Col;
     using Tab = detail::Tab;
     using TableInfo = detail::TableInfo;
@@ -41,9 +40,10 @@ struct Recordset::Impl : detail::SourcePlan,
     Impl &operator=(const Impl &) = delete;
     ~Impl();
 
-    detail::KeyList keys{*this, [this] { closeWalk(); }};
+    detail::KeyList keys{*this, [this] { walk.close(); }};
     detail::RowCache cache{*this};
     detail::EditBuffer edit{*this};
+    detail::RowWalk walk{*this, keys, cache};
     // The list as it was before this recordset first changed it in a transaction (its own additions,
     // deletes, requery, edits of rows read whole), with the rows read whole.
     struct Undo {
@@ -92,13 +92,6 @@ struct Recordset::Impl : detail::SourcePlan,
     const RawRow *currentRaw(bool reading = false); // reading: for a field's value
     RawRow currentRow();
     Value currentCell(int ordinal);
-
-    // walks (RowWalk.cpp)
-    void closeWalk();
-    bool walkKeyIs(sqlite3_stmt *s, int first, long p) const;
-    bool openWalk(long p);
-    bool walkTo(long p);
-    bool walkSurvivesWriteTo(qint64 serial);
 
     // find (RowFind.cpp)
     const QHash<QString, QString> &findNames();

@@ -35,16 +35,13 @@ void Recordset::Impl::updateEdited() {
     write.emplace(*conn, WriteScope::Effect::Change, writtenTables(touched));
     if (!lazy) keepForRollback();
     const qint64 editSerial = edit.editSerial();
-    const bool keepWalk = walkSurvivesWriteTo(editSerial);
+    const bool keepWalk = walk.survivesWriteTo(editSerial);
     const bool fresh = table && keys.fresh();
     // Rows of one table read before stay valid but the one edited here.
     const bool keepRows = lazy && cache.valid();
     const bool orderTouched = edit.writeEdited(touched, keys.indexCols());
     write.reset();
-    if (keepWalk) {
-        walk.gen = conn->gen();
-        if (keys.serialAt(walk.at) == editSerial) walk.onRow = false; // its values are the old ones
-    }
+    if (keepWalk) walk.wroteRow(editSerial);
     if (keepRows && tabs.size() == 1) {
         cache.keptThrough(editSerial);
     }
@@ -63,10 +60,10 @@ void Recordset::Impl::updateAdded() {
     std::optional<WriteScope> write;
     write.emplace(*conn, WriteScope::Effect::Change, writtenTables(writeTab));
     // A row added leaves the others as they are; the walk passes over it if it meets it.
-    const bool keepWalk = !table && walk.open && walk.pauses == conn->readPauses && singleTable() && unchangedSince(walk.gen);
+    const bool keepWalk = walk.survivesAdd();
     edit.insertAdded(writeTab, rowids);
     write.reset();
-    if (keepWalk) walk.gen = conn->gen();
+    if (keepWalk) walk.wroteAdded();
     QVariantList values;
     std::vector<qint64> newKey = edit.readAdded(writeTab, rowids, values);
     if (table) {

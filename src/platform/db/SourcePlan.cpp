@@ -136,10 +136,8 @@ void Recordset::Impl::setTableOrder() {
     for (const auto &c : keys.indexCols()) order << quoteName(c);
     order << QStringLiteral("rowid");
     keySql = QStringLiteral("SELECT rowid FROM %1 ORDER BY %2").arg(quoteName(tinfo->name), order.join(QStringLiteral(", ")));
-    closeWalk();
-    walk.stmt.reset(nullptr);
-    walkSql = QStringLiteral("SELECT *, rowid FROM %1 ORDER BY %2").arg(quoteName(tinfo->name), order.join(QStringLiteral(", "))) +
-              kWalkOffset;
+    walk.useSql(QStringLiteral("SELECT *, rowid FROM %1 ORDER BY %2").arg(quoteName(tinfo->name), order.join(QStringLiteral(", "))) +
+                kWalkOffset);
     keys.forgetTableList();
 }
 
@@ -213,7 +211,7 @@ bool Recordset::Impl::openDynasetPlan() {
     parts = plan->parts;
     plannedOrder = plan->plannedOrder;
     keySql = plan->keySql;
-    walkSql = plan->walkSql;
+    walk.useSql(plan->walkSql);
     fetchSql = plan->fetchSql;
     matchFrom = plan->matchFrom;
     whereInFetch = plan->whereInFetch;
@@ -237,7 +235,7 @@ void Recordset::Impl::keepDynasetPlan() const {
     plan->parts = parts;
     plan->plannedOrder = plannedOrder;
     plan->keySql = keySql;
-    plan->walkSql = walkSql;
+    plan->walkSql = walk.sql();
     plan->fetchSql = fetchSql;
     plan->matchFrom = matchFrom;
     plan->whereInFetch = whereInFetch;
@@ -593,12 +591,13 @@ bool Recordset::Impl::prepareLazy() {
     if (!where.isEmpty()) keySql += QStringLiteral(" WHERE ") + where;
     if (!order.isEmpty() && !keysSortedHere) keySql += QStringLiteral(" ORDER BY ") + order;
     // The statement a walk steps: the source's rows with their keys, in the key list's order.
-    walkSql.clear();
+    QString walkSql;
     if (!parts->distinct && !order.isEmpty()) {
         walkSql = QStringLiteral("SELECT ") + parts->columns + QStringLiteral(", ") + exprs.join(QStringLiteral(", ")) + body;
         if (!where.isEmpty()) walkSql += QStringLiteral(" WHERE ") + where;
         walkSql += QStringLiteral(" ORDER BY ") + order + kWalkOffset;
     }
+    walk.useSql(walkSql);
     QStringList cond;
     for (int i = 0; i < exprs.size(); ++i) cond << QStringLiteral("%1 IS ?%2").arg(exprs[i]).arg(i + 1);
     fetchSql = QStringLiteral("SELECT ") + parts->columns + body + QStringLiteral(" WHERE ") +

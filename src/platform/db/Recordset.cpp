@@ -244,7 +244,7 @@ void Recordset::findPrevious(const QString &criteria, const QVariantList &values
     d.find(criteria, values, d.keys.previousStart(), -1);
 }
 
-bool Recordset::noMatch() const { return d_->noMatch; }
+bool Recordset::noMatch() const { return d_->search.noMatch(); }
 
 void Recordset::setIndex(const QString &indexName) {
     const InvariantCheck checked(*this);
@@ -278,7 +278,7 @@ void Recordset::seek(const QString &op, const QVariantList &keyValues) {
     if (k < 1 || k > d.keys.indexCols().size())
         throw DbError(3001, QStringLiteral("Invalid argument: Seek needs 1 to %1 key values.").arg(d.keys.indexCols().size()));
     d.leaveEdit();
-    d.noMatch = !d.keys.seek(o, keyValues);
+    d.search.setNoMatch(!d.keys.seek(o, keyValues));
 }
 
 int Recordset::fieldCount() const { return int(d_->cols.size()); }
@@ -413,7 +413,7 @@ std::unique_ptr<Recordset> Recordset::keptView(const QStringList &fields) const 
     d.check();
     if (!d.lazy || d.table || !d.parts || d.parts->distinct || fields.isEmpty()) return nullptr;
     // Each field by its expression in the FROM scope, under the name this recordset gives it.
-    const QHash<QString, QString> &names = d.findNames();
+    const QHash<QString, QString> &names = d.search.findNames();
     QStringList columns;
     for (const QString &f : fields) {
         const int o = fieldOrdinal(f);

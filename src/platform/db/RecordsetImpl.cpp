@@ -36,8 +36,8 @@ void Recordset::Impl::settleTransaction() {
     keys.restore(std::move(u.list));
     cache.giveBack(std::move(u.rows));
     cache.clear();
-    equalIndex.reset();
-    prefixProbes.reset();
+    search.forgetIndex();
+    search.forgetProbes();
 }
 
 // A forward-only recordset reads its rows once, in order: every way back is refused alike.
@@ -61,7 +61,7 @@ bool Recordset::Impl::adoptKeys(const Impl &from) {
     for (size_t i = 0; i < mine.size(); ++i)
         if (mine[i]->name.compare(theirs[i]->name, Qt::CaseInsensitive) != 0 || mine[i]->keyCols != theirs[i]->keyCols)
             return false;
-    prefixProbes.reset();
+    search.forgetProbes();
     keys.adopt(from.keys);
     cache.clear();
     return true;
@@ -71,7 +71,7 @@ bool Recordset::Impl::adoptKeys(const Impl &from) {
 bool Recordset::Impl::loadKeys() {
     if (!keys.read(std::move(keyStmt))) return false;
     cache.listRead(keys.size()); // the first page is read at once
-    prefixProbes.reset();
+    search.forgetProbes();
     return true;
 }
 
@@ -95,6 +95,12 @@ void Recordset::Impl::loadWhole(sqlite3_stmt *s, bool withKeys) {
     }
     if (!withKeys) keyWidth = 0;
     keys.placeAtFirst();
+}
+
+bool Recordset::Impl::find(const QString &criteria, const QVariantList &values, long start, int dir) {
+    check();
+    leaveEdit();
+    return search.find(criteria, values, start, dir);
 }
 
 // Takes the current row out of the list and the rows read whole; afterwards there is no

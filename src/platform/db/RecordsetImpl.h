@@ -26,8 +26,7 @@
 
 namespace platform::db {
 
-struct Recordset::Impl : detail::SourcePlan,
-                         detail::RowFind {
+struct Recordset::Impl : detail::SourcePlan {
     using Col = detail::Col;
     using Tab = detail::Tab;
     using TableInfo = detail::TableInfo;
@@ -44,6 +43,7 @@ struct Recordset::Impl : detail::SourcePlan,
     detail::RowCache cache{*this};
     detail::EditBuffer edit{*this};
     detail::RowWalk walk{*this, keys, cache};
+    detail::RowFind search{*this, keys, cache};
     // The list as it was before this recordset first changed it in a transaction (its own additions,
     // deletes, requery, edits of rows read whole), with the rows read whole.
     struct Undo {
@@ -67,7 +67,6 @@ struct Recordset::Impl : detail::SourcePlan,
     QString rebuild(const QString &columns) const;
     void identify(bool agg);
     bool keyThroughSavedQuery();
-    QStringList planOf(const QString &query);
     static bool walkCostsMoreThanSort(const QStringList &plan, bool filtered);
     QString whereForOrder(const QString &select, const QString &where, const QString &orderBy, QStringList &plan,
                           std::vector<int> &counted);
@@ -93,13 +92,6 @@ struct Recordset::Impl : detail::SourcePlan,
     RawRow currentRow();
     Value currentCell(int ordinal);
 
-    // find (RowFind.cpp)
-    const QHash<QString, QString> &findNames();
-    static std::string equalKey(QByteArrayView text, TextEq how);
-    static bool textEqual(QByteArrayView a, QByteArrayView b, TextEq how);
-    std::optional<long> findEqual(const QString &criteria, const QVariantList &values, long start, int dir);
-    std::optional<long> findPrefix(const QString &criteria, const QString &expr, long start);
-    long findInBatches(const QString &expr, long start, int dir, const std::function<void(sqlite3_stmt *)> &bindAll);
     bool find(const QString &criteria, const QVariantList &values, long start, int dir);
 
     // writes through the edit buffer (RecordsetWrite.cpp)

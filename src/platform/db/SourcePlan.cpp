@@ -424,8 +424,7 @@ bool Recordset::Impl::keyThroughSavedQuery() {
     return true;
 }
 
-// The lines of SQLite's plan for a query; empty when it does not prepare.
-QStringList Recordset::Impl::planOf(const QString &query) {
+QStringList detail::SourcePlan::planOf(const QString &query) const {
     QStringList lines;
     Stmt s = tryPrepare(db(), QStringLiteral("EXPLAIN QUERY PLAN ") + query);
     while (s && sqlite3_step(s.get()) == SQLITE_ROW)

@@ -105,6 +105,8 @@ struct SourcePlan {
     // since the connection's write count was `since`.
     bool singleTable() const;
     bool unchangedSince(quint64 since) const;
+    // The lines of SQLite's plan for a query; empty when it does not prepare.
+    QStringList planOf(const QString &query) const;
 };
 
 } // namespace platform::db::detail

@@ -1,16 +1,23 @@
 #pragma once
 // The workings behind a Recordset, in parts: what it reads (SourcePlan), its rows in order and
 // where it stands (KeyList), the rows' values (RowCache), the statement a walk steps (RowWalk),
-// find (RowFind) and the row being edited or added (EditBuffer). Each part's header says what its
-// state means; the functions below work across the parts and live in the part's file whose
-// state they keep (SourcePlan.cpp, KeyList.cpp, ...). Recordset.cpp is the DAO face over them.
+// find (RowFind) and the row being edited or added (EditBuffer). SourcePlan is set up when the
+// recordset opens and read by all; every other part is a class that alone writes its state, held
+// here as a member, and its header says what that state means. The functions below coordinate
+// the parts through their operations: the opening (SourcePlan.cpp), what spans them
+// (RecordsetImpl.cpp) and Update's writes (RecordsetWrite.cpp). Recordset.cpp is the DAO face
+// over them and, like them, calls the parts' operations, never their state.
 //
 // Every public operation of a Recordset leaves these invariants (checked when it returns in
-// builds with ORVALIS_CHECK_INVARIANTS):
-// - the position is -1 .. serials.size(), and serials rise along the list;
-// - keys holds keyWidth parts per row, and a recordset read whole holds one row per serial;
+// builds with ORVALIS_CHECK_INVARIANTS; each part checks its own in checkInvariants, and
+// InvariantCheck what spans them):
+// - the position is -1 .. the list's length, and serials rise along the list (KeyList);
+// - the key list holds keyWidth parts per row (KeyList), and a recordset read whole holds one row
+//   per serial (across the list and the rows);
 // - outside an edit the edit buffer is empty, inside it holds one value per field; only an Edit
-//   keeps the row it took.
+//   keeps the row it took (EditBuffer);
+// - a live walk stands within the list, and a row the cache holds as current reads as the
+//   catalogue's row (across the parts).
 #include "platform/db/DbInternal.h"
 #include "platform/db/EditBuffer.h"
 #include "platform/db/KeyList.h"
@@ -39,6 +46,8 @@ struct Recordset::Impl : detail::SourcePlan {
     Impl &operator=(const Impl &) = delete;
     ~Impl();
 
+    // Declared in the order they are built: each takes the parts before it. A walk over the list
+    // ends before the list's rows change.
     detail::KeyList keys{*this, [this] { walk.close(); }};
     detail::RowCache cache{*this};
     detail::EditBuffer edit{*this};
@@ -92,6 +101,7 @@ struct Recordset::Impl : detail::SourcePlan {
     RawRow currentRow();
     Value currentCell(int ordinal);
 
+    // find: leaves an edit first (RecordsetImpl.cpp)
     bool find(const QString &criteria, const QVariantList &values, long start, int dir);
 
     // writes through the edit buffer (RecordsetWrite.cpp)

@@ -165,7 +165,8 @@ private:
     qint64 deletedSerial_ = -1; // the row deleted last, while curDeleted
     bool deletedElsewhere_ = false; // while curDeleted: not by this recordset's Delete
     // The connection's gen when the key list was read in the source's order. While nothing has
-    // been written since, the list is in that order and can be searched by halves.
+    // been written since, the list is in that order and can be searched by halves. (The write
+    // counts and their copies are listed together in Conn.h.)
     std::optional<quint64> keysOrderedGen_;
 
     // table-type

@@ -168,10 +168,7 @@ std::optional<long> RowFind::findPrefix(const QString &criteria, const QString &
     const QString lead = term.captured(1) + term.captured(3);
     const QString field = stripBrackets(like.captured(1));
     const QString fieldExpr = findNames().value(fold(field), field);
-    if (!prefixProbes_ || prefixProbes_->gen != *keys_.orderedGen()) {
-        prefixProbes_.emplace();
-        prefixProbes_->gen = *keys_.orderedGen();
-    }
+    if (!prefixProbes_) prefixProbes_.emplace();
     PrefixProbes &pp = *prefixProbes_;
     // The field and the leading sort term must be one table column with a text collation.
     const QString checked = lead + u'\n' + fieldExpr;

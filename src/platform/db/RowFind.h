@@ -34,10 +34,11 @@ struct EqualIndex {
 enum class TextEq { Folded, Exact };
 
 // What a search by halves read of the leading sort field, by position, while the key list stands
-// as read in that order (`gen`): an incremental search probes the same halves at every keystroke.
-// Its statements are kept with it, and the answer to whether the criteria's field is the sort's.
+// as read in that order: an incremental search probes the same halves at every keystroke. Its
+// statements are kept with it, and the answer to whether the criteria's field is the sort's.
+// They are emptied wherever the list is read or given back, the only places where the count of
+// its order (KeyList::orderedGen) moves, so they need no count of their own.
 struct PrefixProbes {
-    quint64 gen = 0;
     QString checked; // the sort term and field last checked, and whether they are one column
     bool usable = false;
     QString leadSql;

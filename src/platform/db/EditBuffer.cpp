@@ -88,6 +88,7 @@ bool EditBuffer::anyAssigned() const {
     for (char c : dirty_) any = any || c;
     return any;
 }
+
 QVariant EditBuffer::defaultValue(size_t col) {
     const Col &c = plan_.cols[col];
     if (c.tab < 0 || c.tcol < 0) return QVariant();

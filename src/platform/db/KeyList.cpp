@@ -185,6 +185,31 @@ void KeyList::setPos(long p) {
     }
 }
 
+void KeyList::next() {
+    const long n = long(serials_.size());
+    if (curDeleted_) {
+        setPos(std::min(pos_, n));
+        return;
+    }
+    if (n == 0 || pos_ >= n) noCurrent();
+    setPos(pos_ + 1);
+}
+
+void KeyList::previous() {
+    if (curDeleted_) {
+        setPos(std::max(pos_ - 1, -1L));
+        return;
+    }
+    if (pos_ < 0 || serials_.empty()) noCurrent();
+    setPos(pos_ - 1);
+}
+
+void KeyList::moveBy(long rows) {
+    if (!hasCurrent()) noCurrent();
+    const long n = long(serials_.size());
+    setPos(std::clamp(pos_ + rows, -1L, n));
+}
+
 long KeyList::positionOf(qint64 serial) {
     if (plan_.table) {
         sync();

@@ -1,23 +1,24 @@
 #pragma once
 // The rows of a recordset in order and where it stands among them.
 //
-// `serials` gives each row a number that no other row of this recordset ever gets (a table-type
+// `serials_` gives each row a number that no other row of this recordset ever gets (a table-type
 // recordset's is the rowid), rising along the list as read, so a bookmark is a serial and finds
-// its row by halves; rows added through the recordset go at the end with new numbers. `keys`
-// holds keyWidth parts per row, in the same order. `bookmarkBase`: serials below it were given
+// its row by halves; rows added through the recordset go at the end with new numbers. `keys_`
+// holds keyWidth parts per row, in the same order. `bookmarkBase_`: serials below it were given
 // before the last Requery and are refused, so an old bookmark never leads to another row.
 //
-// `pos` is the current position: -1 before the first row, serials.size() past the last. After a
-// Delete (`curDeleted`) there is no current row and `pos` is the place of the row that followed.
+// `pos_` is the current position: -1 before the first row, the list's length past the last.
+// After a Delete (`curDeleted_`) there is no current row and `pos_` is the place of the row that
+// followed.
 // A table-type recordset whose current row another statement deleted is left the same way once
-// it finds the row gone (`deletedElsewhere`): moves go on from the row's place, and a read of its
+// it finds the row gone (`deletedElsewhere_`): moves go on from the row's place, and a read of its
 // fields says the row is deleted rather than that there is none.
 //
-// A table-type recordset orders one table by its current index (`indexCols`, then rowid). Its
+// A table-type recordset orders one table by its current index (`indexCols_`, then rowid). Its
 // list is read only when positions are used and read again when anything was written since
-// (`keysGen`); a Seek or a Bookmark places it on `curSerial` without the list (`posValid` false).
-// Rows deleted after a Seek stay in the list as `holes` until positions are used again. The
-// `anchor` keeps the index values of the current row, so a row deleted by anyone leaves the
+// (`keysGen_`); a Seek or a Bookmark places it on `curSerial_` without the list (`posValid_` false).
+// Rows deleted after a Seek stay in the list as `holes_` until positions are used again. The
+// `anchor_` keeps the index values of the current row, so a row deleted by anyone leaves the
 // recordset at its place in the index.
 //
 // A rollback gives back the list as it was before the recordset changed it in the transaction
@@ -68,15 +69,17 @@ public:
     void currentKey(std::vector<qint64> &out) const;
     bool atBof() const { return serials_.empty() || pos_ < 0; }
     bool atEof() const { return serials_.empty() || pos_ >= long(serials_.size()); }
-    // The current row was deleted (by this recordset, or found gone): the position is the place
-    // of the row that followed it.
-    bool afterDelete() const { return curDeleted_; }
-    // The same, for a row another statement deleted: a read of its fields says it is deleted.
+    // The current row was deleted by another statement: a read of its fields says so.
     bool deletedElsewhere() const { return curDeleted_ && deletedElsewhere_; }
     // The first position a forward find tries after the current row, and a backward one.
     long nextStart() const;
     long previousStart() const;
     void setPos(long p);
+    // MoveNext, MovePrevious and Move on a list made current: after a delete they go on from the
+    // deleted row's place; past either end there is no current row (3021).
+    void next();
+    void previous();
+    void moveBy(long rows);
     // The rows counted exactly (a table-type recordset's without reading its list).
     long count();
     long positionOf(qint64 serial);

@@ -65,13 +65,7 @@ void Recordset::moveNext() {
     d.check();
     d.leaveEdit();
     d.keys.sync();
-    const long n = d.keys.size();
-    if (d.keys.afterDelete()) {
-        d.keys.setPos(std::min(d.keys.pos(), n));
-        return;
-    }
-    if (n == 0 || d.keys.pos() >= n) noCurrent();
-    d.keys.setPos(d.keys.pos() + 1);
+    d.keys.next();
 }
 
 void Recordset::movePrevious() {
@@ -82,12 +76,7 @@ void Recordset::movePrevious() {
     d.keys.sync();
     if (d.type == RecordsetType::ForwardOnly)
         throw DbError(err::OperationNotSupported, QStringLiteral("Operation is not supported for this type of object."));
-    if (d.keys.afterDelete()) {
-        d.keys.setPos(std::max(d.keys.pos() - 1, -1L));
-        return;
-    }
-    if (d.keys.pos() < 0 || d.keys.empty()) noCurrent();
-    d.keys.setPos(d.keys.pos() - 1);
+    d.keys.previous();
 }
 
 void Recordset::move(long rows) {
@@ -97,9 +86,7 @@ void Recordset::move(long rows) {
     d.leaveEdit();
     if (rows < 0) d.refuseBack();
     d.keys.sync();
-    if (!d.keys.hasCurrent()) noCurrent();
-    const long n = d.keys.size();
-    d.keys.setPos(std::clamp(d.keys.pos() + rows, -1L, n));
+    d.keys.moveBy(rows);
 }
 
 bool Recordset::bof() const {

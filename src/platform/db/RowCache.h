@@ -1,9 +1,9 @@
 #pragma once
-// The rows' values. A recordset read whole holds every row in `rows`, in list order, and they
+// The rows' values. A recordset read whole holds every row in `rows_`, in list order, and they
 // change only through the recordset itself. A lazy recordset reads a row by its key when asked
-// and keeps recent rows in `cache` (serial → row; nullopt for a row that is gone or no longer in
+// and keeps recent rows in `cache_` (serial → row; nullopt for a row that is gone or no longer in
 // the source). The cache holds what the catalogue held at the connection's write count
-// `cacheGen`: a write since (to the recordset's table, for rows of one table) empties it before
+// `cacheGen_`: a write since (to the recordset's table, for rows of one table) empties it before
 // the next read. A walk reads rows ahead in batches of up to kBatch, in the direction it moves;
 // the batch grows while nothing is written between reads and falls back to single rows after
 // every write, so an edit walk does not read rows it will have to read again. A key list read

@@ -91,7 +91,7 @@ struct SourcePlan {
     QString keySql;
     // keySql as prepared while the plan was made, for the first reading of the key list.
     Stmt keyStmt;
-    bool keysSortedHere = false; // keySql gives row ids in any order; loadKeys sorts them
+    bool keysSortedHere = false; // keySql gives row ids in any order; the key list sorts them as it reads
     QString fetchSql; // read by the row cache's statement
     bool whereInFetch = false; // the fetch tests the view's condition (through a join)
     QString matchFrom; // "FROM ... WHERE (...)" body used by Find in lazy mode

@@ -66,12 +66,6 @@ void EditBuffer::leave() {
     }
 }
 
-std::optional<Value> EditBuffer::value(int ordinal) const {
-    if (editRow_ && !dirty_[size_t(ordinal)]) return editRow_->value(ordinal, plan_.cols[size_t(ordinal)].kind);
-    if (mode_ != EditMode::None) return buf_[ordinal];
-    return std::nullopt;
-}
-
 void EditBuffer::set(int ordinal, const Value &v) {
     if (mode_ == EditMode::None)
         throw DbError(err::UpdateWithoutEdit, QStringLiteral("Update or CancelUpdate without AddNew or Edit."));

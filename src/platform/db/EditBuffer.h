@@ -61,8 +61,12 @@ public:
     void edit(RawRow &&row, const KeyList &keys);
     // Any move, CancelUpdate, and Update once written: the edit is over.
     void leave();
-    // A field's value while an edit is on, else nothing.
-    std::optional<Value> value(int ordinal) const;
+    // A field's value while an edit is on, else nothing. Asked at every read of a field: inline.
+    std::optional<Value> value(int ordinal) const {
+        if (editRow_ && !dirty_[size_t(ordinal)]) return editRow_->value(ordinal, plan_.cols[size_t(ordinal)].kind);
+        if (mode_ != EditMode::None) return buf_[ordinal];
+        return std::nullopt;
+    }
     void set(int ordinal, const Value &v);
     bool anyAssigned() const;
     qint64 editSerial() const { return editSerial_; }

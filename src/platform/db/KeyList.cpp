@@ -149,17 +149,6 @@ long KeyList::count() {
     return long(serials_.size() - holes_.size());
 }
 
-bool KeyList::hasCurrent() const {
-    if (curDeleted_) return false;
-    if (plan_.table && !posValid_) return haveCur_;
-    return pos_ >= 0 && pos_ < long(serials_.size());
-}
-
-qint64 KeyList::currentSerial() const {
-    if (plan_.table && !posValid_) return curSerial_;
-    return serials_[size_t(pos_)];
-}
-
 long KeyList::nextStart() const {
     long start = 0;
     if (curDeleted_) start = pos_;

@@ -63,8 +63,15 @@ public:
     long pos() const { return pos_; }
     qint64 serialAt(long p) const { return serials_[size_t(p)]; }
     const qint64 *keyAt(long p) const { return keys_.data() + size_t(p) * size_t(plan_.keyWidth); }
-    bool hasCurrent() const;
-    qint64 currentSerial() const;
+    bool hasCurrent() const {
+        if (curDeleted_) return false;
+        if (plan_.table && !posValid_) return haveCur_;
+        return pos_ >= 0 && pos_ < long(serials_.size());
+    }
+    qint64 currentSerial() const {
+        if (plan_.table && !posValid_) return curSerial_;
+        return serials_[size_t(pos_)];
+    }
     // Into `out`, whose room an edit walk reuses row after row.
     void currentKey(std::vector<qint64> &out) const;
     bool atBof() const { return serials_.empty() || pos_ < 0; }

@@ -72,7 +72,8 @@ void check(Recordset::Impl &d) {
     if (const QString fault = d.keys.checkInvariants(); !fault.isEmpty()) broken(d, fault);
     if (!d.lazy && d.cache.rowCount() != size_t(n))
         broken(d, QStringLiteral("%1 rows read whole for %2 serials").arg(d.cache.rowCount()).arg(n));
-    if (const QString fault = d.edit.checkInvariants(); !fault.isEmpty()) broken(d, fault);
+    for (const QString &fault : {d.edit.checkInvariants(), d.cache.checkInvariants(), d.walk.checkInvariants()})
+        if (!fault.isEmpty()) broken(d, fault);
     // A walk ended by a write or a bound of a transaction is closed at its next use: only a live
     // one must stand within the list.
     if (const auto at = d.walk.standsAt(); at && (*at < 0 || *at >= n))

@@ -16,6 +16,8 @@
 //   per serial (across the list and the rows);
 // - outside an edit the edit buffer is empty, inside it holds one value per field; only an Edit
 //   keeps the row it took (EditBuffer);
+// - the cache holds no more rows than its limit (RowCache); a walk stands on a row only while
+//   its statement is open (RowWalk);
 // - a live walk stands within the list, and a row the cache holds as current reads as the
 //   catalogue's row (across the parts).
 #include "platform/db/DbInternal.h"

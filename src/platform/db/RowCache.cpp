@@ -150,6 +150,12 @@ void RowCache::close() {
     cache_.clear();
 }
 
+QString RowCache::checkInvariants() const {
+    if (cache_.size() > kCacheLimit)
+        return QStringLiteral("%1 rows cached, more than the %2 kept at most").arg(cache_.size()).arg(kCacheLimit);
+    return {};
+}
+
 bool RowCache::comparable() {
     // Rows another connection wrote are seen when this one reads anew: what the cache holds from
     // before may differ from the catalogue until it is emptied.

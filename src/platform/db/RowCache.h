@@ -78,6 +78,8 @@ public:
     void useFetch(Stmt stmt) { fetchStmt_ = std::move(stmt); }
 
     void close();
+    // What is broken in the cache's own state, or an empty text.
+    QString checkInvariants() const;
     // For the invariant check: whether the rows kept can be compared with the catalogue (no other
     // connection wrote since the cache was last emptied, nothing written since they were read).
     bool comparable();

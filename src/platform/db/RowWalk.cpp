@@ -161,6 +161,12 @@ void RowWalk::wroteRow(qint64 serial) {
 
 void RowWalk::wroteAdded() { walk_.gen = plan_.conn->gen(); }
 
+QString RowWalk::checkInvariants() const {
+    if (walk_.open && !walk_.stmt) return QStringLiteral("an open walk without its statement");
+    if (walk_.onRow && !walk_.open) return QStringLiteral("a closed walk standing on a row");
+    return {};
+}
+
 // A walk ended by a write or a bound of a transaction is closed at its next use: only a live one
 // must stand within the list.
 std::optional<long> RowWalk::standsAt() const {

@@ -51,6 +51,8 @@ public:
 
     // Where a live walk's statement stands on a row, for the invariant check.
     std::optional<long> standsAt() const;
+    // What is broken in the walk's own state, or an empty text.
+    QString checkInvariants() const;
 
 private:
     bool walkKeyIs(sqlite3_stmt *s, int first, long p) const;

@@ -52,7 +52,6 @@ public:
     bool refresh();
     void clear() { cache_.clear(); }
     void drop(qint64 serial) { cache_.erase(serial); }
-    bool holds(qint64 serial) const { return cache_.count(serial) != 0; }
     const std::optional<RawRow> *find(qint64 serial) const {
         const auto it = cache_.find(serial);
         return it == cache_.end() ? nullptr : &it->second;

@@ -122,7 +122,43 @@ struct Conn {
         forgetSnapshotPlans();
         dynasetPlans.clear();
     }
-    // What recordsets compare their rows, key lists and walks with; moved only by WriteScope.
+    // The write counts: what recordsets compare what they hold with. The connection's counts move
+    // only in WriteScope, but for the transaction number (BeginTrans, Rollback) and readPauses
+    // (also moved by a Requery). A recordset's part
+    // keeps a copy of the count it read its state under; the state stands while the count has not
+    // moved past the copy.
+    //
+    // gen()          moved by: every scope but a Bound (Change, MayRemove, Rollback), once, on
+    //                leaving, whether the statement succeeded or threw.
+    //                guards:   everything read of the rows, whatever the table.
+    //                copies:   KeyList keysGen_ (a table-type list read, or kept current by the
+    //                          recordset's own delete or edit), keysOrderedGen_ (the list stands in
+    //                          the source's order: found by halves), Anchor::gen (the current
+    //                          row's index values); RowCache cacheGen_; RowWalk's statement gen
+    //                          (the rows ahead); EditBuffer predictedGen_; OrderChoice::gen.
+    // tableGen(slot) moved by: with gen, for each table a scope names.
+    //                guards:   rows of one table, which writes to other tables leave standing.
+    //                copies:   none of its own: SourcePlan::unchangedSince holds the gen copies of
+    //                          RowCache, RowWalk and the invariant check against it; OrderChoice
+    //                          against its counted tables.
+    // blindGen()     moved by: with gen, by a scope that names no table.
+    //                guards:   every table at once (tableGen is never below it).
+    //                copies:   none: read through tableGen and unchangedSince.
+    // transSerial()  moved by: Bound and Rollback scopes.
+    //                guards:   no transaction began or ended since AddNew showed its counters.
+    //                copies:   EditBuffer predictedTrans_.
+    // readPauses     moved by: each reset of the standing reads that finds one (a write outside a
+    //                          transaction or to tables not known, every bound, a Requery).
+    //                guards:   a walk's statement still stands where it stood.
+    //                copies:   RowWalk's statement pauses.
+    // transId        moved by: BeginTrans; a Rollback lists it in rolledBack.
+    //                guards:   what a rollback gives back.
+    //                copies:   Recordset::Impl Undo::trans; EditBuffer lastModTrans_.
+    //
+    // Two copies read counts that are not the layer's: EditBuffer predictedChanges_ (SQLite's total
+    // changes on the connection, for a counter moved by any statement) and RowCache
+    // checkedVersion_ (the file's data version, for writes by another connection; read by the
+    // invariant check only).
     quint64 gen() const { return gen_; } // moves at every write of rows through this connection
     // The last write that may have changed rows of a table. The schema has no triggers or
     // cascades, so rows other recordsets read from other tables stay valid. A table goes by a

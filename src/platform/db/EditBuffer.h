@@ -13,9 +13,13 @@
 // so the row added has the number shown. The statements a cycle runs for every row (a field's
 // default, a table's next counter, the INSERT per set of assigned fields, the UPDATE per set of
 // changed fields) are prepared once per recordset.
+//
+// The buffer is the only writer of this state. The recordset runs Update's writes through it and
+// keeps what they change elsewhere (the key list, the rows, the walk) itself.
 #include "platform/db/DbInternal.h"
 #include "platform/db/RawRow.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SourcePlan.h"
 
 #include <map>
 #include <optional>
@@ -23,6 +27,13 @@
 #include <vector>
 
 namespace platform::db::detail {
+
+class KeyList;
+
+// The condition "key field IS ?n AND ..." naming a row of `t` by its part of `key`, its values
+// appended to `binds`; and whether that part is known (no Null).
+QString keyWhere(const Tab &t, QVariantList &binds, const std::vector<qint64> &key);
+bool keyKnown(const Tab &t, const std::vector<qint64> &key);
 
 struct DefaultStmt {
     bool tried = false;
@@ -38,26 +49,87 @@ struct JoinFill {
     QString column; // that field, as its table names it
 };
 
-struct EditBuffer {
-    EditMode mode = EditMode::None;
-    QVariantList buf;
-    std::optional<RawRow> editRow; // Edit only: the row as it stood
-    std::vector<char> dirty;
-    qint64 editSerial = 0;
-    std::vector<qint64> editKey;
-    std::vector<qint64> predicted; // per tab: counter value shown by AddNew, 0 when none
+class EditBuffer {
+public:
+    explicit EditBuffer(const SourcePlan &plan) : plan_(plan) {}
+    EditBuffer(const EditBuffer &) = delete;
+    EditBuffer &operator=(const EditBuffer &) = delete;
+
+    EditMode mode() const { return mode_; }
+    void addNew();
+    // Edit of the current row, as it stands.
+    void edit(RawRow &&row, const KeyList &keys);
+    // Any move, CancelUpdate, and Update once written: the edit is over.
+    void leave();
+    // A field's value while an edit is on, else nothing. Asked at every read of a field: inline.
+    std::optional<Value> value(int ordinal) const {
+        if (editRow_ && !dirty_[size_t(ordinal)]) return editRow_->value(ordinal, plan_.cols[size_t(ordinal)].kind);
+        if (mode_ != EditMode::None) return buf_[ordinal];
+        return std::nullopt;
+    }
+    void set(int ordinal, const Value &v);
+    bool anyAssigned() const;
+    qint64 editSerial() const { return editSerial_; }
+    // Calls f(ordinal, value) for each field assigned.
+    template <typename F> void forEachAssigned(F &&f) const {
+        for (size_t ci = 0; ci < dirty_.size(); ++ci)
+            if (dirty_[ci]) f(int(ci), buf_[qsizetype(ci)]);
+    }
+
+    // Update's writes, one mark per table.
+    std::vector<char> tablesEdited() const;
+    bool writeEdited(const std::vector<char> &touched, const QStringList &indexCols);
+    std::vector<char> tablesAdded() const;
+    void insertAdded(const std::vector<char> &writeTab, std::vector<qint64> &rowids);
+    std::vector<qint64> readAdded(const std::vector<char> &writeTab, const std::vector<qint64> &rowids,
+                                  QVariantList &values) const;
+    // Keys of joined tables the insert did not write, read through the query itself.
+    void findJoinedKeys(std::vector<qint64> &newKey) const;
+
+    // LastModified: the serial of the row written last, and the transaction that wrote it (0 when
+    // none was open).
+    const std::optional<qint64> &lastModified() const { return lastMod_; }
+    bool lastModifiedUnsettled() const { return lastModTrans_ != 0; }
+    void noteLastModified(qint64 serial, quint64 trans);
+    void settleLastModified(bool inTransaction);
+    void takeLastModified(const EditBuffer &old);
+
+    // The plan's tables as they now are: no counter shown yet.
+    void forgetPredictions() { predicted_.assign(plan_.tabs.size(), 0); }
+    void close();
+    // What is broken in the buffer's own state, or an empty text.
+    QString checkInvariants() const;
+
+private:
+    QVariant defaultValue(size_t col);
+    qint64 nextCounter(size_t ti);
+    bool counterUnmoved() const;
+    void notePrediction();
+    template <typename F> void atomically(bool several, F &&f);
+    std::vector<JoinFill> joinFills(const std::vector<char> &writeTab) const;
+
+    const SourcePlan &plan_;
+    EditMode mode_ = EditMode::None;
+    QVariantList buf_;
+    std::optional<RawRow> editRow_; // Edit only: the row as it stood
+    std::vector<char> dirty_;
+    qint64 editSerial_ = 0;
+    std::vector<qint64> editKey_;
+    std::vector<qint64> predicted_; // per tab: counter value shown by AddNew, 0 when none
     // What could have moved the counters since AddNew: writes through the layer, rows changed on
     // the connection, and transaction bounds; plus whether AddNew ran inside a write transaction.
-    quint64 predictedGen = 0;
-    sqlite3_int64 predictedChanges = 0;
-    quint64 predictedTrans = 0;
-    bool predictedInWrite = false;
-    std::optional<qint64> lastMod; // the serial of the row written last
-    quint64 lastModTrans = 0; // the transaction that set lastMod, 0 when none was open
-    std::vector<DefaultStmt> defaultStmts;   // per column
-    std::vector<Stmt> counterStmts;          // per tab
-    std::map<std::string, Stmt> insertStmts; // tab, assigned columns and counter → INSERT
-    std::map<std::string, Stmt> updateStmts; // tab and changed columns → UPDATE by key
+    quint64 predictedGen_ = 0;
+    sqlite3_int64 predictedChanges_ = 0;
+    quint64 predictedTrans_ = 0;
+    bool predictedInWrite_ = false;
+    std::optional<qint64> lastMod_; // the serial of the row written last
+    quint64 lastModTrans_ = 0; // the transaction that set lastMod, 0 when none was open
+    std::vector<DefaultStmt> defaultStmts_;   // per column
+    std::vector<Stmt> counterStmts_;          // per tab
+    std::map<std::string, Stmt> insertStmts_; // tab, assigned columns and counter → INSERT
+    std::map<std::string, Stmt> updateStmts_; // tab and changed columns → UPDATE by key
+
+    friend struct PlantedFault; // a test breaks the state on purpose
 };
 
 } // namespace platform::db::detail

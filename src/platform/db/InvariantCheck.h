@@ -10,7 +10,10 @@
 //   for its key does now (unless another connection wrote since the cache was last emptied);
 // - outside an edit the edit buffer is empty, inside it holds one value per field;
 // - a live walk's statement that stands on a row stands within the list.
-// The checks cost one read by key at most, so the sanitized suite stays near its own time.
+// Each part checks its own state (checkInvariants: the key list, the row cache within its limit,
+// the edit buffer, the walk standing on a row only while open); the rest spans the parts and is
+// checked here. The checks cost one read by key at most, so the sanitized suite
+// stays near its own time.
 // Elsewhere the class is empty and the compiler drops it.
 #include "platform/db/Recordset.h"
 

@@ -1,264 +1,240 @@
-// Where a recordset stands: the key list kept current, positions, the table index, the place of
-// a deleted row, and what a rollback gives back.
-#include "platform/db/RecordsetImpl.h"
+// Where a recordset stands: the key list kept current, positions, the table index and the place
+// of a deleted row.
+#include "platform/db/KeyList.h"
+
+#include "platform/db/RecordsetSql.h"
 
 #include <algorithm>
 #include <bit>
 #include <functional>
 #include <unordered_set>
 
-namespace platform::db {
+namespace platform::db::detail {
 
-using namespace detail;
-
-void Recordset::Impl::check() {
-    if (!isOpen) throw DbError(errn::ObjectClosed, QStringLiteral("Object invalid or no longer set (the recordset is closed)."));
-    conn->check();
-    if (undo || lastModTrans) settleTransaction();
-}
-
-bool Recordset::Impl::inTransaction() const { return conn->inTrans && !sqlite3_get_autocommit(db()); }
-
-// Called before the list or the rows read whole change.
-void Recordset::Impl::keepForRollback() {
-    if (table || !inTransaction() || (undo && undo->trans == conn->transId)) return;
-    undo = Undo{conn->transId, serials, keys, rows, bookmarkBase, lazy, false};
-}
-
-void Recordset::Impl::noteLastModified(qint64 serial) {
-    lastMod = serial;
-    lastModTrans = inTransaction() ? conn->transId : 0;
-}
-
-// Once the transaction is over: a commit keeps everything, a rollback gives the list back and
-// forgets a LastModified it undid, so neither leads to a row the rollback took away.
-void Recordset::Impl::settleTransaction() {
-    if (lastModTrans && !(inTransaction() && lastModTrans == conn->transId)) {
-        if (conn->rolledBack.contains(lastModTrans)) lastMod.reset();
-        lastModTrans = 0;
-    }
-    if (!undo || (inTransaction() && undo->trans == conn->transId)) return;
-    Undo u = std::move(*undo);
-    undo.reset();
-    if (!conn->rolledBack.contains(u.trans) || u.lazy != lazy) return;
-    if (u.serials == serials && u.bookmarkBase == bookmarkBase && !u.rowsEdited) return;
+void KeyList::restore(Saved &&u) {
     // The row it stands on stays current where the list has it again; a row the rollback
     // took away leaves it past the last row.
-    const bool atBof = pos < 0 && !curDeleted;
+    const bool atBof = pos_ < 0 && !curDeleted_;
     qint64 current = -1;
-    if (curDeleted) current = deletedSerial;
-    else if (pos >= 0 && pos < long(serials.size())) current = serials[size_t(pos)];
-    closeWalk();
-    serials = std::move(u.serials);
-    keys = std::move(u.keys);
-    rows = std::move(u.rows);
-    bookmarkBase = u.bookmarkBase;
-    cache.clear();
-    posIndexValid = false;
-    equalIndex.reset();
-    keysOrderedGen.reset();
-    prefixProbes.reset();
-    const long at = current >= 0 ? serials.indexOf(current) : -1;
+    if (curDeleted_) current = deletedSerial_;
+    else if (pos_ >= 0 && pos_ < long(serials_.size())) current = serials_[size_t(pos_)];
+    beforeChange_();
+    serials_ = std::move(u.serials);
+    keys_ = std::move(u.keys);
+    bookmarkBase_ = u.bookmarkBase;
+    posIndexValid_ = false;
+    keysOrderedGen_.reset();
+    const long at = current >= 0 ? serials_.indexOf(current) : -1;
     if (at >= 0) setPos(at);
-    else setPos(atBof ? -1 : long(serials.size()));
+    else setPos(atBof ? -1 : long(serials_.size()));
 }
 
-bool Recordset::Impl::keysFresh() const { return keysLoaded && keysGen == conn->gen(); }
-
-void Recordset::Impl::reloadTableKeys() {
-    closeWalk();
-    serials.clear();
-    keys.clear();
-    Stmt s = prepare(db(), keySql);
-    while (step(db(), s.get(), keySql)) {
+void KeyList::reloadTableKeys() {
+    beforeChange_();
+    serials_.clear();
+    keys_.clear();
+    Stmt s = prepare(plan_.db(), plan_.keySql);
+    while (step(plan_.db(), s.get(), plan_.keySql)) {
         const qint64 id = sqlite3_column_int64(s.get(), 0);
-        serials.push_back(id);
-        keys.push_back(id);
+        serials_.push_back(id);
+        keys_.push_back(id);
     }
-    keysLoaded = true;
-    keysGen = conn->gen();
-    posIndexValid = false;
-    posValid = false;
-    holes.clear();
+    keysLoaded_ = true;
+    keysGen_ = plan_.conn->gen();
+    posIndexValid_ = false;
+    posValid_ = false;
+    holes_.clear();
 }
 
 // Takes the rows deleted after Seeks out of the key list. When the last delete is still the
 // recordset's state, the position becomes the row that followed the deleted one.
-void Recordset::Impl::dropHoles() {
-    if (holes.empty()) return;
-    closeWalk();
-    const std::unordered_set<qint64> gone(holes.begin(), holes.end());
-    const long at = keysLoaded ? tablePos(holes.back()) : -1;
+void KeyList::dropHoles() {
+    if (holes_.empty()) return;
+    beforeChange_();
+    const std::unordered_set<qint64> gone(holes_.begin(), holes_.end());
+    const long at = keysLoaded_ ? tablePos(holes_.back()) : -1;
     long following = -1;
     std::vector<qint64> kept;
-    kept.reserve(serials.size() - std::min(serials.size(), holes.size()));
-    for (size_t i = 0; i < serials.size(); ++i) {
+    kept.reserve(serials_.size() - std::min(serials_.size(), holes_.size()));
+    for (size_t i = 0; i < serials_.size(); ++i) {
         if (long(i) == at) following = long(kept.size());
-        if (!gone.count(serials[i])) kept.push_back(serials[i]);
+        if (!gone.count(serials_[i])) kept.push_back(serials_[i]);
     }
-    serials.assign(kept);
-    keys = std::move(kept);
-    holes.clear();
-    posIndexValid = false;
-    if (curDeleted && !posValid) {
-        pos = following >= 0 ? following : long(serials.size());
-        posValid = true;
+    serials_.assign(kept);
+    keys_ = std::move(kept);
+    holes_.clear();
+    posIndexValid_ = false;
+    if (curDeleted_ && !posValid_) {
+        pos_ = following >= 0 ? following : long(serials_.size());
+        posValid_ = true;
     }
 }
 
-long Recordset::Impl::tablePos(qint64 rowid) {
-    if (!posIndexValid) {
-        posIndex.clear();
-        posIndex.reserve(serials.size());
-        for (size_t i = 0; i < serials.size(); ++i) posIndex.emplace(serials[i], long(i));
-        posIndexValid = true;
+long KeyList::tablePos(qint64 rowid) {
+    if (!posIndexValid_) {
+        posIndex_.clear();
+        posIndex_.reserve(serials_.size());
+        for (size_t i = 0; i < serials_.size(); ++i) posIndex_.emplace(serials_[i], long(i));
+        posIndexValid_ = true;
     }
-    const auto it = posIndex.find(rowid);
-    return it == posIndex.end() ? -1 : it->second;
+    const auto it = posIndex_.find(rowid);
+    return it == posIndex_.end() ? -1 : it->second;
 }
 
 // Table-type: makes the key list current and finds the current row in it. A current row
 // that went away meanwhile leaves the recordset as after a delete: MoveNext goes on with
 // the row that followed it.
-void Recordset::Impl::sync() {
-    if (!table || (keysFresh() && posValid)) return;
+void KeyList::sync() {
+    if (synced()) return;
     dropHoles();
-    if (keysFresh() && posValid) return;
+    if (fresh() && posValid_) return;
     enum class Where { Bof, Eof, OnRow, AfterDelete, Unknown } where = Where::Unknown;
-    const long n = long(serials.size());
-    if (!posValid) where = haveCur ? Where::OnRow : Where::Unknown;
-    else if (curDeleted) where = Where::AfterDelete;
-    else if (pos < 0) where = Where::Bof;
-    else if (pos >= n) where = Where::Eof;
+    const long n = long(serials_.size());
+    if (!posValid_) where = haveCur_ ? Where::OnRow : Where::Unknown;
+    else if (curDeleted_) where = Where::AfterDelete;
+    else if (pos_ < 0) where = Where::Bof;
+    else if (pos_ >= n) where = Where::Eof;
     else where = Where::OnRow;
     std::vector<qint64> following;
-    if (posValid && (where == Where::OnRow || where == Where::AfterDelete)) {
-        if (where == Where::OnRow) curSerial = serials[size_t(pos)];
-        for (long p = std::max(0L, where == Where::OnRow ? pos + 1 : pos); p < n && following.size() < 64; ++p)
-            following.push_back(serials[size_t(p)]);
+    if (posValid_ && (where == Where::OnRow || where == Where::AfterDelete)) {
+        if (where == Where::OnRow) curSerial_ = serials_[size_t(pos_)];
+        for (long p = std::max(0L, where == Where::OnRow ? pos_ + 1 : pos_); p < n && following.size() < 64; ++p)
+            following.push_back(serials_[size_t(p)]);
     }
-    if (!keysFresh()) reloadTableKeys();
-    const long m = long(serials.size());
+    if (!fresh()) reloadTableKeys();
+    const long m = long(serials_.size());
     switch (where) {
     case Where::Bof:
     case Where::Unknown:
         // No place known (a row deleted after a Seek, then another index): before the first row.
-        pos = -1;
-        curDeleted = false;
+        pos_ = -1;
+        curDeleted_ = false;
         break;
     case Where::Eof:
-        pos = m;
+        pos_ = m;
         break;
     case Where::OnRow:
-        if (const long p = tablePos(curSerial); p >= 0) {
-            pos = p;
+        if (const long p = tablePos(curSerial_); p >= 0) {
+            pos_ = p;
             break;
         }
-        haveCur = false;
-        curDeleted = true;
-        deletedSerial = curSerial;
-        deletedElsewhere = true;
+        haveCur_ = false;
+        curDeleted_ = true;
+        deletedSerial_ = curSerial_;
+        deletedElsewhere_ = true;
         [[fallthrough]];
     case Where::AfterDelete:
-        if (const auto p = placeOfDeleted(deletedSerial)) {
-            pos = *p;
+        if (const auto p = placeOfDeleted(deletedSerial_)) {
+            pos_ = *p;
             break;
         }
-        pos = m;
+        pos_ = m;
         for (qint64 f : following)
             if (const long p = tablePos(f); p >= 0) {
-                pos = p;
+                pos_ = p;
                 break;
             }
         break;
     }
-    posValid = true;
+    posValid_ = true;
 }
 
-long Recordset::Impl::count() {
-    if (table && !keysFresh()) {
-        sqlite3_stmt *s = conn->cached(QStringLiteral("SELECT count(*) FROM %1").arg(quoteName(tinfo->name)));
+long KeyList::count() {
+    if (plan_.table && !fresh()) {
+        sqlite3_stmt *s = plan_.conn->cached(QStringLiteral("SELECT count(*) FROM %1").arg(quoteName(plan_.tinfo->name)));
         const Reset r{s};
-        step(db(), s);
+        step(plan_.db(), s);
         return long(sqlite3_column_int64(s, 0));
     }
-    return long(serials.size() - holes.size());
+    return long(serials_.size() - holes_.size());
 }
 
-bool Recordset::Impl::hasCurrent() {
-    if (curDeleted) return false;
-    if (table && !posValid) return haveCur;
-    return pos >= 0 && pos < long(serials.size());
+long KeyList::nextStart() const {
+    long start = 0;
+    if (curDeleted_) start = pos_;
+    else if (hasCurrent()) start = pos_ + 1;
+    else if (pos_ >= long(serials_.size())) start = long(serials_.size());
+    return start;
 }
 
-qint64 Recordset::Impl::currentSerial() {
-    if (table && !posValid) return curSerial;
-    return serials[size_t(pos)];
+long KeyList::previousStart() const {
+    long start = long(serials_.size()) - 1;
+    if (curDeleted_ || hasCurrent()) start = pos_ - 1;
+    else if (pos_ < 0) start = -1;
+    return start;
 }
 
-void Recordset::Impl::setPos(long p) {
-    pos = p;
-    posValid = true;
-    curDeleted = false;
-    if (table) {
-        haveCur = p >= 0 && p < long(serials.size());
-        if (haveCur) curSerial = serials[size_t(p)];
+void KeyList::setPos(long p) {
+    pos_ = p;
+    posValid_ = true;
+    curDeleted_ = false;
+    if (plan_.table) {
+        haveCur_ = p >= 0 && p < long(serials_.size());
+        if (haveCur_) curSerial_ = serials_[size_t(p)];
     }
 }
 
-long Recordset::Impl::positionOfSerial(qint64 serial) {
-    if (table) {
+void KeyList::next() {
+    const long n = long(serials_.size());
+    if (curDeleted_) {
+        setPos(std::min(pos_, n));
+        return;
+    }
+    if (n == 0 || pos_ >= n) noCurrent();
+    setPos(pos_ + 1);
+}
+
+void KeyList::previous() {
+    if (curDeleted_) {
+        setPos(std::max(pos_ - 1, -1L));
+        return;
+    }
+    if (pos_ < 0 || serials_.empty()) noCurrent();
+    setPos(pos_ - 1);
+}
+
+void KeyList::moveBy(long rows) {
+    if (!hasCurrent()) noCurrent();
+    const long n = long(serials_.size());
+    setPos(std::clamp(pos_ + rows, -1L, n));
+}
+
+long KeyList::positionOf(qint64 serial) {
+    if (plan_.table) {
         sync();
         return tablePos(serial);
     }
-    return serials.indexOf(serial);
+    return serials_.indexOf(serial);
 }
-
-// A forward-only recordset reads its rows once, in order: every way back is refused alike.
-void Recordset::Impl::refuseBack() const {
-    if (type == RecordsetType::ForwardOnly)
-        throw DbError(err::OperationNotSupported, QStringLiteral("Operation is not supported for this type of object."));
-}
-
-void Recordset::Impl::leaveEdit() {
-    if (mode != EditMode::None) {
-        mode = EditMode::None;
-        buf.clear();
-        editRow.reset();
-        dirty.clear();
-    }
-}
-
-const qint64 *Recordset::Impl::keyAt(long p) const { return keys.data() + size_t(p) * size_t(keyWidth); }
 
 // The current row, when a table-type recordset knows one.
-std::optional<qint64> Recordset::Impl::currentTableRow() const {
-    if (curDeleted) return std::nullopt;
-    if (!posValid) return haveCur ? std::optional<qint64>(curSerial) : std::nullopt;
-    if (pos >= 0 && pos < long(serials.size())) return serials[size_t(pos)];
+std::optional<qint64> KeyList::currentTableRow() const {
+    if (curDeleted_) return std::nullopt;
+    if (!posValid_) return haveCur_ ? std::optional<qint64>(curSerial_) : std::nullopt;
+    if (pos_ >= 0 && pos_ < long(serials_.size())) return serials_[size_t(pos_)];
     return std::nullopt;
 }
 
 // Reads the current row's index values unless they are still those last read.
-void Recordset::Impl::keepAnchor() {
-    if (!isOpen) return;
+void KeyList::keepAnchor() {
+    if (!plan_.isOpen) return;
     const auto row = currentTableRow();
-    if (!row || (anchor && anchor->row == *row && anchor->gen == conn->gen())) return;
+    if (!row || (anchor_ && anchor_->row == *row && anchor_->gen == plan_.conn->gen())) return;
     QStringList fields;
-    for (const QString &c : indexCols) fields << quoteName(c);
+    for (const QString &c : indexCols_) fields << quoteName(c);
     fields << QStringLiteral("rowid");
-    sqlite3_stmt *s = conn->cached(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(fields.join(QStringLiteral(", ")), quoteName(tinfo->name)));
+    sqlite3_stmt *s = plan_.conn->cached(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(fields.join(QStringLiteral(", ")), quoteName(plan_.tinfo->name)));
     const Reset r{s};
     sqlite3_bind_int64(s, 1, *row);
-    if (step(db(), s)) takeAnchor(s, 0, *row);
+    if (step(plan_.db(), s)) takeAnchor(s, 0, *row);
 }
 
 // The index values at columns from `first` on of a statement standing on the row.
-void Recordset::Impl::takeAnchor(sqlite3_stmt *s, int first, qint64 row) {
+void KeyList::takeAnchor(sqlite3_stmt *s, int first, qint64 row) {
     Anchor a;
     a.row = row;
-    a.gen = conn->gen();
-    for (int i = 0; i <= int(indexCols.size()); ++i) {
+    a.gen = plan_.conn->gen();
+    for (int i = 0; i <= int(indexCols_.size()); ++i) {
         const int c = first + i;
         switch (sqlite3_column_type(s, c)) {
         case SQLITE_NULL: a.values << QVariant(); break;
@@ -269,59 +245,214 @@ void Recordset::Impl::takeAnchor(sqlite3_stmt *s, int first, qint64 row) {
                                                    sqlite3_column_bytes(s, c)));
         }
     }
-    anchor = std::move(a);
+    anchor_ = std::move(a);
 }
 
-void Recordset::Impl::beforeRowsGo() { keepAnchor(); }
-
 // How many rows of the index sort before the deleted row `row`; nullopt without its values.
-std::optional<long> Recordset::Impl::placeOfDeleted(qint64 row) {
-    if (!anchor || anchor->row != row) return std::nullopt;
+std::optional<long> KeyList::placeOfDeleted(qint64 row) {
+    if (!anchor_ || anchor_->row != row) return std::nullopt;
     QStringList fields;
-    for (const QString &c : indexCols) fields << quoteName(c);
+    for (const QString &c : indexCols_) fields << quoteName(c);
     fields << QStringLiteral("rowid");
-    sqlite3_stmt *s = conn->cached(QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
-                                       .arg(quoteName(tinfo->name), indexCompare(fields, QStringLiteral("<"), 1)));
+    sqlite3_stmt *s = plan_.conn->cached(QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
+                                       .arg(quoteName(plan_.tinfo->name), indexCompare(fields, QStringLiteral("<"), 1)));
     const Reset r{s};
-    for (int i = 0; i < int(anchor->values.size()); ++i) bindValue(s, i + 1, anchor->values[i]);
-    step(db(), s);
+    for (int i = 0; i < int(anchor_->values.size()); ++i) bindValue(s, i + 1, anchor_->values[i]);
+    step(plan_.db(), s);
     return long(sqlite3_column_int64(s, 0));
 }
 
-// Into `out`, whose room an edit walk reuses row after row.
-void Recordset::Impl::currentKey(std::vector<qint64> &out) const {
-    if (table && !posValid) {
-        out.assign(1, curSerial);
+void KeyList::currentKey(std::vector<qint64> &out) const {
+    if (plan_.table && !posValid_) {
+        out.assign(1, curSerial_);
         return;
     }
-    if (keyWidth == 0) {
+    if (plan_.keyWidth == 0) {
         out.clear();
         return;
     }
-    const qint64 *k = keyAt(pos);
-    out.assign(k, k + keyWidth);
+    const qint64 *k = keyAt(pos_);
+    out.assign(k, k + plan_.keyWidth);
 }
 
-bool Recordset::Impl::adoptKeys(const Impl &from) {
-    if (!from.lazy || from.table || from.keyWidth != keyWidth || from.tabs.size() < 1) return false;
-    std::vector<const Tab *> mine, theirs;
-    for (const Tab &t : tabs)
-        if (t.identified) mine.push_back(&t);
-    for (const Tab &t : from.tabs)
-        if (t.identified) theirs.push_back(&t);
-    if (mine.size() != theirs.size()) return false;
-    for (size_t i = 0; i < mine.size(); ++i)
-        if (mine[i]->name.compare(theirs[i]->name, Qt::CaseInsensitive) != 0 || mine[i]->keyCols != theirs[i]->keyCols)
-            return false;
-    closeWalk();
-    prefixProbes.reset();
-    keys = from.keys;
-    serials.assignRun(0, from.serials.size());
-    nextSerial = qint64(serials.size());
-    cache.clear();
-    pos = serials.empty() ? -1 : 0;
-    curDeleted = false;
+void KeyList::adopt(const KeyList &from) {
+    beforeChange_();
+    keys_ = from.keys_;
+    serials_.assignRun(0, from.serials_.size());
+    nextSerial_ = qint64(serials_.size());
+    pos_ = serials_.empty() ? -1 : 0;
+    curDeleted_ = false;
+}
+
+void KeyList::clear() {
+    serials_.clear();
+    keys_.clear();
+}
+
+qint64 KeyList::add(const qint64 *key, size_t parts) {
+    const bool atEof = !curDeleted_ && pos_ >= long(serials_.size()); // stays past the last row
+    const qint64 serial = nextSerial_++;
+    serials_.push_back(serial);
+    if (atEof) pos_ = long(serials_.size());
+    keys_.insert(keys_.end(), key, key + parts);
+    return serial;
+}
+
+void KeyList::placeAtFirst() {
+    pos_ = serials_.empty() ? -1 : 0;
+    curDeleted_ = false;
+}
+
+void KeyList::numberAfter(const KeyList &old) {
+    serials_.shift(old.nextSerial_);
+    nextSerial_ += old.nextSerial_;
+    bookmarkBase_ = old.nextSerial_;
+}
+
+void KeyList::removeCurrent() {
+    const long p = pos_;
+    if (p >= 0 && p < long(serials_.size())) {
+        deletedSerial_ = serials_[size_t(p)];
+        serials_.erase(size_t(p));
+        if (plan_.keyWidth > 0)
+            keys_.erase(keys_.begin() + p * plan_.keyWidth, keys_.begin() + (p + 1) * plan_.keyWidth);
+        posIndexValid_ = false;
+    }
+    curDeleted_ = true;
+    deletedElsewhere_ = false;
+    haveCur_ = false;
+}
+
+void KeyList::holeAtSeekedRow() {
+    keysGen_ = plan_.conn->gen();
+    holes_.push_back(curSerial_);
+    curDeleted_ = true;
+    deletedSerial_ = curSerial_;
+    deletedElsewhere_ = false;
+    haveCur_ = false;
+}
+
+void KeyList::openTable(std::optional<qint64> firstRow) {
+    if (firstRow) {
+        haveCur_ = true;
+        curSerial_ = *firstRow;
+        posValid_ = false;
+    } else {
+        serials_.clear();
+        keys_.clear();
+        keysLoaded_ = true;
+        keysGen_ = plan_.conn->gen();
+        haveCur_ = false;
+        pos_ = -1;
+        posValid_ = true;
+    }
+}
+
+void KeyList::forgetTableList() {
+    keysLoaded_ = false;
+    holes_.clear();
+}
+
+void KeyList::setIndex(const IndexInfo &ix) {
+    if (posValid_ && hasCurrent()) {
+        curSerial_ = currentSerial();
+        haveCur_ = true;
+    }
+    posValid_ = false;
+    anchor_.reset(); // its values are those of the other index
+    deletedElsewhere_ = false; // a row gone has no place in this index: no current row
+    indexName_ = ix.name;
+    indexCols_ = ix.columns;
+    indexKinds_.clear();
+    for (const QString &c : indexCols_) {
+        const int ci = plan_.tinfo->column(c);
+        indexKinds_.push_back(ci >= 0 ? plan_.tinfo->columns[size_t(ci)].kind : Kind::Unknown);
+    }
+}
+
+bool KeyList::seek(const QString &o, const QVariantList &keyValues) {
+    const int k = int(keyValues.size());
+    QVariantList binds;
+    binds.reserve(k);
+    for (int i = 0; i < k; ++i) binds << convertForField(keyValues[i], indexKinds_[size_t(i)], indexCols_[i]);
+    const QString cacheKey = o + QString::number(k) + u'|' + indexName_;
+    auto it = seekStmts_.find(cacheKey);
+    if (it == seekStmts_.end()) {
+        const bool desc = o.startsWith(u'<');
+        QStringList lhs, rhs, order;
+        for (int i = 0; i < k; ++i) {
+            lhs << quoteName(indexCols_[i]);
+            rhs << QStringLiteral("?%1").arg(i + 1);
+        }
+        for (const auto &c : indexCols_) order << quoteName(c) + (desc ? QStringLiteral(" DESC") : QString());
+        order << (desc ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
+        QString cond;
+        if (o == QLatin1String("=")) {
+            QStringList eq;
+            for (int i = 0; i < k; ++i) eq << QStringLiteral("%1 IS %2").arg(lhs[i], rhs[i]);
+            cond = eq.join(QStringLiteral(" AND "));
+        } else {
+            cond = indexCompare(lhs, o, 1);
+        }
+        QStringList place;
+        for (const auto &c : indexCols_) place << quoteName(c);
+        const QString q = QStringLiteral("SELECT rowid, %1, rowid FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
+                              .arg(place.join(QStringLiteral(", ")), quoteName(plan_.tinfo->name), cond, order.join(QStringLiteral(", ")));
+        it = seekStmts_.emplace(cacheKey, prepare(plan_.db(), q, true)).first;
+    }
+    sqlite3_stmt *s = it->second.get();
+    sqlite3_reset(s);
+    for (int i = 0; i < k; ++i) bindValue(s, i + 1, binds[i]);
+    const bool found = step(plan_.db(), s);
+    // A miss leaves no current record: an Edit or Delete that follows must not reach the row that
+    // happened to be current before (it would write one song's fields over another).
+    curSerial_ = found ? sqlite3_column_int64(s, 0) : 0;
+    haveCur_ = found;
+    posValid_ = false;
+    curDeleted_ = false;
+    if (found) takeAnchor(s, 1, curSerial_);
+    sqlite3_reset(s);
+    return found;
+}
+
+// The row's place is read with it; a row that is gone leaves the recordset where it was.
+bool KeyList::placeOnBookmark(qint64 serial) {
+    const auto was = std::make_tuple(curSerial_, haveCur_, posValid_, curDeleted_, anchor_);
+    anchor_.reset();
+    curSerial_ = serial;
+    haveCur_ = true;
+    posValid_ = false;
+    curDeleted_ = false;
+    keepAnchor();
+    if (!anchor_) {
+        std::tie(curSerial_, haveCur_, posValid_, curDeleted_, anchor_) = was;
+        return false;
+    }
     return true;
+}
+
+void KeyList::close() {
+    seekStmts_.clear();
+    keys_.clear();
+    serials_.clear();
+    holes_.clear();
+}
+
+QString KeyList::checkInvariants() const {
+    const long n = long(serials_.size());
+    if (plan_.keyWidth > 0 && keys_.size() != size_t(n) * size_t(plan_.keyWidth))
+        return QStringLiteral("%1 key parts for %2 rows of %3").arg(keys_.size()).arg(n).arg(plan_.keyWidth);
+    if (!plan_.table || posValid_) {
+        if (pos_ < -1 || pos_ > n) return QStringLiteral("position %1 outside the %2 rows").arg(pos_).arg(n);
+        if (pos_ > 0 && pos_ < n && !plan_.table && serials_[size_t(pos_ - 1)] >= serials_[size_t(pos_)])
+            return QStringLiteral("serials do not rise before position %1").arg(pos_);
+        if (pos_ >= 0 && pos_ + 1 < n && !plan_.table && serials_[size_t(pos_)] >= serials_[size_t(pos_ + 1)])
+            return QStringLiteral("serials do not rise after position %1").arg(pos_);
+        if (plan_.table && !curDeleted_ && pos_ >= 0 && pos_ < n && (!haveCur_ || curSerial_ != serials_[size_t(pos_)]))
+            return QStringLiteral("the table recordset at position %1 is not on the row its list has there").arg(pos_);
+    }
+    if (curDeleted_ && haveCur_) return QStringLiteral("a deleted current row is still current");
+    return {};
 }
 
 namespace {
@@ -415,83 +546,79 @@ void rowidsCollected(sqlite3_context *ctx) { sqlite3_result_null(ctx); }
 
 } // namespace
 
-namespace detail {
-
 void registerRowidCollector(sqlite3 *db) {
     sqlite3_create_function_v2(db, "orv_rowids", 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, nullptr, collectRowid,
                                rowidsCollected, nullptr);
 }
 
-} // namespace detail
-
 // Reads the key list of a lazy dynaset; false when keys are not unique or not integers.
-bool Recordset::Impl::loadKeys() {
-    closeWalk();
-    serials.clear();
-    keys.clear();
+bool KeyList::read(Stmt prepared) {
+    beforeChange_();
+    serials_.clear();
+    keys_.clear();
     // The statement prepared with the plan, or the one the connection keeps for the text, so a
     // view shown again reads its keys without preparing them anew; reset on every way out.
-    const Stmt owned = std::move(keyStmt);
-    sqlite3_stmt *const ks = owned ? owned.get() : conn->cached(keySql);
+    const Stmt owned = std::move(prepared);
+    sqlite3_stmt *const ks = owned ? owned.get() : plan_.conn->cached(plan_.keySql);
     const Reset readDone{ks};
-    bindNamed(ks, kSourceParams, params);
-    bool needUnique = multiTable(parts->from);
-    for (const auto &t : tabs)
+    bindNamed(ks, kSourceParams, plan_.params);
+    bool needUnique = multiTable(plan_.parts->from);
+    for (const auto &t : plan_.tabs)
         if (t.identified && !t.viaRowid) needUnique = true;
-    const int kw = keyWidth;
+    const int kw = plan_.keyWidth;
     // An unfiltered list of one table's row ids is no longer than their span: room for it is
     // taken at once, sparing a long list the copies and page faults of growing twenty times.
     // Room never touched costs no memory.
-    if (!needUnique && parts->where.isEmpty() && tabs.size() == 1 && tabs[0].viaRowid) {
+    if (!needUnique && plan_.parts->where.isEmpty() && plan_.tabs.size() == 1 && plan_.tabs[0].viaRowid) {
         try {
-            keys.reserve(rowidSpan(db(), tabs[0].name));
+            keys_.reserve(rowidSpan(plan_.db(), plan_.tabs[0].name));
         } catch (const std::bad_alloc &) {
             // the list grows as it is read instead
         }
     }
     int missesBefore = 0, unused = 0;
-    sqlite3_db_status(db(), SQLITE_DBSTATUS_CACHE_MISS, &missesBefore, &unused, 0);
+    sqlite3_db_status(plan_.db(), SQLITE_DBSTATUS_CACHE_MISS, &missesBefore, &unused, 0);
     // The counter wraps around after 2^32 misses: the pages read are counted modulo that.
     const auto broughtIn = [&] {
         int missesNow = 0;
-        sqlite3_db_status(db(), SQLITE_DBSTATUS_CACHE_MISS, &missesNow, &unused, 0);
+        sqlite3_db_status(plan_.db(), SQLITE_DBSTATUS_CACHE_MISS, &missesNow, &unused, 0);
         return unsigned(missesNow) - unsigned(missesBefore);
     };
-    const unsigned cacheSpent = unsigned(keysSortedHere ? kCacheFilled : kIndexBroughtIn);
+    const unsigned cacheSpent = unsigned(plan_.keysSortedHere ? kCacheFilled : kIndexBroughtIn);
     // A list that cannot be refused (no key to prove unique) and is already long enough to
     // hand the cache back at its end hands it back as it goes, so the pages it passed do not
     // pile up beside the growing list; the statement keeps the pages it stands on.
     constexpr unsigned kRowsBetweenReleases = 65536;
     const auto handBack = [&] {
-        if (!needUnique && keys.size() >= kReleaseAfterKeys * size_t(kw) && broughtIn() >= cacheSpent)
-            sqlite3_db_release_memory(db());
+        if (!needUnique && keys_.size() >= kReleaseAfterKeys * size_t(kw) && broughtIn() >= cacheSpent)
+            sqlite3_db_release_memory(plan_.db());
     };
-    if (keysSortedHere) {
+    if (plan_.keysSortedHere) {
         // Row ids of one table, put in order below: SQLite's own loop hands each to the list
         // (collectRowid), so no row comes back through a step.
-        RowidSink sink{keys, handBack, kRowsBetweenReleases};
+        RowidSink sink{keys_, handBack, kRowsBetweenReleases};
         sqlite3_bind_pointer(ks, 1, &sink, kRowidSinkType, nullptr);
-        step(db(), ks, keySql); // the aggregate's one row; an error throws
+        step(plan_.db(), ks, plan_.keySql); // the aggregate's one row; an error throws
     } else {
         // A row id is an integer or, through an outer join, Null (read as 0): its type is asked
         // only for a 0. A key field may hold anything and is always asked.
         std::vector<char> rowidPart;
-        for (const auto &t : tabs)
+        for (const auto &t : plan_.tabs)
             if (t.identified)
                 rowidPart.insert(rowidPart.end(), size_t(t.keyCols.size()), char(t.viaRowid));
         unsigned rowsToRelease = kRowsBetweenReleases;
-        while (step(db(), ks, keySql)) {
+        while (step(plan_.db(), ks, plan_.keySql)) {
             for (int i = 0; i < kw; ++i) {
                 const qint64 k = sqlite3_column_int64(ks, i);
                 if (k != 0 && rowidPart[size_t(i)]) {
-                    keys.push_back(k);
+                    keys_.push_back(k);
                     continue;
                 }
                 const int ty = sqlite3_column_type(ks, i);
-                if (ty == SQLITE_NULL) keys.push_back(kNullKey);
-                else if (ty == SQLITE_INTEGER) keys.push_back(k);
+                if (ty == SQLITE_NULL) keys_.push_back(kNullKey);
+                else if (ty == SQLITE_INTEGER) keys_.push_back(k);
                 else {
-                    keys.clear();
+                    keys_.clear();
                     return false;
                 }
             }
@@ -502,11 +629,11 @@ bool Recordset::Impl::loadKeys() {
         }
     }
     sqlite3_reset(ks);
-    if (needUnique && !keysUnique(keys, kw)) {
-        keys.clear();
+    if (needUnique && !keysUnique(keys_, kw)) {
+        keys_.clear();
         return false;
     }
-    const size_t n = kw > 0 ? keys.size() / size_t(kw) : 0;
+    const size_t n = kw > 0 ? keys_.size() / size_t(kw) : 0;
     // A long key list that brought a whole index or the whole source into the connection's
     // cache (sized for the import's writes) leaves pages no later read wants: they are handed
     // back instead of staying for the program's lifetime. A list read from pages already held
@@ -515,39 +642,14 @@ bool Recordset::Impl::loadKeys() {
     // the cache hands it back. They go back once the list is numbered: handed back before, the
     // memory they freed went to the numbers, and the next view read its pages into memory taken
     // fresh from the system, opening two or three times as slowly.
-    if (keysSortedHere) sortRowids(keys);
-    serials.assignRun(nextSerial, n);
-    nextSerial += qint64(n);
-    if (n >= kReleaseAfterKeys && broughtIn() >= cacheSpent) sqlite3_db_release_memory(db());
-    cache.clear();
-    readAhead = n > 1 ? int(kFirstPage) : 1; // the first page is read at once
-    pos = serials.empty() ? -1 : 0;
-    curDeleted = false;
-    keysOrderedGen = conn->gen();
-    prefixProbes.reset();
+    if (plan_.keysSortedHere) sortRowids(keys_);
+    serials_.assignRun(nextSerial_, n);
+    nextSerial_ += qint64(n);
+    if (n >= kReleaseAfterKeys && broughtIn() >= cacheSpent) sqlite3_db_release_memory(plan_.db());
+    pos_ = serials_.empty() ? -1 : 0;
+    curDeleted_ = false;
+    keysOrderedGen_ = plan_.conn->gen();
     return true;
 }
 
-void Recordset::Impl::loadWhole(sqlite3_stmt *s, bool withKeys) {
-    serials.clear();
-    keys.clear();
-    rows.clear();
-    const int n = int(cols.size());
-    while (step(db(), s, sql)) {
-        // Kept as SQLite gave them: a field becomes a value only when it is read.
-        rows.emplace_back(s, n);
-        if (withKeys) {
-            for (const auto &t : tabs) {
-                if (!t.identified) continue;
-                for (int o : t.keyOrdinals)
-                    keys.push_back(sqlite3_column_type(s, o) == SQLITE_INTEGER ? sqlite3_column_int64(s, o) : kNullKey);
-            }
-        }
-        serials.push_back(nextSerial++);
-    }
-    if (!withKeys) keyWidth = 0;
-    pos = serials.empty() ? -1 : 0;
-    curDeleted = false;
-}
-
-} // namespace platform::db
+} // namespace platform::db::detail

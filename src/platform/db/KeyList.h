@@ -1,49 +1,43 @@
 #pragma once
 // The rows of a recordset in order and where it stands among them.
 //
-// `serials` gives each row a number that no other row of this recordset ever gets (a table-type
+// `serials_` gives each row a number that no other row of this recordset ever gets (a table-type
 // recordset's is the rowid), rising along the list as read, so a bookmark is a serial and finds
-// its row by halves; rows added through the recordset go at the end with new numbers. `keys`
-// holds keyWidth parts per row, in the same order. `bookmarkBase`: serials below it were given
+// its row by halves; rows added through the recordset go at the end with new numbers. `keys_`
+// holds keyWidth parts per row, in the same order. `bookmarkBase_`: serials below it were given
 // before the last Requery and are refused, so an old bookmark never leads to another row.
 //
-// `pos` is the current position: -1 before the first row, serials.size() past the last. After a
-// Delete (`curDeleted`) there is no current row and `pos` is the place of the row that followed.
+// `pos_` is the current position: -1 before the first row, the list's length past the last.
+// After a Delete (`curDeleted_`) there is no current row and `pos_` is the place of the row that
+// followed.
 // A table-type recordset whose current row another statement deleted is left the same way once
-// it finds the row gone (`deletedElsewhere`): moves go on from the row's place, and a read of its
+// it finds the row gone (`deletedElsewhere_`): moves go on from the row's place, and a read of its
 // fields says the row is deleted rather than that there is none.
 //
-// A table-type recordset orders one table by its current index (`indexCols`, then rowid). Its
+// A table-type recordset orders one table by its current index (`indexCols_`, then rowid). Its
 // list is read only when positions are used and read again when anything was written since
-// (`keysGen`); a Seek or a Bookmark places it on `curSerial` without the list (`posValid` false).
-// Rows deleted after a Seek stay in the list as `holes` until positions are used again. The
-// `anchor` keeps the index values of the current row, so a row deleted by anyone leaves the
+// (`keysGen_`); a Seek or a Bookmark places it on `curSerial_` without the list (`posValid_` false).
+// Rows deleted after a Seek stay in the list as `holes_` until positions are used again. The
+// `anchor_` keeps the index values of the current row, so a row deleted by anyone leaves the
 // recordset at its place in the index.
 //
 // A rollback gives back the list as it was before the recordset changed it in the transaction
-// (`undo`): after it the recordset lists what it listed before BeginTrans.
-#include "platform/db/DbInternal.h"
+// (save, restore): after it the recordset lists what it listed before BeginTrans.
+//
+// The list is the only writer of this state: the recordset and its other parts move, read and
+// change it through the operations below. Whoever walks the list by position is told before
+// its rows change (`beforeChange`).
 #include "platform/db/RawRow.h"
 #include "platform/db/SerialList.h"
+#include "platform/db/SourcePlan.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
 namespace platform::db::detail {
-
-// The list as it was before this recordset first changed it in a transaction (its own additions,
-// deletes, requery, edits of rows read whole).
-struct Undo {
-    quint64 trans = 0;
-    SerialList serials;
-    std::vector<qint64> keys;
-    std::vector<RawRow> rows;
-    qint64 bookmarkBase = 0;
-    bool lazy = false;
-    bool rowsEdited = false;
-};
 
 // The index values of a table-type recordset's current row as last seen: the Seek or the
 // Bookmark that found the row takes them, or they are read just before a write on the
@@ -54,35 +48,151 @@ struct Anchor {
     QVariantList values; // the index fields, then the rowid
 };
 
-struct KeyList {
-    SerialList serials;
-    std::vector<qint64> keys; // keyWidth per row
-    qint64 nextSerial = 0;
-    qint64 bookmarkBase = 0;
-    long pos = -1;
-    bool curDeleted = false;
-    qint64 deletedSerial = -1; // the row deleted last, while curDeleted
-    bool deletedElsewhere = false; // while curDeleted: not by this recordset's Delete
+// Watches the connection's writes for a table-type recordset: it reads the current row's index
+// values before a write may take the row away.
+class KeyList : public WriteWatcher {
+public:
+    KeyList(const SourcePlan &plan, std::function<void()> beforeChange)
+        : plan_(plan), beforeChange_(std::move(beforeChange)) {}
+    KeyList(const KeyList &) = delete;
+    KeyList &operator=(const KeyList &) = delete;
+
+    // The list and the position.
+    long size() const { return long(serials_.size()); }
+    bool empty() const { return serials_.empty(); }
+    long pos() const { return pos_; }
+    qint64 serialAt(long p) const { return serials_[size_t(p)]; }
+    const qint64 *keyAt(long p) const { return keys_.data() + size_t(p) * size_t(plan_.keyWidth); }
+    bool hasCurrent() const {
+        if (curDeleted_) return false;
+        if (plan_.table && !posValid_) return haveCur_;
+        return pos_ >= 0 && pos_ < long(serials_.size());
+    }
+    qint64 currentSerial() const {
+        if (plan_.table && !posValid_) return curSerial_;
+        return serials_[size_t(pos_)];
+    }
+    // Into `out`, whose room an edit walk reuses row after row.
+    void currentKey(std::vector<qint64> &out) const;
+    bool atBof() const { return serials_.empty() || pos_ < 0; }
+    bool atEof() const { return serials_.empty() || pos_ >= long(serials_.size()); }
+    // The current row was deleted by another statement: a read of its fields says so.
+    bool deletedElsewhere() const { return curDeleted_ && deletedElsewhere_; }
+    // The first position a forward find tries after the current row, and a backward one.
+    long nextStart() const;
+    long previousStart() const;
+    void setPos(long p);
+    // MoveNext, MovePrevious and Move on a list made current: after a delete they go on from the
+    // deleted row's place; past either end there is no current row (3021).
+    void next();
+    void previous();
+    void moveBy(long rows);
+    // The rows counted exactly (a table-type recordset's without reading its list).
+    long count();
+    long positionOf(qint64 serial);
+    // Where a dynaset's or snapshot's list holds `serial`, or -1.
+    long indexOf(qint64 serial) const { return serials_.indexOf(serial); }
+    // Whether a bookmark's serial was given before the last Requery.
+    bool beforeRequery(qint64 serial) const { return serial < bookmarkBase_; }
+    // The connection's write count when the list was read in the source's order, while it
+    // stands in that order.
+    std::optional<quint64> orderedGen() const { return keysOrderedGen_; }
+
+    // Table-type: whether the list was read since the last write, whether the position is
+    // kept by the list (else by a Seek or a Bookmark: `onSeekedRow`), and the list made current.
+    bool fresh() const { return keysLoaded_ && keysGen_ == plan_.conn->gen(); }
+    bool synced() const { return !plan_.table || (fresh() && posValid_); }
+    bool placedBySeek() const { return plan_.table && !posValid_; }
+    bool onSeekedRow() const { return placedBySeek() && haveCur_ && !curDeleted_; }
+    const qint64 *seekedKey() const { return &curSerial_; }
+    void sync();
+    // After this recordset's own write that left the list as it should be.
+    void keptFresh() { keysGen_ = plan_.conn->gen(); }
+
+    // Reading the list: a dynaset's keys (false when not unique or not integers), another
+    // recordset's over the same rows, or row after row as a recordset read whole reads them.
+    bool read(Stmt prepared);
+    void adopt(const KeyList &from);
+    void clear();
+    // Adds a row and its key parts at the end, and gives its serial; a recordset past its last
+    // row stays there.
+    qint64 add(const qint64 *key, size_t parts);
+    void placeAtFirst();
+
+    // Requery: a numbering of its own for the list read next, and the list read anew by a new
+    // recordset numbered on from this one's.
+    void startNumbering() { bookmarkBase_ = ++nextSerial_; }
+    void numberAfter(const KeyList &old);
+
+    // The list as it was before a transaction changed it, and the list given back by a rollback;
+    // the row the recordset stands on stays current where the list has it again.
+    struct Saved {
+        SerialList serials;
+        std::vector<qint64> keys;
+        qint64 bookmarkBase = 0;
+    };
+    Saved save() const { return Saved{serials_, keys_, bookmarkBase_}; }
+    bool same(const Saved &s) const { return s.serials == serials_ && s.bookmarkBase == bookmarkBase_; }
+    void restore(Saved &&s);
+
+    // Deletes: the current row taken out of the list, or, after a Seek, left in it as a hole
+    // until positions are used again.
+    void removeCurrent();
+    void holeAtSeekedRow();
+
+    // Table-type: the current index, Seek, a Bookmark set, and the row's place kept.
+    void openTable(std::optional<qint64> firstRow);
+    void forgetTableList();
+    void setIndex(const IndexInfo &ix);
+    const QString &indexName() const { return indexName_; }
+    const QStringList &indexCols() const { return indexCols_; }
+    bool seek(const QString &op, const QVariantList &keyValues);
+    bool placeOnBookmark(qint64 serial);
+    void beforeRowsGo() override { keepAnchor(); }
+
+    void close();
+    // What is broken in the list's own state, or an empty text.
+    QString checkInvariants() const;
+
+private:
+    void reloadTableKeys();
+    void dropHoles();
+    long tablePos(qint64 rowid);
+    std::optional<qint64> currentTableRow() const;
+    void keepAnchor();
+    void takeAnchor(sqlite3_stmt *s, int first, qint64 row);
+    std::optional<long> placeOfDeleted(qint64 row);
+
+    const SourcePlan &plan_;
+    std::function<void()> beforeChange_;
+
+    SerialList serials_;
+    std::vector<qint64> keys_; // keyWidth per row
+    qint64 nextSerial_ = 0;
+    qint64 bookmarkBase_ = 0;
+    long pos_ = -1;
+    bool curDeleted_ = false;
+    qint64 deletedSerial_ = -1; // the row deleted last, while curDeleted
+    bool deletedElsewhere_ = false; // while curDeleted: not by this recordset's Delete
     // The connection's gen when the key list was read in the source's order. While nothing has
-    // been written since, the list is in that order and can be searched by halves.
-    std::optional<quint64> keysOrderedGen;
-    std::optional<Undo> undo;
+    // been written since, the list is in that order and can be searched by halves. (The write
+    // counts and their copies are listed together in Conn.h.)
+    std::optional<quint64> keysOrderedGen_;
 
     // table-type
-    const TableInfo *tinfo = nullptr;
-    QString indexName;
-    QStringList indexCols;
-    std::vector<Kind> indexKinds; // of indexCols
-    std::map<QString, Stmt> seekStmts;
-    bool keysLoaded = false;
-    quint64 keysGen = 0;
-    bool haveCur = false; // positioned on curSerial
-    qint64 curSerial = 0;
-    bool posValid = true;
-    std::unordered_map<qint64, long> posIndex; // row id → position
-    bool posIndexValid = false;
-    std::vector<qint64> holes;
-    std::optional<Anchor> anchor;
+    QString indexName_;
+    QStringList indexCols_;
+    std::vector<Kind> indexKinds_; // of indexCols
+    std::map<QString, Stmt> seekStmts_;
+    bool keysLoaded_ = false;
+    quint64 keysGen_ = 0;
+    bool haveCur_ = false; // positioned on curSerial
+    qint64 curSerial_ = 0;
+    bool posValid_ = true;
+    std::unordered_map<qint64, long> posIndex_; // row id → position
+    bool posIndexValid_ = false;
+    std::vector<qint64> holes_;
+    std::optional<Anchor> anchor_;
 };
 
 } // namespace platform::db::detail

@@ -1,16 +1,25 @@
 #pragma once
 // The workings behind a Recordset, in parts: what it reads (SourcePlan), its rows in order and
 // where it stands (KeyList), the rows' values (RowCache), the statement a walk steps (RowWalk),
-// find (RowFind) and the row being edited or added (EditBuffer). Each part's header says what its
-// state means; the functions below work across the parts and live in the part's file whose
-// state they keep (SourcePlan.cpp, KeyList.cpp, ...). Recordset.cpp is the DAO face over them.
+// find (RowFind) and the row being edited or added (EditBuffer). SourcePlan is set up when the
+// recordset opens and read by all; every other part is a class that alone writes its state, held
+// here as a member, and its header says what that state means. The functions below coordinate
+// the parts through their operations: the opening (SourcePlan.cpp), what spans them
+// (RecordsetImpl.cpp) and Update's writes (RecordsetWrite.cpp). Recordset.cpp is the DAO face
+// over them and, like them, calls the parts' operations, never their state.
 //
 // Every public operation of a Recordset leaves these invariants (checked when it returns in
-// builds with ORVALIS_CHECK_INVARIANTS):
-// - the position is -1 .. serials.size(), and serials rise along the list;
-// - keys holds keyWidth parts per row, and a recordset read whole holds one row per serial;
+// builds with ORVALIS_CHECK_INVARIANTS; each part checks its own in checkInvariants, and
+// InvariantCheck what spans them):
+// - the position is -1 .. the list's length, and serials rise along the list (KeyList);
+// - the key list holds keyWidth parts per row (KeyList), and a recordset read whole holds one row
+//   per serial (across the list and the rows);
 // - outside an edit the edit buffer is empty, inside it holds one value per field; only an Edit
-//   keeps the row it took.
+//   keeps the row it took (EditBuffer);
+// - the cache holds no more rows than its limit (RowCache); a walk stands on a row only while
+//   its statement is open (RowWalk);
+// - a live walk stands within the list, and a row the cache holds as current reads as the
+//   catalogue's row (across the parts).
 #include "platform/db/DbInternal.h"
 #include "platform/db/EditBuffer.h"
 #include "platform/db/KeyList.h"
@@ -26,13 +35,7 @@
 
 namespace platform::db {
 
-struct Recordset::Impl : detail::WriteWatcher,
-                         detail::SourcePlan,
-                         detail::KeyList,
-                         detail::RowCache,
-                         detail::EditBuffer,
-                         detail::RowFind,
-                         detail::RowWalk {
+struct Recordset::Impl : detail::SourcePlan {
     using Col = detail::Col;
     using Tab = detail::Tab;
     using TableInfo = detail::TableInfo;
@@ -40,7 +43,28 @@ struct Recordset::Impl : detail::WriteWatcher,
     using JoinFill = detail::JoinFill;
     using TextEq = detail::TextEq;
 
-    ~Impl() override;
+    Impl() = default;
+    Impl(const Impl &) = delete;
+    Impl &operator=(const Impl &) = delete;
+    ~Impl();
+
+    // Declared in the order they are built: each takes the parts before it. A walk over the list
+    // ends before the list's rows change.
+    detail::KeyList keys{*this, [this] { walk.close(); }};
+    detail::RowCache cache{*this};
+    detail::EditBuffer edit{*this};
+    detail::RowWalk walk{*this, keys, cache};
+    detail::RowFind search{*this, keys, cache};
+    // The list as it was before this recordset first changed it in a transaction (its own additions,
+    // deletes, requery, edits of rows read whole), with the rows read whole.
+    struct Undo {
+        quint64 trans = 0;
+        detail::KeyList::Saved list;
+        std::vector<detail::RawRow> rows;
+        bool lazy = false;
+        bool rowsEdited = false;
+    };
+    std::optional<Undo> undo;
 
     // setup: the source plan (SourcePlan.cpp)
     void describe(sqlite3_stmt *s);
@@ -54,13 +78,12 @@ struct Recordset::Impl : detail::WriteWatcher,
     QString rebuild(const QString &columns) const;
     void identify(bool agg);
     bool keyThroughSavedQuery();
-    QStringList planOf(const QString &query);
     static bool walkCostsMoreThanSort(const QStringList &plan, bool filtered);
     QString whereForOrder(const QString &select, const QString &where, const QString &orderBy, QStringList &plan,
                           std::vector<int> &counted);
     bool prepareLazy();
 
-    // positions: the key list read, bookmarks, the table index, holes, rollback (KeyList.cpp)
+    // across the parts: the key list read with what depends on it, rollback (RecordsetImpl.cpp)
     bool adoptKeys(const Impl &from);
     bool loadKeys();
     void loadWhole(sqlite3_stmt *s, bool withKeys);
@@ -69,69 +92,25 @@ struct Recordset::Impl : detail::WriteWatcher,
     void keepForRollback();
     void noteLastModified(qint64 serial);
     void settleTransaction();
-    bool keysFresh() const;
-    void reloadTableKeys();
-    void dropHoles();
-    long tablePos(qint64 rowid);
-    void sync();
-    long count();
-    bool hasCurrent();
-    qint64 currentSerial();
-    void setPos(long p);
-    long positionOfSerial(qint64 serial);
+    void removeCurrent();
     void refuseBack() const;
     void leaveEdit();
-    const qint64 *keyAt(long p) const;
-    std::optional<qint64> currentTableRow() const;
-    void keepAnchor();
-    void takeAnchor(sqlite3_stmt *s, int first, qint64 row);
-    void beforeRowsGo() override;
-    std::optional<long> placeOfDeleted(qint64 row);
-    void currentKey(std::vector<qint64> &out) const;
 
-    // rows: the row cache (RowCache.cpp)
-    bool singleTable();
-    bool unchangedSince(quint64 since);
-    bool cacheValid();
-    const RawRow *fetch(qint64 serial, const qint64 *key);
-    bool prepareBatch();
-    void fetchBatch(long p, int dir);
-    const RawRow *rawAt(long p);
+    // rows: through the row cache or the walk (RecordsetImpl.cpp)
     Value cellAt(long p, int ordinal);
     bool seekedRowThere();
     const RawRow *currentRaw(bool reading = false); // reading: for a field's value
     RawRow currentRow();
     Value currentCell(int ordinal);
 
-    // walks (RowWalk.cpp)
-    void closeWalk();
-    bool walkKeyIs(sqlite3_stmt *s, int first, long p) const;
-    bool openWalk(long p);
-    bool walkTo(long p);
-    bool walkSurvivesWriteTo(qint64 serial);
-
-    // find (RowFind.cpp)
-    const QHash<QString, QString> &findNames();
-    static std::string equalKey(QByteArrayView text, TextEq how);
-    static bool textEqual(QByteArrayView a, QByteArrayView b, TextEq how);
-    std::optional<long> findEqual(const QString &criteria, const QVariantList &values, long start, int dir);
-    std::optional<long> findPrefix(const QString &criteria, const QString &expr, long start);
-    long findInBatches(const QString &expr, long start, int dir, const std::function<void(sqlite3_stmt *)> &bindAll);
+    // find: leaves an edit first (RecordsetImpl.cpp)
     bool find(const QString &criteria, const QVariantList &values, long start, int dir);
 
-    // writes: the edit buffer (EditBuffer.cpp)
+    // writes through the edit buffer (RecordsetWrite.cpp)
     detail::WriteScope::Tables writtenTables(const std::vector<char> &which) const;
     void requireUpdatable();
-    QVariant defaultValue(size_t col);
-    qint64 nextCounter(size_t ti);
-    bool counterUnmoved() const;
-    void notePrediction();
-    template <typename F> void atomically(bool several, F &&f);
     void runWrite(const QString &q, const QVariantList &binds);
-    QString keyWhere(const Tab &t, QVariantList &binds, const std::vector<qint64> &key) const;
-    bool keyKnown(const Tab &t, const std::vector<qint64> &key) const;
     void updateEdited();
-    std::vector<JoinFill> joinFills(const std::vector<char> &writeTab) const;
     void updateAdded();
 };
 

@@ -1,69 +1,58 @@
 // Reading the rows' values: by key through the cache, in batches ahead of a walk, or from the
 // rows read whole.
-#include "platform/db/RecordsetImpl.h"
+#include "platform/db/RowCache.h"
+
+#include "platform/db/KeyList.h"
+#include "platform/db/RecordsetSql.h"
 
 #include <algorithm>
 #include <array>
 #include <map>
 
-namespace platform::db {
+namespace platform::db::detail {
 
-using namespace detail;
-
-bool Recordset::Impl::singleTable() {
-    if (oneTable < 0) oneTable = (table || (tabs.size() == 1 && parts && !multiTable(parts->from))) ? 1 : 0;
-    return oneTable == 1;
-}
-
-// Whether nothing that may change the rows was written since the connection's write count
-// was `since`.
-bool Recordset::Impl::unchangedSince(quint64 since) {
-    if (since == conn->gen()) return true;
-    if (!singleTable() || conn->blindGen() > since) return false;
-    for (const Tab &t : tabs)
-        if (conn->tableGen(t.slot) > since)
-            return false;
+bool RowCache::valid() {
+    if (!plan_.unchangedSince(cacheGen_)) return false;
+    cacheGen_ = plan_.conn->gen();
     return true;
 }
 
-bool Recordset::Impl::cacheValid() {
-    if (!unchangedSince(cacheGen)) return false;
-    cacheGen = conn->gen();
+bool RowCache::refresh() {
+    if (valid()) return false;
+    cache_.clear();
+    cacheGen_ = plan_.conn->gen();
     return true;
 }
 
-const RawRow *Recordset::Impl::fetch(qint64 serial, const qint64 *key) {
-    if (!cacheValid()) {
-        cache.clear();
-        cacheGen = conn->gen();
+const RawRow *RowCache::fetch(qint64 serial, const qint64 *key) {
+    refresh();
+    if (const auto it = cache_.find(serial); it != cache_.end()) return it->second ? &*it->second : nullptr;
+    if (cache_.size() >= kCacheLimit) cache_.clear();
+    if (!fetchStmt_) { // a dynaset opened on a plan kept prepares it once a row is read by itself
+        fetchStmt_ = prepare(plan_.db(), plan_.fetchSql, true);
+        bindNamed(fetchStmt_.get(), kSourceParams, plan_.params); // kept across resets
     }
-    if (const auto it = cache.find(serial); it != cache.end()) return it->second ? &*it->second : nullptr;
-    if (cache.size() >= kCacheLimit) cache.clear();
-    if (!fetchStmt) { // a dynaset opened on a plan kept prepares it once a row is read by itself
-        fetchStmt = prepare(db(), fetchSql, true);
-        bindNamed(fetchStmt.get(), kSourceParams, params); // kept across resets
-    }
-    sqlite3_stmt *s = fetchStmt.get();
+    sqlite3_stmt *s = fetchStmt_.get();
     sqlite3_reset(s);
-    for (int i = 0; i < keyWidth; ++i) {
+    for (int i = 0; i < plan_.keyWidth; ++i) {
         if (key[i] == kNullKey) sqlite3_bind_null(s, i + 1);
         else sqlite3_bind_int64(s, i + 1, key[i]);
     }
     std::optional<RawRow> row;
-    if (step(db(), s, fetchSql)) row.emplace(s, int(cols.size()));
+    if (step(plan_.db(), s, plan_.fetchSql)) row.emplace(s, int(plan_.cols.size()));
     sqlite3_reset(s);
-    auto [it, ok] = cache.emplace(serial, std::move(row));
+    auto [it, ok] = cache_.emplace(serial, std::move(row));
     return it->second ? &*it->second : nullptr;
 }
 
-bool Recordset::Impl::prepareBatch() {
-    if (batchTried) return batchShared || batchStmt;
-    batchTried = true;
-    if (keyWidth < 1 || keyWidth > kBatchKeyParts) return false;
+bool RowCache::prepareBatch() {
+    if (batchTried_) return batchShared_ || batchStmt_;
+    batchTried_ = true;
+    if (plan_.keyWidth < 1 || plan_.keyWidth > kBatchKeyParts) return false;
     QStringList keyExprs;
-    for (const auto &t : tabs)
+    for (const auto &t : plan_.tabs)
         if (t.identified) keyExprs << t.keyExprs;
-    if (keyExprs.size() != keyWidth) return false;
+    if (keyExprs.size() != plan_.keyWidth) return false;
     // Each key part among the batch's values of that part (marks ?1.. for the first part,
     // ?kBatch+1.. for the second): every row asked for comes, and a row of other parts' values
     // that comes with them is passed over.
@@ -73,138 +62,111 @@ bool Recordset::Impl::prepareBatch() {
         return m.join(u',');
     };
     QString q;
-    if (table) {
-        q = QStringLiteral("SELECT *, rowid FROM %1 WHERE rowid IN (%2)").arg(quoteName(tinfo->name), marks(0));
+    if (plan_.table) {
+        q = QStringLiteral("SELECT *, rowid FROM %1 WHERE rowid IN (%2)").arg(quoteName(plan_.tinfo->name), marks(0));
     } else {
-        if (!parts) return false;
+        if (!plan_.parts) return false;
         QStringList among;
-        for (int i = 0; i < keyWidth; ++i) among << keyExprs[i] + QStringLiteral(" IN (") + marks(i) + u')';
-        q = QStringLiteral("SELECT ") + parts->columns + QStringLiteral(", ") + keyExprs.join(QStringLiteral(", ")) +
-            QStringLiteral(" FROM ") + parts->from + QStringLiteral(" WHERE ") + among.join(QStringLiteral(" AND "));
-        if (whereInFetch && !parts->where.isEmpty()) q += QStringLiteral(" AND (") + parts->where + u')';
+        for (int i = 0; i < plan_.keyWidth; ++i) among << keyExprs[i] + QStringLiteral(" IN (") + marks(i) + u')';
+        q = QStringLiteral("SELECT ") + plan_.parts->columns + QStringLiteral(", ") + keyExprs.join(QStringLiteral(", ")) +
+            QStringLiteral(" FROM ") + plan_.parts->from + QStringLiteral(" WHERE ") + among.join(QStringLiteral(" AND "));
+        if (plan_.whereInFetch && !plan_.parts->where.isEmpty()) q += QStringLiteral(" AND (") + plan_.parts->where + u')';
     }
-    if (params.isEmpty()) {
-        sqlite3_stmt *s = conn->cached(q, true);
-        if (!s || sqlite3_column_count(s) != int(cols.size()) + keyWidth) return false;
-        batchSql = q;
-        batchShared = true;
+    if (plan_.params.isEmpty()) {
+        sqlite3_stmt *s = plan_.conn->cached(q, true);
+        if (!s || sqlite3_column_count(s) != int(plan_.cols.size()) + plan_.keyWidth) return false;
+        batchSql_ = q;
+        batchShared_ = true;
     } else {
-        Stmt probe = tryPrepare(db(), q);
-        if (!probe || sqlite3_column_count(probe.get()) != int(cols.size()) + keyWidth) return false;
-        batchStmt = std::move(probe);
-        bindNamed(batchStmt.get(), kSourceParams, params);
+        Stmt probe = tryPrepare(plan_.db(), q);
+        if (!probe || sqlite3_column_count(probe.get()) != int(plan_.cols.size()) + plan_.keyWidth) return false;
+        batchStmt_ = std::move(probe);
+        bindNamed(batchStmt_.get(), kSourceParams, plan_.params);
     }
     return true;
 }
 
-void Recordset::Impl::fetchBatch(long p, int dir) {
-    const int ncols = int(cols.size());
-    const int kw = keyWidth;
-    sqlite3_stmt *s = batchShared ? conn->cached(batchSql, true) : batchStmt.get();
+void RowCache::fetchBatch(long p, int dir, const KeyList &keys) {
+    const int ncols = int(plan_.cols.size());
+    const int kw = plan_.keyWidth;
+    sqlite3_stmt *s = batchShared_ ? plan_.conn->cached(batchSql_, true) : batchStmt_.get();
     // Prepared again after the connection let it go, under another schema: the rows are read
     // one by one.
     if (!s || sqlite3_column_count(s) != ncols + kw) return;
     sqlite3_reset(s);
     std::map<std::array<qint64, kBatchKeyParts>, qint64> serialOf; // key → serial
-    const long n = long(serials.size());
+    const long n = keys.size();
     int k = 0;
-    for (long q = p; k < readAhead && q >= 0 && q < n; q += dir) {
-        const qint64 *key = keyAt(q);
-        if (std::find(key, key + kw, kNullKey) != key + kw || cache.count(serials[size_t(q)])) continue;
+    for (long q = p; k < readAhead_ && q >= 0 && q < n; q += dir) {
+        const qint64 *key = keys.keyAt(q);
+        if (std::find(key, key + kw, kNullKey) != key + kw || cache_.count(keys.serialAt(q))) continue;
         std::array<qint64, kBatchKeyParts> tuple{};
         for (int i = 0; i < kw; ++i) {
             sqlite3_bind_int64(s, i * kBatch + k + 1, key[i]);
             tuple[size_t(i)] = key[i];
         }
         ++k;
-        serialOf.emplace(tuple, serials[size_t(q)]);
+        serialOf.emplace(tuple, keys.serialAt(q));
     }
     for (; k < kBatch; ++k)
         for (int i = 0; i < kw; ++i) sqlite3_bind_null(s, i * kBatch + k + 1);
-    if (cache.size() + serialOf.size() > kCacheLimit) cache.clear();
-    while (step(db(), s)) {
+    if (cache_.size() + serialOf.size() > kCacheLimit) cache_.clear();
+    while (step(plan_.db(), s)) {
         std::array<qint64, kBatchKeyParts> tuple{};
         for (int i = 0; i < kw; ++i) tuple[size_t(i)] = sqlite3_column_int64(s, ncols + i);
         const auto it = serialOf.find(tuple);
         if (it == serialOf.end()) continue;
-        cache.insert_or_assign(it->second, std::optional<RawRow>(std::in_place, s, ncols));
+        cache_.insert_or_assign(it->second, std::optional<RawRow>(std::in_place, s, ncols));
         serialOf.erase(it);
     }
     sqlite3_reset(s);
     // What the batch did not give is gone or no longer in the source, as a single read says.
-    for (const auto &[key, serial] : serialOf) cache.insert_or_assign(serial, std::nullopt);
+    for (const auto &[key, serial] : serialOf) cache_.insert_or_assign(serial, std::nullopt);
 }
 
 // The row at a position of a lazy recordset; nullptr when it is gone.
-const RawRow *Recordset::Impl::rawAt(long p) {
-    if (!cacheValid()) {
-        cache.clear();
-        cacheGen = conn->gen();
-        readAhead = 1;
+const RawRow *RowCache::rawAt(long p, const KeyList &keys) {
+    if (refresh()) readAhead_ = 1;
+    const qint64 serial = keys.serialAt(p);
+    if (!cache_.count(serial)) {
+        const int dir = p < lastRead_ ? -1 : 1;
+        if (readAhead_ > 1 && prepareBatch()) fetchBatch(p, dir, keys);
+        readAhead_ = std::min(readAhead_ * 2, int(kBatch));
     }
-    const qint64 serial = serials[size_t(p)];
-    if (!cache.count(serial)) {
-        const int dir = p < lastRead ? -1 : 1;
-        if (readAhead > 1 && prepareBatch()) fetchBatch(p, dir);
-        readAhead = std::min(readAhead * 2, int(kBatch));
+    lastRead_ = p;
+    return fetch(serial, keys.keyAt(p));
+}
+
+
+void RowCache::keep(qint64 serial, std::optional<RawRow> &&row) {
+    if (cache_.size() >= kCacheLimit) cache_.clear();
+    cache_.insert_or_assign(serial, std::move(row));
+}
+
+void RowCache::close() {
+    fetchStmt_.reset(nullptr);
+    batchStmt_.reset(nullptr);
+    rows_.clear();
+    cache_.clear();
+}
+
+QString RowCache::checkInvariants() const {
+    if (cache_.size() > kCacheLimit)
+        return QStringLiteral("%1 rows cached, more than the %2 kept at most").arg(cache_.size()).arg(kCacheLimit);
+    return {};
+}
+
+bool RowCache::comparable() {
+    // Rows another connection wrote are seen when this one reads anew: what the cache holds from
+    // before may differ from the catalogue until it is emptied.
+    unsigned int version = 0;
+    sqlite3_file_control(plan_.db(), "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    if (version != checkedVersion_) {
+        foreignWriteSeen_ = foreignWriteSeen_ || checkedVersion_ != 0;
+        checkedVersion_ = version;
     }
-    lastRead = p;
-    return fetch(serial, keyAt(p));
+    if (cache_.empty()) foreignWriteSeen_ = false;
+    return !foreignWriteSeen_ && plan_.unchangedSince(cacheGen_);
 }
 
-Value Recordset::Impl::cellAt(long p, int ordinal) {
-    if (!lazy) return rows[size_t(p)].value(ordinal, cols[size_t(ordinal)].kind);
-    // A kept view is read by position in one pass (a report, an export): walked like rows
-    // read by moving. A grid's reads by position are not, so no read stands while it waits.
-    if (type == RecordsetType::Snapshot && walkTo(p))
-        return readValue(walk.stmt.get(), ordinal, cols[size_t(ordinal)].kind);
-    const RawRow *r = rawAt(p);
-    return r ? r->value(ordinal, cols[size_t(ordinal)].kind) : Value();
-}
-
-// Table-type, placed by Seek or Bookmark: whether the row is still there. One that went away
-// leaves the recordset as after a delete, in the row's place.
-bool Recordset::Impl::seekedRowThere() {
-    if (fetch(curSerial, &curSerial)) return true;
-    sync();
-    return false;
-}
-
-const RawRow *Recordset::Impl::currentRaw(bool reading) {
-    if (!hasCurrent() || (table && !posValid && !seekedRowThere())) {
-        // A table-type recordset's row another statement deleted: a read of its fields says so,
-        // as a dynaset's does; Edit and Delete find no current row, as after its own Delete.
-        if (reading && curDeleted && deletedElsewhere)
-            throw DbError(errn::RecordDeleted, QStringLiteral("Record is deleted."));
-        noCurrent();
-    }
-    const RawRow *r = (table && !posValid) ? fetch(curSerial, &curSerial) : rawAt(pos);
-    if (!r) throw DbError(errn::RecordDeleted, QStringLiteral("Record is deleted."));
-    return r;
-}
-
-// The current row as it stands, its fields not yet made values (Edit keeps it).
-RawRow Recordset::Impl::currentRow() {
-    if (!lazy) {
-        if (!hasCurrent()) noCurrent();
-        return rows[size_t(pos)];
-    }
-    if (hasCurrent() && walkTo(pos)) return RawRow(walk.stmt.get(), int(cols.size()));
-    return *currentRaw();
-}
-
-Value Recordset::Impl::currentCell(int ordinal) {
-    const Kind kind = cols[size_t(ordinal)].kind;
-    // A forward-only recordset reads each row once, first to last: its fields are not kept.
-    const bool once = type == RecordsetType::ForwardOnly;
-    if (!lazy) {
-        if (!hasCurrent()) noCurrent();
-        const RawRow &r = rows[size_t(pos)];
-        return once ? r.peek(ordinal, kind) : r.value(ordinal, kind);
-    }
-    if (hasCurrent() && walkTo(pos)) return readValue(walk.stmt.get(), ordinal, kind);
-    const RawRow *r = currentRaw(true);
-    return once ? r->peek(ordinal, kind) : r->value(ordinal, kind);
-}
-
-} // namespace platform::db
+} // namespace platform::db::detail

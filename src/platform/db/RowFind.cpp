@@ -1,44 +1,45 @@
 // Find with Jet criteria, in the recordset's order.
-#include "platform/db/RecordsetImpl.h"
+#include "platform/db/RowFind.h"
 
 #include "platform/db/Collations.h"
+#include "platform/db/KeyList.h"
+#include "platform/db/RecordsetSql.h"
+#include "platform/db/RowCache.h"
 
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstring>
 #include <unordered_set>
 
-namespace platform::db {
+namespace platform::db::detail {
 
-using namespace detail;
-
-const QHash<QString, QString> &Recordset::Impl::findNames() {
-    if (outputNames) return *outputNames;
-    outputNames.emplace();
-    if (!parts || parts->from.isEmpty()) return *outputNames;
+const QHash<QString, QString> &RowFind::findNames() {
+    if (outputNames_) return *outputNames_;
+    outputNames_.emplace();
+    if (!plan_.parts || plan_.parts->from.isEmpty()) return *outputNames_;
     // Columns named with AS in the list: their expression.
     QHash<QString, QString> aliased;
     static const QRegularExpression asName(QStringLiteral("^(.*\\S)\\s+AS\\s+(\"(?:[^\"]|\"\")*\"|\\w+)$"),
                                            QRegularExpression::CaseInsensitiveOption |
                                                QRegularExpression::DotMatchesEverythingOption);
-    for (const QString &term : orderTerms(parts->columns))
+    for (const QString &term : orderTerms(plan_.parts->columns))
         if (const auto m = asName.match(term); m.hasMatch()) {
             QString name = m.captured(2);
             if (name.startsWith(u'"')) name = name.mid(1, name.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
             aliased.insert(fold(name), m.captured(1));
         }
-    for (const Col &c : cols) {
+    for (const Col &c : plan_.cols) {
         QString expr;
         if (c.tab >= 0 && !c.origin.isEmpty()) {
-            const QString candidate = quoteName(tabs[size_t(c.tab)].name) + u'.' + quoteName(c.origin);
+            const QString candidate = quoteName(plan_.tabs[size_t(c.tab)].name) + u'.' + quoteName(c.origin);
             // The table may stand under another name in FROM: then the candidate does not
             // prepare, or names another column, and the name is left as it is.
-            const ColumnOrigins *o = conn->origins(QStringLiteral("SELECT %1 FROM %2").arg(candidate, parts->from));
+            const ColumnOrigins *o = plan_.conn->origins(QStringLiteral("SELECT %1 FROM %2").arg(candidate, plan_.parts->from));
             if (o && o->size() == 1) {
                 const QByteArray &tn = (*o)[0].table;
                 const QByteArray &on = (*o)[0].column;
                 if (!tn.isNull() && !on.isNull() &&
-                    tabs[size_t(c.tab)].name.compare(QString::fromUtf8(tn), Qt::CaseInsensitive) == 0 &&
+                    plan_.tabs[size_t(c.tab)].name.compare(QString::fromUtf8(tn), Qt::CaseInsensitive) == 0 &&
                     c.origin.compare(QString::fromUtf8(on), Qt::CaseInsensitive) == 0)
                     expr = candidate;
             }
@@ -46,12 +47,12 @@ const QHash<QString, QString> &Recordset::Impl::findNames() {
         if (expr.isEmpty() && aliased.contains(fold(c.sqlName))) expr = u'(' + aliased.value(fold(c.sqlName)) + u')';
         if (expr.isEmpty()) continue;
         for (const QString &n : {c.name, c.sqlName})
-            if (!outputNames->contains(fold(n))) outputNames->insert(fold(n), expr);
+            if (!outputNames_->contains(fold(n))) outputNames_->insert(fold(n), expr);
     }
-    return *outputNames;
+    return *outputNames_;
 }
 
-std::string Recordset::Impl::equalKey(QByteArrayView text, TextEq how) {
+std::string RowFind::equalKey(QByteArrayView text, TextEq how) {
     if (how == TextEq::Exact) return std::string(text.data(), size_t(text.size()));
     std::string key;
     key.reserve(size_t(text.size()));
@@ -63,11 +64,11 @@ std::string Recordset::Impl::equalKey(QByteArrayView text, TextEq how) {
     return key;
 }
 
-bool Recordset::Impl::textEqual(QByteArrayView a, QByteArrayView b, TextEq how) {
+bool RowFind::textEqual(QByteArrayView a, QByteArrayView b, TextEq how) {
     return how == TextEq::Exact ? a == b : jet::compareTextUtf8(a, b) == 0;
 }
 
-std::optional<long> Recordset::Impl::findEqual(const QString &criteria, const QVariantList &values, long start, int dir) {
+std::optional<long> RowFind::findEqual(const QString &criteria, const QVariantList &values, long start, int dir) {
     static const QRegularExpression shape(
         QStringLiteral("^\\s*(\\[[^\\]]+\\]|\\w+)\\s*=\\s*\\?\\s*((?:And\\s+(?:\\[[^\\]]+\\]|\\w+)\\s*=\\s*\\?\\s*)*)$"),
         QRegularExpression::CaseInsensitiveOption);
@@ -83,9 +84,9 @@ std::optional<long> Recordset::Impl::findEqual(const QString &criteria, const QV
     std::vector<TextEq> hows;
     std::vector<QByteArray> wanted;
     for (int i = 0; i < int(names.size()); ++i) {
-        const int o = ordinals.value(fold(stripBrackets(names[i])), -1);
-        if (o < 0 || cols[size_t(o)].kind != Kind::Text || values[i].typeId() != QMetaType::QString) return std::nullopt;
-        const QString &coll = cols[size_t(o)].collation;
+        const int o = plan_.ordinals.value(fold(stripBrackets(names[i])), -1);
+        if (o < 0 || plan_.cols[size_t(o)].kind != Kind::Text || values[i].typeId() != QMetaType::QString) return std::nullopt;
+        const QString &coll = plan_.cols[size_t(o)].collation;
         if (coll.compare(QLatin1String("JETTEXT"), Qt::CaseInsensitive) == 0) hows.push_back(TextEq::Folded);
         else if (coll.isEmpty() || coll.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) == 0 ||
                  coll.compare(QLatin1String("JETPATH"), Qt::CaseInsensitive) == 0)
@@ -95,10 +96,10 @@ std::optional<long> Recordset::Impl::findEqual(const QString &criteria, const QV
         ords.push_back(o);
         wanted.push_back(values[i].toString().toUtf8());
     }
-    const long n = long(rows.size());
+    const long n = long(cache_.rowCount());
     // Every compared field must be a stored text or Null in every row tried.
     const auto matches = [&](long p, bool &plain) {
-        const RawRow &r = rows[size_t(p)];
+        const RawRow &r = cache_.row(p);
         for (size_t k = 0; k < ords.size(); ++k) {
             if (r.isNull(ords[k])) return false;
             const auto t = r.text(ords[k]);
@@ -111,22 +112,22 @@ std::optional<long> Recordset::Impl::findEqual(const QString &criteria, const QV
         return true;
     };
     bool plain = true;
-    const bool readOnly = type == RecordsetType::Snapshot || type == RecordsetType::ForwardOnly;
-    if (readOnly && (lastEqualCol == ords[0] || (equalIndex && equalIndex->col == ords[0]))) {
-        if (!equalIndex || equalIndex->col != ords[0]) {
+    const bool readOnly = plan_.type == RecordsetType::Snapshot || plan_.type == RecordsetType::ForwardOnly;
+    if (readOnly && (lastEqualCol_ == ords[0] || (equalIndex_ && equalIndex_->col == ords[0]))) {
+        if (!equalIndex_ || equalIndex_->col != ords[0]) {
             EqualIndex ix;
             ix.col = ords[0];
             for (long p = 0; p < n; ++p) {
-                const RawRow &r = rows[size_t(p)];
+                const RawRow &r = cache_.row(p);
                 if (r.isNull(ix.col)) continue;
                 const auto t = r.text(ix.col);
                 if (!t) return std::nullopt;
                 ix.positions[equalKey(*t, hows[0])].push_back(p);
             }
-            equalIndex = std::move(ix);
+            equalIndex_ = std::move(ix);
         }
-        const auto it = equalIndex->positions.find(equalKey(wanted[0], hows[0]));
-        if (it == equalIndex->positions.end()) return -1L;
+        const auto it = equalIndex_->positions.find(equalKey(wanted[0], hows[0]));
+        if (it == equalIndex_->positions.end()) return -1L;
         const std::vector<long> &at = it->second;
         if (dir > 0) {
             for (auto i = std::lower_bound(at.begin(), at.end(), start); i != at.end(); ++i)
@@ -137,7 +138,7 @@ std::optional<long> Recordset::Impl::findEqual(const QString &criteria, const QV
         }
         return plain ? std::optional<long>(-1L) : std::nullopt;
     }
-    lastEqualCol = ords[0];
+    lastEqualCol_ = ords[0];
     for (long p = start; p >= 0 && p < n; p += dir) {
         if (matches(p, plain)) return p;
         if (!plain) return std::nullopt;
@@ -152,40 +153,37 @@ std::optional<long> Recordset::Impl::findEqual(const QString &criteria, const QV
 // lies between the first row not below the text and the first row past every text starting
 // with its base letters; both are found by halves. Like tells accents apart where the order
 // does not, so the rows between are tried in order for the first true match.
-std::optional<long> Recordset::Impl::findPrefix(const QString &criteria, const QString &expr, long start) {
-    if (table || !parts || !keysOrderedGen || *keysOrderedGen != conn->gen() || keyWidth <= 0) return std::nullopt;
+std::optional<long> RowFind::findPrefix(const QString &criteria, const QString &expr, long start) {
+    if (plan_.table || !plan_.parts || !keys_.orderedGen() || *keys_.orderedGen() != plan_.conn->gen() || plan_.keyWidth <= 0) return std::nullopt;
     static const QRegularExpression prefixLike(
         QStringLiteral("^\\s*(\\[[^\\]]+\\]|[A-Za-z_]\\w*)\\s+like\\s+\"([^\"*?#\\[\\]]*)\\*\"\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression ascendingColumn(
         QStringLiteral("^((\"[^\"]*\"|\\w+)\\.)?(\"[^\"]*\"|\\w+)(\\s+ASC)?$"), QRegularExpression::CaseInsensitiveOption);
     const auto like = prefixLike.match(criteria);
-    const QStringList terms = orderTerms(parts->orderBy);
-    if (!like.hasMatch() || parts->orderBy.isEmpty() || terms.isEmpty()) return std::nullopt;
+    const QStringList terms = orderTerms(plan_.parts->orderBy);
+    if (!like.hasMatch() || plan_.parts->orderBy.isEmpty() || terms.isEmpty()) return std::nullopt;
     const auto term = ascendingColumn.match(terms.first());
     if (!term.hasMatch()) return std::nullopt;
     const QString lead = term.captured(1) + term.captured(3);
     const QString field = stripBrackets(like.captured(1));
     const QString fieldExpr = findNames().value(fold(field), field);
-    if (!prefixProbes || prefixProbes->gen != *keysOrderedGen) {
-        prefixProbes.emplace();
-        prefixProbes->gen = *keysOrderedGen;
-    }
-    PrefixProbes &pp = *prefixProbes;
+    if (!prefixProbes_) prefixProbes_.emplace();
+    PrefixProbes &pp = *prefixProbes_;
     // The field and the leading sort term must be one table column with a text collation.
     const QString checked = lead + u'\n' + fieldExpr;
     if (pp.checked != checked) {
         pp.checked = checked;
         pp.usable = false;
         const ColumnOrigins *same =
-            conn->origins(QStringLiteral("SELECT %1, %2 FROM %3").arg(lead, fieldExpr, parts->from));
+            plan_.conn->origins(QStringLiteral("SELECT %1, %2 FROM %3").arg(lead, fieldExpr, plan_.parts->from));
         if (!same || same->size() != 2) return std::nullopt;
         const ColumnOrigin &a = (*same)[0], &b = (*same)[1];
         if (a.table.isNull() || a.column.isNull() || b.table.isNull() || b.column.isNull() || a.table != b.table ||
             sqlite3_stricmp(a.column.constData(), b.column.constData()) != 0)
             return std::nullopt;
         const char *collation = nullptr;
-        if (sqlite3_table_column_metadata(db(), a.database.constData(), a.table.constData(), a.column.constData(),
+        if (sqlite3_table_column_metadata(plan_.db(), a.database.constData(), a.table.constData(), a.column.constData(),
                                           nullptr, &collation, nullptr, nullptr, nullptr) != SQLITE_OK ||
             !collation || (sqlite3_stricmp(collation, "JETTEXT") != 0 && sqlite3_stricmp(collation, "JETPATH") != 0))
             return std::nullopt;
@@ -195,47 +193,47 @@ std::optional<long> Recordset::Impl::findPrefix(const QString &criteria, const Q
 
     QStringList cond;
     int k = 0;
-    for (const auto &t : tabs)
+    for (const auto &t : plan_.tabs)
         if (t.identified)
             for (const QString &e : t.keyExprs) cond << QStringLiteral("%1 IS ?%2").arg(e).arg(++k);
     const QString keyCond = cond.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1");
-    const QString leadSql = QStringLiteral("SELECT (%1)").arg(lead) + matchFrom + keyCond;
-    const QString matchSql = QStringLiteral("SELECT 1") + matchFrom + u'(' + expr + QStringLiteral(") AND ") + keyCond;
+    const QString leadSql = QStringLiteral("SELECT (%1)").arg(lead) + plan_.matchFrom + keyCond;
+    const QString matchSql = QStringLiteral("SELECT 1") + plan_.matchFrom + u'(' + expr + QStringLiteral(") AND ") + keyCond;
     if (pp.leadSql != leadSql) {
         pp.at.clear();
-        pp.lead = prepare(db(), leadSql);
+        pp.lead = prepare(plan_.db(), leadSql);
         pp.leadSql = leadSql;
-        bindNamed(pp.lead.get(), kSourceParams, params);
+        bindNamed(pp.lead.get(), kSourceParams, plan_.params);
     }
     if (pp.matchSql != matchSql) {
-        pp.match = prepare(db(), matchSql);
+        pp.match = prepare(plan_.db(), matchSql);
         pp.matchSql = matchSql;
-        bindNamed(pp.match.get(), kSourceParams, params);
+        bindNamed(pp.match.get(), kSourceParams, plan_.params);
     }
     const auto bindKey = [this](sqlite3_stmt *st, long p) {
         sqlite3_reset(st);
-        const qint64 *key = keyAt(p);
-        for (int j = 0; j < keyWidth; ++j) {
+        const qint64 *key = keys_.keyAt(p);
+        for (int j = 0; j < plan_.keyWidth; ++j) {
             if (key[j] == kNullKey) sqlite3_bind_null(st, j + 1);
             else sqlite3_bind_int64(st, j + 1, key[j]);
         }
     };
     // The leading field at a position, as read before or read now; nothing when the row no
     // longer reads (changed by another program).
-    using Kind = PrefixProbes::Kind;
+    using ProbeKind = PrefixProbes::Kind;
     const auto leadAt = [&](long p) -> const PrefixProbes::Value * {
         if (const auto it = pp.at.find(p); it != pp.at.end()) return &it->second;
         sqlite3_stmt *st = pp.lead.get();
         bindKey(st, p);
-        if (!step(db(), st, leadSql)) return nullptr;
+        if (!step(plan_.db(), st, leadSql)) return nullptr;
         PrefixProbes::Value v;
         switch (sqlite3_column_type(st, 0)) {
-        case SQLITE_NULL: v.kind = Kind::Null; break;
+        case SQLITE_NULL: v.kind = ProbeKind::Null; break;
         case SQLITE_INTEGER:
-        case SQLITE_FLOAT: v.kind = Kind::Number; break;
-        case SQLITE_BLOB: v.kind = Kind::Blob; break;
+        case SQLITE_FLOAT: v.kind = ProbeKind::Number; break;
+        case SQLITE_BLOB: v.kind = ProbeKind::Blob; break;
         default:
-            v.kind = Kind::Text;
+            v.kind = ProbeKind::Text;
             v.text = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0));
         }
         sqlite3_reset(st);
@@ -247,15 +245,15 @@ std::optional<long> Recordset::Impl::findPrefix(const QString &criteria, const Q
     // list no longer reads: the caller then walks the rows. Case-blind throughout: the path
     // collation breaks ties by case after the text one, so its order is the text collation's
     // order too, and a name that differs from the text only in case is not below it.
-    const long n = long(serials.size());
+    const long n = keys_.size();
     const auto firstNotBelow = [&](long from, const QByteArray &bound) -> long {
         long lo = from, hi = n;
         while (lo < hi) {
             const long mid = lo + (hi - lo) / 2;
             const PrefixProbes::Value *v = leadAt(mid);
             if (!v) return -2;
-            const bool isBelow = v->kind == Kind::Null || v->kind == Kind::Number ||
-                                 (v->kind == Kind::Text && jet::compareTextUtf8(v->text, bound) < 0);
+            const bool isBelow = v->kind == ProbeKind::Null || v->kind == ProbeKind::Number ||
+                                 (v->kind == ProbeKind::Text && jet::compareTextUtf8(v->text, bound) < 0);
             if (isBelow) lo = mid + 1;
             else hi = mid;
         }
@@ -267,7 +265,7 @@ std::optional<long> Recordset::Impl::findPrefix(const QString &criteria, const Q
     if (first < 0 || past < 0) return std::nullopt;
     for (long p = std::max(first, start); p < past; ++p) {
         bindKey(pp.match.get(), p);
-        const bool hit = step(db(), pp.match.get(), matchSql);
+        const bool hit = step(plan_.db(), pp.match.get(), matchSql);
         sqlite3_reset(pp.match.get());
         if (hit) return p;
     }
@@ -280,88 +278,86 @@ std::optional<long> Recordset::Impl::findPrefix(const QString &criteria, const Q
 // costs a few hundred look-ups. Once the batches have covered an eighth of the rows, one pass
 // over the source collects every matching key instead, which then costs less than looking up
 // each remaining row.
-long Recordset::Impl::findInBatches(const QString &expr, long start, int dir, const std::function<void(sqlite3_stmt *)> &bindAll) {
-    const long n = long(serials.size());
-    const int kw = keyWidth;
+long RowFind::findInBatches(const QString &expr, long start, int dir, const std::function<void(sqlite3_stmt *)> &bindAll) {
+    const long n = keys_.size();
+    const int kw = plan_.keyWidth;
     QStringList exprs;
-    if (table) exprs << QStringLiteral("rowid");
+    if (plan_.table) exprs << QStringLiteral("rowid");
     else
-        for (const auto &t : tabs)
+        for (const auto &t : plan_.tabs)
             if (t.identified) exprs << t.keyExprs;
-    const QString base = table ? QStringLiteral("SELECT rowid FROM %1 WHERE (%2)").arg(quoteName(tinfo->name), expr)
-                               : QStringLiteral("SELECT ") + exprs.join(QStringLiteral(", ")) + matchFrom + u'(' + expr + u')';
+    const QString base = plan_.table ? QStringLiteral("SELECT rowid FROM %1 WHERE (%2)").arg(quoteName(plan_.tinfo->name), expr)
+                               : QStringLiteral("SELECT ") + exprs.join(QStringLiteral(", ")) + plan_.matchFrom + u'(' + expr + u')';
     // Criteria that indexes answer (an equality on indexed fields) give their few rows at once.
     // Asked with a batch of keys, SQLite would look each key of the batch up in that index.
     const auto answeredByIndexes = [&] {
-        const QStringList plan = planOf(base);
+        const QStringList plan = plan_.planOf(base);
         return !plan.isEmpty() && std::all_of(plan.begin(), plan.end(), [](const QString &line) {
             return line.startsWith(QLatin1String("SEARCH "));
         });
     };
     if (kw == 1 && !answeredByIndexes()) {
         const QString q = base + QStringLiteral(" AND %1 IN (SELECT value FROM json_each(?1))").arg(exprs.first());
-        Stmt s = prepare(db(), q);
+        Stmt s = prepare(plan_.db(), q);
         std::unordered_set<qint64> match;
         long batch = 256;
         for (long done = 0; start >= 0 && start < n && done < n / 8; batch *= 4) {
             const long end = dir > 0 ? std::min(n, start + batch) : std::max(-1L, start - batch);
             QByteArray list("[");
             for (long p = start; p != end; p += dir) {
-                if (keyAt(p)[0] == kNullKey) continue;
+                if (keys_.keyAt(p)[0] == kNullKey) continue;
                 if (list.size() > 1) list += ',';
-                list += QByteArray::number(keyAt(p)[0]);
+                list += QByteArray::number(keys_.keyAt(p)[0]);
             }
             list += ']';
             sqlite3_reset(s.get());
             bindAll(s.get());
             sqlite3_bind_text(s.get(), 1, list.constData(), int(list.size()), SQLITE_TRANSIENT);
             match.clear();
-            while (step(db(), s.get(), q))
+            while (step(plan_.db(), s.get(), q))
                 match.insert(sqlite3_column_int64(s.get(), 0));
             for (long p = start; p != end; p += dir)
-                if (match.count(keyAt(p)[0])) return p;
+                if (match.count(keys_.keyAt(p)[0])) return p;
             done += dir > 0 ? end - start : start - end;
             start = end;
         }
         if (start < 0 || start >= n) return -1;
     }
-    Stmt s = prepare(db(), base);
+    Stmt s = prepare(plan_.db(), base);
     bindAll(s.get());
     if (kw == 1) {
         std::unordered_set<qint64> match;
-        while (step(db(), s.get(), base))
+        while (step(plan_.db(), s.get(), base))
             if (sqlite3_column_type(s.get(), 0) == SQLITE_INTEGER) match.insert(sqlite3_column_int64(s.get(), 0));
         if (!match.empty())
             for (long p = start; p >= 0 && p < n; p += dir)
-                if (match.count(keyAt(p)[0])) return p;
+                if (match.count(keys_.keyAt(p)[0])) return p;
         return -1;
     }
     std::unordered_set<std::string, KeyHash> match;
     std::vector<qint64> tuple(static_cast<size_t>(kw), 0);
-    while (step(db(), s.get(), base)) {
+    while (step(plan_.db(), s.get(), base)) {
         for (int i = 0; i < kw; ++i)
             tuple[size_t(i)] = sqlite3_column_type(s.get(), i) == SQLITE_INTEGER ? sqlite3_column_int64(s.get(), i) : kNullKey;
         match.insert(std::string(reinterpret_cast<const char *>(tuple.data()), size_t(kw) * 8));
     }
     if (!match.empty())
         for (long p = start; p >= 0 && p < n; p += dir)
-            if (match.count(std::string(reinterpret_cast<const char *>(keyAt(p)), size_t(kw) * 8))) return p;
+            if (match.count(std::string(reinterpret_cast<const char *>(keys_.keyAt(p)), size_t(kw) * 8))) return p;
     return -1;
 }
 
-bool Recordset::Impl::find(const QString &criteria, const QVariantList &values, long start, int dir) {
-    check();
-    leaveEdit();
+bool RowFind::find(const QString &criteria, const QVariantList &values, long start, int dir) {
     jet::Placeholders marks{kFindParams, 0};
     jet::Placeholders *withMarks = values.isEmpty() ? nullptr : &marks;
     // A quoted number, date or Yes/No compares as the field's value whether the criteria run
     // on the table or on rows already read, whose fields carry no type of their own.
     const jet::LiteralForField literalFor = [this](const QString &field, const QString &text) {
-        const int o = ordinals.value(fold(stripBrackets(field)), -1);
-        return o < 0 ? std::nullopt : comparedLiteral(text, cols[size_t(o)].kind);
+        const int o = plan_.ordinals.value(fold(stripBrackets(field)), -1);
+        return o < 0 ? std::nullopt : comparedLiteral(text, plan_.cols[size_t(o)].kind);
     };
     QString expr;
-    if (lazy && !table) {
+    if (plan_.lazy && !plan_.table) {
         const QHash<QString, QString> &names = findNames();
         expr = jet::translateExpression(
             criteria, withMarks,
@@ -376,20 +372,20 @@ bool Recordset::Impl::find(const QString &criteria, const QVariantList &values, 
     }
     if (withMarks) checkParamCount(marks, values);
     const auto bindAll = [&](sqlite3_stmt *st) {
-        bindNamed(st, kSourceParams, params);
+        bindNamed(st, kSourceParams, plan_.params);
         bindNamed(st, kFindParams, values);
     };
-    sync();
-    const long n = long(serials.size());
+    keys_.sync();
+    const long n = keys_.size();
     long found = -1;
-    if (lazy && dir > 0 && values.isEmpty() && !table) {
+    if (plan_.lazy && dir > 0 && values.isEmpty() && !plan_.table) {
         if (const auto at = findPrefix(criteria, expr, start)) {
-            noMatch = *at < 0;
-            if (*at >= 0) setPos(*at);
+            noMatch_ = *at < 0;
+            if (*at >= 0) keys_.setPos(*at);
             return *at >= 0;
         }
     }
-    if (lazy) {
+    if (plan_.lazy) {
         // The rows next to the start are tried one by one first: FindNext in a loop and a
         // match near the top cost no pass over the whole source.
         // A view of a few thousand rows is tried row by row to its end: cheaper than a pass
@@ -398,29 +394,29 @@ bool Recordset::Impl::find(const QString &criteria, const QVariantList &values, 
         {
             QStringList cond;
             int k = 0;
-            for (const auto &t : tabs)
+            for (const auto &t : plan_.tabs)
                 if (t.identified)
                     for (const QString &e : t.keyExprs) cond << QStringLiteral("%1 IS ?%2").arg(e).arg(++k);
-            const QString pq = table ? QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?1 AND (%2)").arg(quoteName(tinfo->name), expr)
-                                     : QStringLiteral("SELECT 1") + matchFrom + u'(' + expr + QStringLiteral(") AND ") +
+            const QString pq = plan_.table ? QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?1 AND (%2)").arg(quoteName(plan_.tinfo->name), expr)
+                                     : QStringLiteral("SELECT 1") + plan_.matchFrom + u'(' + expr + QStringLiteral(") AND ") +
                                            cond.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1");
-            Stmt probe = prepare(db(), pq);
+            Stmt probe = prepare(plan_.db(), pq);
             bindAll(probe.get());
             for (long p = start, i = 0; p >= 0 && p < n && i < kProbe; p += dir, ++i) {
                 sqlite3_reset(probe.get());
-                const qint64 *key = keyAt(p);
-                for (int j = 0; j < keyWidth; ++j) {
+                const qint64 *key = keys_.keyAt(p);
+                for (int j = 0; j < plan_.keyWidth; ++j) {
                     if (key[j] == kNullKey) sqlite3_bind_null(probe.get(), j + 1);
                     else sqlite3_bind_int64(probe.get(), j + 1, key[j]);
                 }
-                if (step(db(), probe.get(), pq)) {
+                if (step(plan_.db(), probe.get(), pq)) {
                     found = p;
                     break;
                 }
             }
             if (found >= 0 || n - (dir > 0 ? start : n - 1 - start) <= kProbe) {
-                noMatch = found < 0;
-                if (found >= 0) setPos(found);
+                noMatch_ = found < 0;
+                if (found >= 0) keys_.setPos(found);
                 return found >= 0;
             }
             start += dir * kProbe;
@@ -438,47 +434,47 @@ bool Recordset::Impl::find(const QString &criteria, const QVariantList &values, 
             const auto build = [&](bool all) {
                 list.clear();
                 bound.clear();
-                for (size_t i = 0; i < cols.size(); ++i) {
-                    if (!all && !criteria.contains(cols[i].name, Qt::CaseInsensitive) &&
-                        !criteria.contains(cols[i].sqlName, Qt::CaseInsensitive))
+                for (size_t i = 0; i < plan_.cols.size(); ++i) {
+                    if (!all && !criteria.contains(plan_.cols[i].name, Qt::CaseInsensitive) &&
+                        !criteria.contains(plan_.cols[i].sqlName, Qt::CaseInsensitive))
                         continue;
                     bound.push_back(int(i));
                     QString item = QStringLiteral("?%1").arg(bound.size());
-                    if (!cols[i].collation.isEmpty() && cols[i].collation.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) != 0)
-                        item += QStringLiteral(" COLLATE ") + cols[i].collation;
-                    list << item + QStringLiteral(" AS ") + quoteName(cols[i].name);
+                    if (!plan_.cols[i].collation.isEmpty() && plan_.cols[i].collation.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) != 0)
+                        item += QStringLiteral(" COLLATE ") + plan_.cols[i].collation;
+                    list << item + QStringLiteral(" AS ") + quoteName(plan_.cols[i].name);
                 }
                 if (list.isEmpty()) list << QStringLiteral("NULL AS orv_none");
             };
-            const QString alias = primaryTab >= 0 ? tabs[size_t(primaryTab)].name
-                                                  : (tabs.empty() ? QStringLiteral("q") : tabs[0].name);
+            const QString alias = plan_.primaryTab >= 0 ? plan_.tabs[size_t(plan_.primaryTab)].name
+                                                  : (plan_.tabs.empty() ? QStringLiteral("q") : plan_.tabs[0].name);
             const auto query = [&] {
                 return QStringLiteral("SELECT (%1) FROM (SELECT %2) AS %3")
                     .arg(expr, list.join(QStringLiteral(", ")), quoteName(alias));
             };
             build(false);
             QString q = query();
-            Stmt s = tryPrepare(db(), q);
+            Stmt s = tryPrepare(plan_.db(), q);
             if (!s) {
                 build(true);
                 q = query();
-                s = prepare(db(), q);
+                s = prepare(plan_.db(), q);
             }
             bindNamed(s.get(), kFindParams, values);
             for (long p = start; p >= 0 && p < n; p += dir) {
                 sqlite3_reset(s.get());
-                const RawRow &r = rows[size_t(p)];
-                for (int i = 0; i < int(bound.size()); ++i) r.bind(s.get(), i + 1, bound[size_t(i)], cols[size_t(bound[size_t(i)])].kind);
-                if (step(db(), s.get(), q) && truthy(s.get(), 0)) {
+                const RawRow &r = cache_.row(p);
+                for (int i = 0; i < int(bound.size()); ++i) r.bind(s.get(), i + 1, bound[size_t(i)], plan_.cols[size_t(bound[size_t(i)])].kind);
+                if (step(plan_.db(), s.get(), q) && truthy(s.get(), 0)) {
                     found = p;
                     break;
                 }
             }
         }
     }
-    noMatch = found < 0;
-    if (found >= 0) setPos(found);
+    noMatch_ = found < 0;
+    if (found >= 0) keys_.setPos(found);
     return found >= 0;
 }
 
-} // namespace platform::db
+} // namespace platform::db::detail

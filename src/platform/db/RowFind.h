@@ -5,11 +5,15 @@
 // tested on their own values, and "Field = ? And ..." with texts is matched on the stored texts
 // without SQLite, through an index of the first field on a read-only recordset. A miss sets
 // `noMatch` and leaves the current row where it was.
-#include "platform/db/DbInternal.h"
+//
+// Find moves the key list through its operations and reads the rows read whole from the row
+// cache; the recordset tells it when the list or those rows were replaced.
+#include "platform/db/SourcePlan.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -30,10 +34,11 @@ struct EqualIndex {
 enum class TextEq { Folded, Exact };
 
 // What a search by halves read of the leading sort field, by position, while the key list stands
-// as read in that order (`gen`): an incremental search probes the same halves at every keystroke.
-// Its statements are kept with it, and the answer to whether the criteria's field is the sort's.
+// as read in that order: an incremental search probes the same halves at every keystroke. Its
+// statements are kept with it, and the answer to whether the criteria's field is the sort's.
+// They are emptied wherever the list is read or given back, the only places where the count of
+// its order (KeyList::orderedGen) moves, so they need no count of their own.
 struct PrefixProbes {
-    quint64 gen = 0;
     QString checked; // the sort term and field last checked, and whether they are one column
     bool usable = false;
     QString leadSql;
@@ -49,17 +54,47 @@ struct PrefixProbes {
     std::unordered_map<long, Value> at;
 };
 
-struct RowFind {
-    bool noMatch = false;
+class KeyList;
+class RowCache;
+
+class RowFind {
+public:
+    RowFind(const SourcePlan &plan, KeyList &keys, const RowCache &cache) : plan_(plan), keys_(keys), cache_(cache) {}
+    RowFind(const RowFind &) = delete;
+    RowFind &operator=(const RowFind &) = delete;
+
+    // Moves to the first row from `start` on (in `dir`) that meets the criteria; false, with
+    // noMatch set, when none does.
+    bool find(const QString &criteria, const QVariantList &values, long start, int dir);
+    bool noMatch() const { return noMatch_; }
+    void setNoMatch(bool none) { noMatch_ = none; }
+    // What an unqualified name in criteria stands for in the FROM scope (folded name → expression).
+    const QHash<QString, QString> &findNames();
+    // The key list was read or given back: the probes of its order are gone; the rows read whole
+    // were given back: so is their index.
+    void forgetProbes() { prefixProbes_.reset(); }
+    void forgetIndex() { equalIndex_.reset(); }
+
+private:
+    static std::string equalKey(QByteArrayView text, TextEq how);
+    static bool textEqual(QByteArrayView a, QByteArrayView b, TextEq how);
+    std::optional<long> findEqual(const QString &criteria, const QVariantList &values, long start, int dir);
+    std::optional<long> findPrefix(const QString &criteria, const QString &expr, long start);
+    long findInBatches(const QString &expr, long start, int dir, const std::function<void(sqlite3_stmt *)> &bindAll);
+
+    const SourcePlan &plan_;
+    KeyList &keys_;
+    const RowCache &cache_;
+    bool noMatch_ = false;
     // What an unqualified name in find criteria stands for in the FROM scope: the recordset's own
     // output column of that name (case-blind) before any other column of the joined tables, so
     // "CategoryNumber" over a join that shows tblCategoryID.CategoryNumber is that column and
     // not an ambiguous name. Built on the first find.
-    std::optional<QHash<QString, QString>> outputNames;
-    std::optional<EqualIndex> equalIndex;
-    int lastEqualCol = -1;
+    std::optional<QHash<QString, QString>> outputNames_;
+    std::optional<EqualIndex> equalIndex_;
+    int lastEqualCol_ = -1;
     // Emptied whenever the key list is read or given back.
-    std::optional<PrefixProbes> prefixProbes;
+    std::optional<PrefixProbes> prefixProbes_;
 };
 
 } // namespace platform::db::detail

@@ -7,15 +7,60 @@
 // list does not hold (added since) is passed over. Any write to the rows other than the walk's
 // own edit of a row it has passed ends the statement; the rows still to come are then read by
 // key as they are now. An open statement is one of the connection's standing reads.
-#include "platform/db/DbInternal.h"
+//
+// The walk reads the key list and keeps rows in the row cache through their operations; the
+// recordset tells it of its own writes.
+#include "platform/db/SourcePlan.h"
 
+#include <optional>
 #include <unordered_map>
 
 namespace platform::db::detail {
 
-struct RowWalk {
+class KeyList;
+class RowCache;
+
+class RowWalk {
+public:
     static constexpr long kWalkWindow = 64;
     static constexpr int kWalkOpens = 16;
+
+    RowWalk(const SourcePlan &plan, const KeyList &keys, RowCache &cache) : plan_(plan), keys_(keys), cache_(cache) {}
+    RowWalk(const RowWalk &) = delete;
+    RowWalk &operator=(const RowWalk &) = delete;
+
+    // The statement's text, as the plan built it; empty when the rows cannot be walked by one.
+    // A new text ends the walk and lets its statement go.
+    const QString &sql() const { return sql_; }
+    void useSql(const QString &sql);
+    // True when the row at position p can be read from the walk's statement (brought to it first).
+    bool to(long p);
+    sqlite3_stmt *stmt() const { return walk_.stmt.get(); }
+    void close();
+    // Ends the walk and lets its statement go (the recordset closes).
+    void drop();
+    // A new pass (MoveFirst, Requery) may open statements again.
+    void newPass() { opens_ = 0; }
+
+    // Whether this recordset's write to the row with `serial`, or its addition of a row, leaves
+    // the walk's rows ahead as they are (asked before the write), and the walk told so after it.
+    bool survivesWriteTo(qint64 serial) const;
+    bool survivesAdd() const;
+    void wroteRow(qint64 serial);
+    void wroteAdded();
+
+    // Where a live walk's statement stands on a row, for the invariant check.
+    std::optional<long> standsAt() const;
+    // What is broken in the walk's own state, or an empty text.
+    QString checkInvariants() const;
+
+private:
+    bool walkKeyIs(sqlite3_stmt *s, int first, long p) const;
+    bool openWalk(long p);
+
+    const SourcePlan &plan_;
+    const KeyList &keys_;
+    RowCache &cache_;
     struct Statement {
         Stmt stmt;
         bool open = false;
@@ -24,12 +69,12 @@ struct RowWalk {
         quint64 gen = 0;     // the connection's write count at which the rows ahead were current
         quint64 pauses = 0;  // the connection's readPauses when it started
         std::unordered_map<qint64, long> kept; // rows it gave ahead of their turn (in the cache): serial → position
-    } walk;
-    QString walkSql;         // empty when the rows cannot be walked by one statement
-    int walkSorts = -1;      // whether the statement sorts before its first row; -1 not known
-    int walkOpens = 0;       // statements opened in this pass; a new pass starts at MoveFirst
-    long walkRun = 0;        // positions read one after the other
-    long walkLast = -1;
+    } walk_;
+    QString sql_;         // empty when the rows cannot be walked by one statement
+    int sorts_ = -1;      // whether the statement sorts before its first row; -1 not known
+    int opens_ = 0;       // statements opened in this pass; a new pass starts at MoveFirst
+    long run_ = 0;        // positions read one after the other
+    long last_ = -1;
 };
 
 } // namespace platform::db::detail

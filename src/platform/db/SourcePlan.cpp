@@ -10,6 +10,22 @@ namespace platform::db {
 
 using namespace detail;
 
+bool detail::SourcePlan::singleTable() const {
+    if (oneTable < 0) oneTable = (table || (tabs.size() == 1 && parts && !multiTable(parts->from))) ? 1 : 0;
+    return oneTable == 1;
+}
+
+// Whether nothing that may change the rows was written since the connection's write count
+// was `since`.
+bool detail::SourcePlan::unchangedSince(quint64 since) const {
+    if (since == conn->gen()) return true;
+    if (!singleTable() || conn->blindGen() > since) return false;
+    for (const Tab &t : tabs)
+        if (conn->tableGen(t.slot) > since)
+            return false;
+    return true;
+}
+
 void Recordset::Impl::describe(sqlite3_stmt *s) {
     cols.clear();
     tabs.clear();
@@ -82,12 +98,12 @@ void Recordset::Impl::finishTabs() {
             primaryTab = c.tab;
             break;
         }
-    predicted.assign(tabs.size(), 0);
+    edit.forgetPredictions();
 }
 
 void Recordset::Impl::openTable(const TableInfo *t) {
     table = true;
-    conn->watch(this);
+    conn->watch(&keys);
     lazy = true;
     updatable = true;
     tinfo = t;
@@ -108,36 +124,21 @@ void Recordset::Impl::openTable(const TableInfo *t) {
     tab.keyExprs = QStringList{QStringLiteral("rowid")};
     finishTabs();
     fetchSql = QStringLiteral("SELECT * FROM %1 WHERE rowid = ?1").arg(quoteName(t->name));
-    fetchStmt = prepare(db(), fetchSql, true);
+    cache.useFetch(prepare(db(), fetchSql, true));
     setTableOrder();
     // Positioned on the first row in the current order, without reading the key list.
     Stmt first = prepare(db(), keySql + QStringLiteral(" LIMIT 1"));
-    if (step(db(), first.get())) {
-        haveCur = true;
-        curSerial = sqlite3_column_int64(first.get(), 0);
-        posValid = false;
-    } else {
-        serials.clear();
-        keys.clear();
-        keysLoaded = true;
-        keysGen = conn->gen();
-        haveCur = false;
-        pos = -1;
-        posValid = true;
-    }
+    keys.openTable(step(db(), first.get()) ? std::optional<qint64>(sqlite3_column_int64(first.get(), 0)) : std::nullopt);
 }
 
 void Recordset::Impl::setTableOrder() {
     QStringList order;
-    for (const auto &c : indexCols) order << quoteName(c);
+    for (const auto &c : keys.indexCols()) order << quoteName(c);
     order << QStringLiteral("rowid");
     keySql = QStringLiteral("SELECT rowid FROM %1 ORDER BY %2").arg(quoteName(tinfo->name), order.join(QStringLiteral(", ")));
-    closeWalk();
-    walk.stmt.reset(nullptr);
-    walkSql = QStringLiteral("SELECT *, rowid FROM %1 ORDER BY %2").arg(quoteName(tinfo->name), order.join(QStringLiteral(", "))) +
-              kWalkOffset;
-    keysLoaded = false;
-    holes.clear();
+    walk.useSql(QStringLiteral("SELECT *, rowid FROM %1 ORDER BY %2").arg(quoteName(tinfo->name), order.join(QStringLiteral(", "))) +
+                kWalkOffset);
+    keys.forgetTableList();
 }
 
 // A snapshot is read whole at once: its statement and the description of its fields are
@@ -210,14 +211,14 @@ bool Recordset::Impl::openDynasetPlan() {
     parts = plan->parts;
     plannedOrder = plan->plannedOrder;
     keySql = plan->keySql;
-    walkSql = plan->walkSql;
+    walk.useSql(plan->walkSql);
     fetchSql = plan->fetchSql;
     matchFrom = plan->matchFrom;
     whereInFetch = plan->whereInFetch;
     keysSortedHere = plan->keysSortedHere;
     finishTabs();
     updatable = keyWidth > 0;
-    fetchStmt.reset(nullptr); // prepared by the first row read by itself (fetch)
+    cache.useFetch(Stmt()); // prepared by the first row read by itself (fetch)
     if (!loadKeys()) { // the keys are no longer unique: the SELECT is planned anew
         conn->dynasetPlans.erase(sql.toStdString());
         return false;
@@ -234,7 +235,7 @@ void Recordset::Impl::keepDynasetPlan() const {
     plan->parts = parts;
     plan->plannedOrder = plannedOrder;
     plan->keySql = keySql;
-    plan->walkSql = walkSql;
+    plan->walkSql = walk.sql();
     plan->fetchSql = fetchSql;
     plan->matchFrom = matchFrom;
     plan->whereInFetch = whereInFetch;
@@ -285,11 +286,10 @@ void Recordset::Impl::openQuery(const QString &translated) {
         tabs = tabsAsWritten;
         finishTabs();
         updatable = keyWidth > 0;
-        fetchStmt.reset(nullptr);
+        cache.useFetch(Stmt());
     }
     if (keysFrom) return; // not the same rows: the caller gets no view
     lazy = false;
-    serials.clear();
     keys.clear();
     // Read whole; row ids of identified tables ride along as hidden columns.
     bool hidden = false;
@@ -424,8 +424,7 @@ bool Recordset::Impl::keyThroughSavedQuery() {
     return true;
 }
 
-// The lines of SQLite's plan for a query; empty when it does not prepare.
-QStringList Recordset::Impl::planOf(const QString &query) {
+QStringList detail::SourcePlan::planOf(const QString &query) const {
     QStringList lines;
     Stmt s = tryPrepare(db(), QStringLiteral("EXPLAIN QUERY PLAN ") + query);
     while (s && sqlite3_step(s.get()) == SQLITE_ROW)
@@ -591,12 +590,13 @@ bool Recordset::Impl::prepareLazy() {
     if (!where.isEmpty()) keySql += QStringLiteral(" WHERE ") + where;
     if (!order.isEmpty() && !keysSortedHere) keySql += QStringLiteral(" ORDER BY ") + order;
     // The statement a walk steps: the source's rows with their keys, in the key list's order.
-    walkSql.clear();
+    QString walkSql;
     if (!parts->distinct && !order.isEmpty()) {
         walkSql = QStringLiteral("SELECT ") + parts->columns + QStringLiteral(", ") + exprs.join(QStringLiteral(", ")) + body;
         if (!where.isEmpty()) walkSql += QStringLiteral(" WHERE ") + where;
         walkSql += QStringLiteral(" ORDER BY ") + order + kWalkOffset;
     }
+    walk.useSql(walkSql);
     QStringList cond;
     for (int i = 0; i < exprs.size(); ++i) cond << QStringLiteral("%1 IS ?%2").arg(exprs[i]).arg(i + 1);
     fetchSql = QStringLiteral("SELECT ") + parts->columns + body + QStringLiteral(" WHERE ") +
@@ -607,8 +607,8 @@ bool Recordset::Impl::prepareLazy() {
     Stmt fs = tryPrepare(db(), fetchSql, true);
     if (!ks || !fs || sqlite3_column_count(fs.get()) != int(cols.size())) return false;
     keyStmt = std::move(ks);
-    fetchStmt = std::move(fs);
-    bindNamed(fetchStmt.get(), kSourceParams, params); // kept across resets
+    bindNamed(fs.get(), kSourceParams, params); // kept across resets
+    cache.useFetch(std::move(fs));
     return true;
 }
 

@@ -76,6 +76,7 @@ struct SourcePlan {
     bool updatable = false;
     bool lazy = false;   // keys kept, rows read on demand
     bool table = false;  // table-type
+    const TableInfo *tinfo = nullptr; // a table-type recordset's table
 
     QString sql;
     std::optional<jet::SelectParts> parts;
@@ -86,13 +87,12 @@ struct SourcePlan {
     mutable std::unique_ptr<TextMemo<int>> namesSeen; // the names asked for last, once any is asked
     int keyWidth = 0;
     int primaryTab = -1;
-    int oneTable = -1; // whether the rows come from one table: -1 not known yet
+    mutable int oneTable = -1; // whether the rows come from one table: -1 not known yet
     QString keySql;
     // keySql as prepared while the plan was made, for the first reading of the key list.
     Stmt keyStmt;
-    bool keysSortedHere = false; // keySql gives row ids in any order; loadKeys sorts them
-    QString fetchSql;
-    Stmt fetchStmt;
+    bool keysSortedHere = false; // keySql gives row ids in any order; the key list sorts them as it reads
+    QString fetchSql; // read by the row cache's statement
     bool whereInFetch = false; // the fetch tests the view's condition (through a join)
     QString matchFrom; // "FROM ... WHERE (...)" body used by Find in lazy mode
     // The SELECT whose order choice (Conn::orderChoice) keySql follows; empty without a sort.
@@ -101,6 +101,12 @@ struct SourcePlan {
     const Recordset::Impl *keysFrom = nullptr;
 
     sqlite3 *db() const { return conn->db; }
+    // Whether the rows come from one table, and whether nothing that may change them was written
+    // since the connection's write count was `since`.
+    bool singleTable() const;
+    bool unchangedSince(quint64 since) const;
+    // The lines of SQLite's plan for a query; empty when it does not prepare.
+    QStringList planOf(const QString &query) const;
 };
 
 } // namespace platform::db::detail

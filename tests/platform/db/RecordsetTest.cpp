@@ -11,6 +11,15 @@
 
 using namespace platform::db;
 
+#ifdef ORVALIS_CHECK_INVARIANTS
+namespace platform::db::detail {
+// Reaches a part's state that no operation lets go wrong, to break it on purpose.
+struct PlantedFault {
+    static QVariantList &buffer(EditBuffer &e) { return e.buf_; }
+};
+} // namespace platform::db::detail
+#endif
+
 namespace {
 
 TEST_F(SampleDbTest, NavigationFollowsDaoRules) {
@@ -1052,11 +1061,14 @@ TEST_F(SampleDbTest, APrefixFoundByHalvesPassesUnnamedSongsAndFollowsARequery) {
 TEST_F(SampleDbTest, ABrokenRecordsetInvariantStopsTheOperationItShowsAfter) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::pair<const char *, std::function<void(Recordset::Impl &)>> faults[] = {
-        {"position 9 outside the 4 rows", [](Recordset::Impl &d) { d.pos = 9; }},
-        {"an edit buffer outside an edit", [](Recordset::Impl &d) { d.buf << QVariant(1); }},
+        {"position 9 outside the 4 rows", [](Recordset::Impl &d) { d.keys.setPos(9); }},
+        {"an edit buffer outside an edit", [](Recordset::Impl &d) { detail::PlantedFault::buffer(d.edit) << QVariant(1); }},
         {"is cached as 'Planted', the catalogue holds 'Bohemian Rhapsody'",
          [](Recordset::Impl &d) {
-             d.cache.at(d.serials[size_t(d.pos)])->set(d.ordinals.value(QStringLiteral("songname")), QStringLiteral("Planted"));
+             const qint64 serial = d.keys.serialAt(d.keys.pos());
+             std::optional<detail::RawRow> row = *d.cache.find(serial);
+             row->set(d.ordinals.value(QStringLiteral("songname")), QStringLiteral("Planted"));
+             d.cache.keep(serial, std::move(row));
          }},
     };
     for (const auto &[broken, plant] : faults) {
@@ -1065,8 +1077,8 @@ TEST_F(SampleDbTest, ABrokenRecordsetInvariantStopsTheOperationItShowsAfter) {
         ASSERT_EQ(rs->value("SongName").toString(), QStringLiteral("Bohemian Rhapsody"));
         plant(rs->impl());
         EXPECT_DEATH(rs->bof(), broken) << broken;
-        rs->impl().pos = 0;
-        rs->impl().buf.clear();
+        rs->impl().keys.setPos(0);
+        detail::PlantedFault::buffer(rs->impl().edit).clear();
         rs->impl().cache.clear();
     }
 }

@@ -347,9 +347,8 @@ long RowFind::findInBatches(const QString &expr, long start, int dir, const std:
     return -1;
 }
 
-bool RowFind::find(const QString &criteria, const QVariantList &values, long start, int dir) {
-    jet::Placeholders marks{kFindParams, 0};
-    jet::Placeholders *withMarks = values.isEmpty() ? nullptr : &marks;
+// The criteria as SQL over the source's fields, the values' marks counted in `withMarks`.
+QString RowFind::translateCriteria(const QString &criteria, jet::Placeholders *withMarks) {
     // A quoted number, date or Yes/No compares as the field's value whether the criteria run
     // on the table or on rows already read, whose fields carry no type of their own.
     const jet::LiteralForField literalFor = [this](const QString &field, const QString &text) {
@@ -370,6 +369,100 @@ bool RowFind::find(const QString &criteria, const QVariantList &values, long sta
     } else {
         expr = jet::translateExpression(criteria, withMarks, {}, literalFor);
     }
+    return expr;
+}
+
+// Tries the rows next to `start` one by one. Gives the row found, or -1 when those rows were
+// all there was to try; no value, with `start` moved past them, when the search goes on.
+std::optional<long> RowFind::findNearStart(const QString &expr, long &start, int dir, long n,
+                                           const std::function<void(sqlite3_stmt *)> &bindAll) {
+    // The rows next to the start are tried one by one first: FindNext in a loop and a
+    // match near the top cost no pass over the whole source.
+    // A view of a few thousand rows is tried row by row to its end: cheaper than a pass
+    // over the whole source.
+    const long kProbe = n <= 4096 ? n : 64;
+    long found = -1;
+    QStringList cond;
+    int k = 0;
+    for (const auto &t : plan_.tabs)
+        if (t.identified)
+            for (const QString &e : t.keyExprs) cond << QStringLiteral("%1 IS ?%2").arg(e).arg(++k);
+    const QString pq = plan_.table ? QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?1 AND (%2)").arg(quoteName(plan_.tinfo->name), expr)
+                             : QStringLiteral("SELECT 1") + plan_.matchFrom + u'(' + expr + QStringLiteral(") AND ") +
+                                   cond.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1");
+    Stmt probe = prepare(plan_.db(), pq);
+    bindAll(probe.get());
+    for (long p = start, i = 0; p >= 0 && p < n && i < kProbe; p += dir, ++i) {
+        sqlite3_reset(probe.get());
+        const qint64 *key = keys_.keyAt(p);
+        for (int j = 0; j < plan_.keyWidth; ++j) {
+            if (key[j] == kNullKey) sqlite3_bind_null(probe.get(), j + 1);
+            else sqlite3_bind_int64(probe.get(), j + 1, key[j]);
+        }
+        if (step(plan_.db(), probe.get(), pq)) {
+            found = p;
+            break;
+        }
+    }
+    if (found >= 0 || n - (dir > 0 ? start : n - 1 - start) <= kProbe) return found;
+    start += dir * kProbe;
+    return std::nullopt;
+}
+
+// Tries the rows already read from `start` on (in `dir`); the row found or -1.
+long RowFind::findInRowsRead(const QString &criteria, const QString &expr, const QVariantList &values, long start,
+                             int dir, long n) {
+    long found = -1;
+    // Rows already read: the criteria are evaluated on each row's own values. Only
+    // the fields the criteria may name are bound, as SQLite holds them.
+    QStringList list;
+    std::vector<int> bound;
+    const auto build = [&](bool all) {
+        list.clear();
+        bound.clear();
+        for (size_t i = 0; i < plan_.cols.size(); ++i) {
+            if (!all && !criteria.contains(plan_.cols[i].name, Qt::CaseInsensitive) &&
+                !criteria.contains(plan_.cols[i].sqlName, Qt::CaseInsensitive))
+                continue;
+            bound.push_back(int(i));
+            QString item = QStringLiteral("?%1").arg(bound.size());
+            if (!plan_.cols[i].collation.isEmpty() && plan_.cols[i].collation.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) != 0)
+                item += QStringLiteral(" COLLATE ") + plan_.cols[i].collation;
+            list << item + QStringLiteral(" AS ") + quoteName(plan_.cols[i].name);
+        }
+        if (list.isEmpty()) list << QStringLiteral("NULL AS orv_none");
+    };
+    const QString alias = plan_.primaryTab >= 0 ? plan_.tabs[size_t(plan_.primaryTab)].name
+                                          : (plan_.tabs.empty() ? QStringLiteral("q") : plan_.tabs[0].name);
+    const auto query = [&] {
+        return QStringLiteral("SELECT (%1) FROM (SELECT %2) AS %3")
+            .arg(expr, list.join(QStringLiteral(", ")), quoteName(alias));
+    };
+    build(false);
+    QString q = query();
+    Stmt s = tryPrepare(plan_.db(), q);
+    if (!s) {
+        build(true);
+        q = query();
+        s = prepare(plan_.db(), q);
+    }
+    bindNamed(s.get(), kFindParams, values);
+    for (long p = start; p >= 0 && p < n; p += dir) {
+        sqlite3_reset(s.get());
+        const RawRow &r = cache_.row(p);
+        for (int i = 0; i < int(bound.size()); ++i) r.bind(s.get(), i + 1, bound[size_t(i)], plan_.cols[size_t(bound[size_t(i)])].kind);
+        if (step(plan_.db(), s.get(), q) && truthy(s.get(), 0)) {
+            found = p;
+            break;
+        }
+    }
+    return found;
+}
+
+bool RowFind::find(const QString &criteria, const QVariantList &values, long start, int dir) {
+    jet::Placeholders marks{kFindParams, 0};
+    jet::Placeholders *withMarks = values.isEmpty() ? nullptr : &marks;
+    const QString expr = translateCriteria(criteria, withMarks);
     if (withMarks) checkParamCount(marks, values);
     const auto bindAll = [&](sqlite3_stmt *st) {
         bindNamed(st, kSourceParams, plan_.params);
@@ -386,40 +479,10 @@ bool RowFind::find(const QString &criteria, const QVariantList &values, long sta
         }
     }
     if (plan_.lazy) {
-        // The rows next to the start are tried one by one first: FindNext in a loop and a
-        // match near the top cost no pass over the whole source.
-        // A view of a few thousand rows is tried row by row to its end: cheaper than a pass
-        // over the whole source.
-        const long kProbe = n <= 4096 ? n : 64;
-        {
-            QStringList cond;
-            int k = 0;
-            for (const auto &t : plan_.tabs)
-                if (t.identified)
-                    for (const QString &e : t.keyExprs) cond << QStringLiteral("%1 IS ?%2").arg(e).arg(++k);
-            const QString pq = plan_.table ? QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?1 AND (%2)").arg(quoteName(plan_.tinfo->name), expr)
-                                     : QStringLiteral("SELECT 1") + plan_.matchFrom + u'(' + expr + QStringLiteral(") AND ") +
-                                           cond.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1");
-            Stmt probe = prepare(plan_.db(), pq);
-            bindAll(probe.get());
-            for (long p = start, i = 0; p >= 0 && p < n && i < kProbe; p += dir, ++i) {
-                sqlite3_reset(probe.get());
-                const qint64 *key = keys_.keyAt(p);
-                for (int j = 0; j < plan_.keyWidth; ++j) {
-                    if (key[j] == kNullKey) sqlite3_bind_null(probe.get(), j + 1);
-                    else sqlite3_bind_int64(probe.get(), j + 1, key[j]);
-                }
-                if (step(plan_.db(), probe.get(), pq)) {
-                    found = p;
-                    break;
-                }
-            }
-            if (found >= 0 || n - (dir > 0 ? start : n - 1 - start) <= kProbe) {
-                noMatch_ = found < 0;
-                if (found >= 0) keys_.setPos(found);
-                return found >= 0;
-            }
-            start += dir * kProbe;
+        if (const auto near = findNearStart(expr, start, dir, n, bindAll)) {
+            noMatch_ = *near < 0;
+            if (*near >= 0) keys_.setPos(*near);
+            return *near >= 0;
         }
         found = findInBatches(expr, start, dir, bindAll);
     } else {
@@ -427,49 +490,7 @@ bool RowFind::find(const QString &criteria, const QVariantList &values, long sta
         if (quick) {
             found = *quick;
         } else {
-            // Rows already read: the criteria are evaluated on each row's own values. Only
-            // the fields the criteria may name are bound, as SQLite holds them.
-            QStringList list;
-            std::vector<int> bound;
-            const auto build = [&](bool all) {
-                list.clear();
-                bound.clear();
-                for (size_t i = 0; i < plan_.cols.size(); ++i) {
-                    if (!all && !criteria.contains(plan_.cols[i].name, Qt::CaseInsensitive) &&
-                        !criteria.contains(plan_.cols[i].sqlName, Qt::CaseInsensitive))
-                        continue;
-                    bound.push_back(int(i));
-                    QString item = QStringLiteral("?%1").arg(bound.size());
-                    if (!plan_.cols[i].collation.isEmpty() && plan_.cols[i].collation.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) != 0)
-                        item += QStringLiteral(" COLLATE ") + plan_.cols[i].collation;
-                    list << item + QStringLiteral(" AS ") + quoteName(plan_.cols[i].name);
-                }
-                if (list.isEmpty()) list << QStringLiteral("NULL AS orv_none");
-            };
-            const QString alias = plan_.primaryTab >= 0 ? plan_.tabs[size_t(plan_.primaryTab)].name
-                                                  : (plan_.tabs.empty() ? QStringLiteral("q") : plan_.tabs[0].name);
-            const auto query = [&] {
-                return QStringLiteral("SELECT (%1) FROM (SELECT %2) AS %3")
-                    .arg(expr, list.join(QStringLiteral(", ")), quoteName(alias));
-            };
-            build(false);
-            QString q = query();
-            Stmt s = tryPrepare(plan_.db(), q);
-            if (!s) {
-                build(true);
-                q = query();
-                s = prepare(plan_.db(), q);
-            }
-            bindNamed(s.get(), kFindParams, values);
-            for (long p = start; p >= 0 && p < n; p += dir) {
-                sqlite3_reset(s.get());
-                const RawRow &r = cache_.row(p);
-                for (int i = 0; i < int(bound.size()); ++i) r.bind(s.get(), i + 1, bound[size_t(i)], plan_.cols[size_t(bound[size_t(i)])].kind);
-                if (step(plan_.db(), s.get(), q) && truthy(s.get(), 0)) {
-                    found = p;
-                    break;
-                }
-            }
+            found = findInRowsRead(criteria, expr, values, start, dir, n);
         }
     }
     noMatch_ = found < 0;

@@ -13,6 +13,8 @@ namespace {
 
 // ID3v1 genres 0-79 and their common extension 80-147, spelled as the catalogue has always
 // stored them (45 keeps its trailing blank).
+// Laid out by hand: the genre names, ten to a line as numbered.
+// clang-format off
 constexpr const char *kGenres[148] = {
     "Blues", "Classic Rock", "Country", "Dance", "Disco", "Funk", "Grunge", "Hip-Hop", "Jazz", "Metal",
     "New Age", "Oldies", "Other", "Pop", "R&B", "Rap", "Reggae", "Rock", "Techno", "Industrial",
@@ -33,6 +35,7 @@ constexpr const char *kGenres[148] = {
     "Indie", "BritPop", "Negerpunk", "Polsk Punk", "Beat", "Christian Gangsta Rap", "Heavy Metal",
     "Black Metal", "Crossover", "Contemporary Christian", "Christian Rock", "Merengue", "Salsa",
     "Thrash Metal", "Anime", "JPop", "Synthpop"};
+// clang-format on
 
 bool readBytes(QIODevice &f, qint64 n, qint64 end, QByteArray &out) {
     if (n < 0 || f.pos() + n > end)

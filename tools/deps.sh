@@ -9,6 +9,7 @@ PACKAGES=(g++ cmake ninja-build pkg-config ccache qt6-base-dev qt6-multimedia-de
           fonts-urw-base35    # Nimbus Sans: the print tests also run with it standing in for Arial
           dosfstools fusefat  # a FAT file system of the tests' own, mounted through FUSE
           xvfb openbox x11-utils # the window tests also run on a desktop with a window manager
+          clang-format        # version 14 on Debian 12: tools/check-format.sh checks the layout with it
           locales)            # the suite runs under German and French number formats too
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"

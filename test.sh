@@ -43,6 +43,9 @@ user="$(id -u)"
 [ "$user" -eq 0 ] && as=root || as=unprivileged
 failed=0
 
+echo "== The layout of every source file (clang-format 14)"
+./tools/check-format.sh || failed=1
+
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVALIS_BUILD_TESTS=ON \
       -DORVALIS_WERROR=ON >/dev/null
 cmake --build build/test -j"$jobs"

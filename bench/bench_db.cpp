@@ -42,6 +42,8 @@ using namespace platform::db;
 
 namespace {
 
+// Laid out by hand: the sort tails, as many as fit a line.
+// clang-format off
 const char *const kTails[] = {
     " Order By tblContacts!AlbumName, tblContacts!TrackNum", " Order By Artist, SongName", " Order By Bitrate",
     " Order By BPM", " Order By Code", " Order By Composer, SongName", " Order By Date2", " Order By DateUpdated DESC",
@@ -50,6 +52,7 @@ const char *const kTails[] = {
     " Order By MiscField3", " Order By PathName, tblContacts!FileName", " Order By PurchaseDate",
     " Order By tblContacts!Rating, SongName", " Order By SongName, Artist", " Order By TrackNum", " Order By FileType",
     " Order By tblContacts!Year, Artist, SongName"};
+// clang-format on
 
 double bestMs(int runs, const std::function<void()> &f) {
     double best = 1e18;

@@ -238,12 +238,15 @@ void BM_PlainSqliteIdQueryAndUpdate(benchmark::State &state) {
     sqlite3 *h = core::g().Db->handle();
     sqlite3_stmt *id = nullptr, *upd = nullptr;
     sqlite3_prepare_v2(h, "SELECT ID, SongName FROM tblContacts WHERE ID = ? AND RecordID <> ?", -1, &id, nullptr);
+    // Laid out by hand: the field names in the table's order.
+    // clang-format off
     const char *fields[] = {"SongName", "Artist", "ID", "BPM", "Composer", "AlbumName", "Genre", "bitRate",
                             "Duration", "TrackText", "FileSize", "TrackNum", "PathName", "FileName", "Rating",
                             "Year", "PurchaseDate", "Date2_Desc", "Date2", "MiscField1_Desc", "MiscField1",
                             "MiscField2_Desc", "MiscField2", "MiscField3_Desc", "MiscField3", "code",
                             "DateUpdated", "Notes", "PicturePath1", "PicturePath2", "PicturePath3",
                             "PicturePath4", "PicturePath5", "PicturePath6", "PicturePath7", "PicturePath8"};
+    // clang-format on
     QByteArray sql = "UPDATE tblContacts SET ";
     for (int i = 0; i < 36; ++i)
         sql += QByteArray(i ? ", " : "") + fields[i] + " = ?";

@@ -10,6 +10,7 @@ PACKAGES=(g++ cmake ninja-build pkg-config ccache qt6-base-dev qt6-multimedia-de
           dosfstools fusefat  # a FAT file system of the tests' own, mounted through FUSE
           xvfb openbox x11-utils # the window tests also run on a desktop with a window manager
           jq                  # the test runs count passed, failed and skipped tests from their reports
+          clang-format        # version 14 on Debian 12: tools/check-format.sh checks the layout with it
           locales)            # the suite runs under German and French number formats too
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"

@@ -27,6 +27,8 @@ void AddKeyName(KeyTables &t, quint16 code, const QString &name, bool extended) 
 
 KeyTables BuildKeyTable() {
     KeyTables t;
+    // Laid out by hand: the key names, grouped as the keys are.
+    // clang-format off
     struct Entry { const char *name; quint16 code; bool ext; };
     static const Entry entries[] = {
         {"BACKSPACE", 0x08, false}, {"BS", 0x08, false}, {"BKSP", 0x08, false},
@@ -39,6 +41,7 @@ KeyTables BuildKeyTable() {
         {"PRINTSCREEN", 0x2C, true}, {"RIGHT", 0x27, true}, {"SCROLLLOCK", 0x91, false},
         {"SELECT", 0x29, false}, {"TAB", 0x09, false}, {"UP", 0x26, true},
     };
+    // clang-format on
     for (const Entry &e : entries)
         AddKeyName(t, e.code, QString::fromLatin1(e.name), e.ext);
     for (int i = 1; i <= 16; ++i)
@@ -349,10 +352,13 @@ qint16 VkKeyScan(char16_t ch) {
         const char *shiftedDigits = ")!@#$%^&*(";
         for (int i = 0; i < 10; ++i)
             set(shiftedDigits[i], '0' + i, true);
+        // Laid out by hand: the punctuation keys' table.
+        // clang-format off
         struct Oem { char plain, shifted; int vk; };
         static const Oem oems[] = {{';', ':', 0xBA}, {'=', '+', 0xBB}, {',', '<', 0xBC}, {'-', '_', 0xBD},
                                    {'.', '>', 0xBE}, {'/', '?', 0xBF}, {'`', '~', 0xC0}, {'[', '{', 0xDB},
                                    {'\\', '|', 0xDC}, {']', '}', 0xDD}, {'\'', '"', 0xDE}};
+        // clang-format on
         for (const Oem &o : oems) {
             set(o.plain, o.vk, false);
             set(o.shifted, o.vk, true);

@@ -255,6 +255,8 @@ void NameEdit::buildFieldArea() {
     using namespace place;
     using K = ControlKind;
     using W = NameEdit;
+    // Laid out by hand: the controls' table, a row a control.
+    // clang-format off
     const ControlRow rows[] = {
         // kind, name, caption or text, left, top, width, typing limit, tip, member, click
         {K::Label, "lblSongName", "Song Name", L, row(0), 1300},
@@ -313,6 +315,7 @@ void NameEdit::buildFieldArea() {
         {K::Label, "lblToday", "Today's date:", Right, Stamps + 300, 1300},
         {K::Label, "lblTodaysDate", "", 8000, Stamps + 300, 3200, 0, {}, lblTodaysDate},
     };
+    // clang-format on
     buildRows(this, rows);
 }
 
@@ -321,6 +324,8 @@ void NameEdit::buildCommandArea() {
     using namespace place;
     using K = ControlKind;
     using W = NameEdit;
+    // Laid out by hand: the controls' table, a row a control.
+    // clang-format off
     const ControlRow rows[] = {
         // kind, name, caption or text, left, top, width, typing limit, tip, member, click
         {K::Check, "ProperFlag", "Capitalize", L, Tools, 1500, 0,
@@ -357,6 +362,7 @@ void NameEdit::buildCommandArea() {
          QStringLiteral("This clears the template effect for new records."), cmdClearDefault,
          [](W &w) { w.cmdClearDefault_Click(); }},
     };
+    // clang-format on
     buildRows(this, rows);
 
     // Wiring that is not a click.
@@ -427,6 +433,8 @@ void NameEdit::buildMenus() {
 
 // Tab order: the data controls, the buttons, the misc labels, the picture slots, file size.
 void NameEdit::orderTabs() {
+    // Laid out by hand: the tab order, read as a sentence.
+    // clang-format off
     QList<QWidget *> order{txtSongName, txtID, txtBPM, txtArtist, txtComposer, txtAlbum, cmbGenre, txtBitrate,
                            txtDuration, txtTrackText, txtPathName, txtFileName, cmbRating, txtYear, txtDate2_Desc,
                            txtPurchaseDate, txtDate2, txtMiscField1, txtMiscField2, txtMiscField3, txtCode,
@@ -434,6 +442,7 @@ void NameEdit::orderTabs() {
                            cmdEditTags, cmdBrowseFile, cmdCategories, cmdWebLookup, cmdPlay, cmdMakeDefault,
                            cmdClearDefault, ProperFlag, cmbHeader, cmdAddToPlaylist, txtMiscField1_Desc,
                            txtMiscField2_Desc, txtMiscField3_Desc};
+    // clang-format on
     for (int i = 0; i < 8; ++i)
         order << cmdPicture[i] << txtPicFile[i];
     order << txtFileSize;
@@ -468,11 +477,14 @@ void NameEdit::wireFieldRules() {
 // The change family: every change of a field, by the user or by code, marks the record changed.
 void NameEdit::wireChanges() {
     auto mark = [] { markRecordChanged(); };
+    // Laid out by hand: the boxes whose typing marks the record changed.
+    // clang-format off
     for (QLineEdit *e : {txtAlbum, txtBitrate, txtCode, txtDuration, txtFileName, txtFileSize, txtPathName,
                          txtPurchaseDate, txtDate2_Desc, txtDate2, txtBPM, txtID, txtSongName, txtArtist,
                          txtComposer, txtTrackText, txtYear, txtMiscField1, txtMiscField1_Desc, txtMiscField2,
                          txtMiscField2_Desc, txtMiscField3, txtMiscField3_Desc})
         connect(e, &QLineEdit::textChanged, this, mark);
+    // clang-format on
     for (QLineEdit *e : txtPicFile)
         connect(e, &QLineEdit::textChanged, this, mark);
     connect(txtNotes, &QPlainTextEdit::textChanged, this, mark);

@@ -13,6 +13,8 @@ namespace {
 
 // ID3v1 genres 0-79 and their common extension 80-147, spelled as the catalogue has always
 // stored them (45 keeps its trailing blank).
+// Laid out by hand: the genre names, ten to a line as numbered.
+// clang-format off
 constexpr const char *kGenres[148] = {
     "Blues", "Classic Rock", "Country", "Dance", "Disco", "Funk", "Grunge", "Hip-Hop", "Jazz", "Metal",
     "New Age", "Oldies", "Other", "Pop", "R&B", "Rap", "Reggae", "Rock", "Techno", "Industrial",
@@ -33,6 +35,7 @@ constexpr const char *kGenres[148] = {
     "Indie", "BritPop", "Negerpunk", "Polsk Punk", "Beat", "Christian Gangsta Rap", "Heavy Metal",
     "Black Metal", "Crossover", "Contemporary Christian", "Christian Rock", "Merengue", "Salsa",
     "Thrash Metal", "Anime", "JPop", "Synthpop"};
+// clang-format on
 
 bool readBytes(QIODevice &f, qint64 n, qint64 end, QByteArray &out) {
     if (n < 0 || f.pos() + n > end)
@@ -133,33 +136,35 @@ Mp4Tags readMp4Tags(QIODevice &f) {
     QByteArray data;
     qint64 size = 0;
     int counted = 0;
+    // The items' names start with the byte A9 (the copyright sign), written \251: a hex escape
+    // would take in the letters after it that are hex digits ("\xA9ART").
     while (counted != 6 && ReadAtom(f, ilstEnd, data, size, type)) {
         if (type == "free" || type == "mdat")
             break;
-        if (type == "\xA9nam") {
+        if (type == "\251nam") {
             if (atOrBelowBlank(mCommon::TrimBlanks(t.songName))) {
                 t.songName = valueOf(data);
                 ++counted;
             }
-        } else if (type == "\xA9" "ART") {
+        } else if (type == "\251ART") {
             if (atOrBelowBlank(mCommon::TrimBlanks(t.artist))) {
                 t.artist = valueOf(data);
                 ++counted;
             }
-        } else if (type == "\xA9" "alb") {
+        } else if (type == "\251alb") {
             t.album = valueOf(data);
         } else if (type == "gnre") {
             // Only the low byte of the 16-bit code counts; the table is keyed from 0.
             if (data.size() > 21)
                 t.genre = GenreTable::instance().value(QString::number(HexBytesToLong(data.mid(21, 1)) - 1));
             ++counted;
-        } else if (type == "\xA9gen") {
+        } else if (type == "\251gen") {
             t.genre = valueOf(data);
             ++counted;
-        } else if (type == "\xA9" "day") {
+        } else if (type == "\251day") {
             t.year = firstChars(valueOf(data), 10);
             ++counted;
-        } else if (type == "\xA9wrt") {
+        } else if (type == "\251wrt") {
             t.composer = valueOf(data);
             ++counted;
         }

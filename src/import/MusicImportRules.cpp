@@ -21,9 +21,12 @@ QString acceptedExtension(const QString &itemName) {
 }
 
 QString extensionFromTypeText(const QString &typeText, const QString &folder, const QString &itemName) {
+    // Laid out by hand: the type texts and their extensions, in columns.
+    // clang-format off
     static const std::pair<const char *, const char *> table[] = {
         {"mp3", ".mp3"}, {"mp4", ".m4a"},  {"m4a", ".m4a"}, {"mpeg-4 audio", ".m4a"}, {"windows media audio", ".wma"},
         {"wma", ".wma"}, {"wav", ".wav"},  {"ogg", ".ogg"}, {"aac", ".aac"},          {"flac", ".flac"}};
+    // clang-format on
     const QString type = typeText.toLower();
     for (const auto &[key, ext] : table)
         if (type.contains(QLatin1String(key)))

@@ -37,11 +37,14 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, Qt::Alignm
 // The kernel's own file systems (views of processes, devices and kernel state) and the ones
 // kept in memory: no one's music lies there.
 bool kernelOrMemoryFileSystem(const QByteArray &type) {
+    // Laid out by hand: the file system types, in columns.
+    // clang-format off
     static const QSet<QByteArray> types = {"proc",     "sysfs",    "devtmpfs",   "devpts",      "tmpfs",
                                            "ramfs",    "cgroup",   "cgroup2",    "securityfs",  "debugfs",
                                            "tracefs",  "pstore",   "bpf",        "mqueue",      "hugetlbfs",
                                            "configfs", "fusectl",  "autofs",     "binfmt_misc", "efivarfs",
                                            "nsfs",     "rpc_pipefs", "selinuxfs"};
+    // clang-format on
     return types.contains(type);
 }
 

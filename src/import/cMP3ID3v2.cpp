@@ -66,9 +66,12 @@ QString frameValue(const QString &id, const QByteArray &data) {
 }
 
 QString convertV22FrameID(const QByteArray &id) {
+    // Laid out by hand: the old frame names beside the new, four pairs to a line.
+    // clang-format off
     static const std::pair<const char *, const char *> map[] = {
         {"TP1", "TPE1"}, {"TT2", "TIT2"}, {"TAL", "TALB"}, {"COM", "COMM"},
         {"TRK", "TRCK"}, {"TEN", "TENC"}, {"TYE", "TYER"}, {"TCO", "TCON"}};
+    // clang-format on
     for (const auto &[v2, v3] : map)
         if (id == v2)
             return QString::fromLatin1(v3);

@@ -16,6 +16,8 @@ namespace pictures {
 namespace {
 
 // ITU T.81 Annex K, Tables K.1 (luminance) and K.2 (chrominance), in row order.
+// Laid out by hand: the quantisation tables, two rows of the block a line.
+// clang-format off
 constexpr int LuminanceRows[64] = {
     16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
     14, 13, 16, 24, 40,  57,  69,  56,  14, 17, 22, 29, 51,  87,  80,  62,
@@ -26,6 +28,7 @@ constexpr int ChrominanceRows[64] = {
     24, 26, 56, 99, 99, 99, 99, 99, 47, 66, 99, 99, 99, 99, 99, 99,
     99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
     99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
+// clang-format on
 
 [[noreturn]] void misuse(const char *text) {
     throw PictureError(PictureError::Misuse, QString::fromLatin1(text));

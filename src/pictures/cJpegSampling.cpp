@@ -22,10 +22,13 @@ namespace {
 struct Weights {
     float r, g, b, offset;
 };
+// Laid out by hand: the colour weights, a row a component.
+// clang-format off
 constexpr Weights ConversionWeights[3] = {
     {0.299f, 0.587f, 0.114f, -128.0f},
     {-0.16874f, -0.33126f, 0.5f, 0.0f},
     {0.5f, -0.41869f, -0.08131f, 0.0f}};
+// clang-format on
 
 // Four lanes of the transform at once: each lane takes exactly the steps of a single column,
 // so the result is the same as one column at a time.

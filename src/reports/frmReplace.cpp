@@ -33,6 +33,8 @@ struct Option {
 
 const QString kMiscTip = QStringLiteral("This \"Misc Field\" can be used for anything you want.");
 
+// Laid out by hand: the options' table, a row an option.
+// clang-format off
 const Option kOptions[] = {
     {&frmReplace::optPathName, "optPathName", "Path Name", "PathName",
      "The Path (disk drive and folder/sub-folder names) to the file."},
@@ -50,6 +52,7 @@ const Option kOptions[] = {
     {&frmReplace::optID, "optID", "ID", "ID", "A unique ID value for each song"},
     {&frmReplace::optGenre, "optGenre", "Genre", "Genre", ""},
 };
+// clang-format on
 
 void removeQuotes(QLineEdit *box) {
     if (box->text().contains(QLatin1Char('"')))

@@ -31,6 +31,8 @@ constexpr double kMarginWidth = 240;
 
 // The designed columns of the grid; column 0 is the selection mark.
 QList<GridColumn> designedColumns() {
+    // Laid out by hand: the grid's designed columns, several a line.
+    // clang-format off
     struct D { const char *caption, *field; double width; };
     static const D cols[] = {
         {"x", "Selected", 165}, {"Song Name", "SongName", 4800}, {"Artist/Performer", "Artist", 3570},
@@ -45,6 +47,7 @@ QList<GridColumn> designedColumns() {
         {"MiscField2", "MiscField2", 1860}, {"Misc Field3 Desc", "MiscField3_Desc", 1635},
         {"MiscField3", "MiscField3", 1860}, {"Notes", "Notes", 9210},
     };
+    // clang-format on
     QList<GridColumn> out;
     for (const D &d : cols) {
         GridColumn c;
@@ -140,6 +143,8 @@ void NameList::buildControls() {
     const double inner = DesignWidth - kMarginWidth;  // the grid's width and the bands under it
     using K = ControlKind;
     using W = NameList;
+    // Laid out by hand: the controls' table, a row a control.
+    // clang-format off
     const ControlRow controls[] = {
         // kind, name, caption, place (left, top, width, height), tool tip, member, click
         {K::Label, "lblHeader", "", {0, 0, DesignWidth, kHeaderHeight}, "", lblHeader},
@@ -191,6 +196,7 @@ void NameList::buildControls() {
         {K::Button, "cmdPlay", "Play", {0, 8700, 900, 420}, "", cmdPlay, &W::cmdPlay_Click},
         {K::Button, "cmdPlayAll", "Play all", {0, 8700, 900, 420}, "", cmdPlayAll, &W::cmdPlayAll_Click},
     };
+    // clang-format on
     for (const ControlRow &c : controls) {
         QWidget *w = newControl(c.kind, QString::fromUtf8(c.caption), client);
         w->setObjectName(QString::fromLatin1(c.name));
@@ -261,6 +267,8 @@ void NameList::finishControls() {
 }
 
 void NameList::buildMenus() {
+    // Laid out by hand: the menu bar's menus, two a line.
+    // clang-format off
     const struct {
         QMenu *NameList::*menu;
         const char *name, *caption;
@@ -269,6 +277,7 @@ void NameList::buildMenus() {
         {&NameList::PlayMenu, "PlayMenu", "&Play"},   {&NameList::ReportsMenu, "ReportsMenu", "&Reports"},
         {&NameList::OptionsMenu, "OptionsMenu", "&Options"}, {&NameList::HelpMenu, "HelpMenu", "&Help"},
     };
+    // clang-format on
     for (const auto &m : menus) {
         this->*m.menu = menuBar()->addMenu(QString::fromUtf8(m.caption));
         (this->*m.menu)->setObjectName(QString::fromLatin1(m.name));

@@ -101,10 +101,13 @@ void NameList::layoutForSize(double W, double innerW, double innerH) {
         r.Left = locate.Left + locate.Width + 100;
         r.Width = sort.Left - r.Left - 50;
     });
+    // Laid out by hand: the bottom row of buttons, a line a button.
+    // clang-format off
     set(cmdDelete, [&](TwRect &r) { r.Top = bottomRow; r.Left = W / 2 - 2 * B - 200; });
     set(cmdAdd, [&](TwRect &r) { r.Top = bottomRow; r.Left = W / 2 - B - 100; });
     set(cmdEdit, [&](TwRect &r) { r.Top = bottomRow; r.Left = W / 2 + 100; });
     set(cmdExit, [&](TwRect &r) { r.Top = bottomRow; r.Left = W / 2 + B + 200; });
+    // clang-format on
     const TwRect selected = set(cmdShowSelected, [&](TwRect &r) { r.Top = bottomRow - 75; });
     set(lblSelectedCount, [&](TwRect &r) {
         r.Top = bottomRow + 190;

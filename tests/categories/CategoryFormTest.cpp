@@ -43,6 +43,8 @@ protected:
     }
     QStringList enabledViewCommands() const {
         QStringList on;
+        // Laid out by hand: the commands' table, two commands to a line.
+        // clang-format off
         const std::pair<const char *, bool> commands[] = {
             {"File", w->File->menuAction()->isEnabled()}, {"cmdAdd", w->cmdAdd->isEnabled()},
             {"cmdEdit", w->cmdEdit->isEnabled()}, {"AddMenu", w->AddMenu->isEnabled()},
@@ -50,6 +52,7 @@ protected:
             {"cmdFind", w->cmdFind->isEnabled()}, {"cmbSort", w->cmbSort->isEnabled()},
             {"cmdSortSong", w->cmdSortSong->isEnabled()}, {"cmdSortArtist", w->cmdSortArtist->isEnabled()},
             {"cmdShowArtistSongs", w->cmdShowArtistSongs->isEnabled()}};
+        // clang-format on
         for (const auto &[name, enabled] : commands)
             if (enabled)
                 on << QString::fromLatin1(name);

@@ -539,6 +539,8 @@ struct Step {
 
 TEST_F(CriteriaFormTest, CommandsAreEnabledByWhatWasDone) {
     core::g().LastCriteriaText = QStringLiteral("Year > \"1900\"");
+    // Laid out by hand: the steps' table, a row a step.
+    // clang-format off
     const Step steps[] = {
         {"opens", [](CriteriaForm *) {}, "----"},
         {"genre chosen", [](CriteriaForm *form) { form->cmbGenre->setCurrentIndex(1); form->cmbGenre_Click(); }, "-C-D"},
@@ -554,6 +556,7 @@ TEST_F(CriteriaFormTest, CommandsAreEnabledByWhatWasDone) {
         {"clear at last", [](CriteriaForm *form) { form->cmdClear_Click(); }, "----"},
         {"restore", [](CriteriaForm *form) { form->cmdRestore_Click(); }, "ACS-"},
     };
+    // clang-format on
     openForm();
     for (const Step &s : steps) {
         s.act(f);

@@ -137,6 +137,8 @@ TEST_F(SharedProcedures, FolderExistsWithOrWithoutTrailingSlash) {
 TEST_F(SharedProcedures, ValidFileNamesRefuseOnlyWhatLinuxRefuses) {
     // Legal here: every character but "/" and NUL; refused: blanks, "." and "..", which name
     // the folder itself or its parent.
+    // Laid out by hand: the cases in columns.
+    // clang-format off
     const std::pair<QString, bool> cases[] = {
         {"", false},        {"   ", false},     {"\t \t", false},  {".", false},
         {" .. ", false},    {"a/b", false},     {"/", false},       {QStringLiteral("a") + QChar(u'\0') + "b", false},
@@ -144,6 +146,7 @@ TEST_F(SharedProcedures, ValidFileNamesRefuseOnlyWhatLinuxRefuses) {
         {"a?", true},       {"a|b", true},      {"<a>", true},      {"\tname", true},
         {"...", true},      {".hidden", true},  {" My Song [live] (2).mp3 ", true},
         {"What's Up? Live: Tokyo.mp3", true}};
+    // clang-format on
     for (const auto &[name, valid] : cases)
         EXPECT_EQ(mCommon::IsValidFileName(name), valid) << name.toStdString();
 }

@@ -286,6 +286,8 @@ TEST_F(EditorTest, DatesFollowTheLocale) {
         const char *typed;
         bool refused;
     };
+    // Laid out by hand: the cases in columns, the two countries side by side.
+    // clang-format off
     const Case cases[] = {
         {QLocale::UnitedStates, "12/31/2024", false}, {QLocale::UnitedStates, "31/12/2024", true},
         {QLocale::UnitedKingdom, "31/12/2024", false}, {QLocale::UnitedKingdom, "12/31/2024", true},
@@ -293,6 +295,7 @@ TEST_F(EditorTest, DatesFollowTheLocale) {
         {QLocale::UnitedStates, "", false},           {QLocale::UnitedStates, "soon", true},
         {QLocale::UnitedStates, " ", true},
     };
+    // clang-format on
     edit(idOf(QStringLiteral("Full Song")));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);

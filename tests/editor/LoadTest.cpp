@@ -22,6 +22,8 @@ namespace {
 TEST_F(EditorTest, ViewEditShowsEveryFieldOfTheSong) {
     edit(idOf(QStringLiteral("Full Song")));
     ASSERT_TRUE(loaded);
+    // Laid out by hand: the boxes and their texts, in the window's order.
+    // clang-format off
     const std::pair<QLineEdit *, const char *> boxes[] = {
         {e->txtSongName, "Full Song"}, {e->txtID, "ID-1"}, {e->txtBPM, "120"}, {e->txtArtist, "The Artist"},
         {e->txtAlbum, "The Album"}, {e->txtComposer, "Composer"}, {e->txtFileName, "full.mp3"},
@@ -30,6 +32,7 @@ TEST_F(EditorTest, ViewEditShowsEveryFieldOfTheSong) {
         {e->txtMiscField1_Desc, "Mail"}, {e->txtMiscField1, "me@example.com"}, {e->txtMiscField2_Desc, "Site"},
         {e->txtMiscField2, "www.example.com"}, {e->txtMiscField3_Desc, "Other"}, {e->txtMiscField3, "plain"},
         {e->txtCode, "C1"}, {e->txtPic1File, "pic1.jpg"}, {e->txtPic8File, "pic8.jpg"}};
+    // clang-format on
     for (const auto &[box, text] : boxes)
         EXPECT_EQ(box->text(), QString::fromLatin1(text)) << box->objectName().toStdString();
     EXPECT_EQ(e->txtPathName->text(), music);

@@ -123,12 +123,15 @@ TEST_F(PictureSlotsTest, PasteIgnoresTextAndUnusableNamesAndHandsOverTheJpgName)
     EXPECT_EQ(core::g().CurrentPictureSlot, 6);
     EXPECT_TRUE(e->mnuFile->isVisible());
     e->mnuFile->hide();
+    // Laid out by hand: the cases in columns.
+    // clang-format off
     const std::pair<const char *, const char *> names[] = {
         {"  Cover  ", "6|Cover.jpg|1|Cover"},   {"Front.JPG", "6|Front.JPG|1|Front.JPG"},
         {"art.png", "6|art.png.jpg|1|art.png"}, {"", ""},
         {"   ", ""},                            {"a:b", "6|a:b.jpg|1|a:b"},
         {"..", ""},                             {"x/y", ""},
     };
+    // clang-format on
     for (const auto &[typed, expected] : names) {
         SCOPED_TRACE(typed);
         prompts.clear();

@@ -447,10 +447,13 @@ TEST_F(ImportTreeTest, VolumeModeUsesTheDriveWindowAndLeavesItOpenWithExit) {
 // ---- the small rules
 
 TEST(ImportRules, AcceptedExtensionsAreJudgedByTheLastFourCharacters) {
+    // Laid out by hand: the cases in columns.
+    // clang-format off
     const std::pair<const char *, const char *> cases[] = {
         {"a.mp3", ".mp3"}, {"A.MP3", ".mp3"}, {"b.Flac", ".flac"}, {"xflac", ".flac"}, {"c.ogg", ".ogg"},
         {"d.mp4", ".mp4"}, {"e.aac", ".aac"},  {"f.wma", ".wma"},   {"g.wav", ".wav"},   {"h.m4a", ".m4a"},
         {"i.txt", ""},     {"mp3", ""},        {"j.mp3.bak", ""},   {"k.opus", ""}};
+    // clang-format on
     for (const auto &[name, ext] : cases)
         EXPECT_EQ(import::acceptedExtension(QString::fromUtf8(name)), QString::fromUtf8(ext)) << name;
 }

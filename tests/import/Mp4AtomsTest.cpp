@@ -52,9 +52,9 @@ TEST(Mp4Fixtures, OtherLayoutsAndDamagedFilesGiveTheFallbacks) {
 }
 
 TEST(Mp4Items, FirstTitleAndArtistButLastAlbum) {
-    const Mp4Tags t = walk(m4aFile(textItem("\xA9nam", "First") + textItem("\xA9nam", "Second") +
-                                   textItem("\xA9" "alb", "A1") + textItem("\xA9" "alb", "A2") +
-                                   textItem("\xA9" "ART", " ") + textItem("\xA9" "ART", "Real")));
+    const Mp4Tags t = walk(m4aFile(textItem("\251nam", "First") + textItem("\251nam", "Second") +
+                                   textItem("\251alb", "A1") + textItem("\251alb", "A2") +
+                                   textItem("\251ART", " ") + textItem("\251ART", "Real")));
     EXPECT_TRUE(t.ilstFound);
     EXPECT_EQ(t.songName, "First");
     EXPECT_EQ(t.album, "A2");
@@ -62,10 +62,10 @@ TEST(Mp4Items, FirstTitleAndArtistButLastAlbum) {
 }
 
 TEST(Mp4Items, YearIsCutAndTheLaterGenreWins) {
-    Mp4Tags t = walk(m4aFile(textItem("\xA9" "day", "2004-03-15T08:00:00Z") + gnreItem(18) + textItem("\xA9gen", "Text")));
+    Mp4Tags t = walk(m4aFile(textItem("\251day", "2004-03-15T08:00:00Z") + gnreItem(18) + textItem("\251gen", "Text")));
     EXPECT_EQ(t.year, "2004-03-15");
     EXPECT_EQ(t.genre, "Text");
-    t = walk(m4aFile(textItem("\xA9gen", "Text") + gnreItem(18)));
+    t = walk(m4aFile(textItem("\251gen", "Text") + gnreItem(18)));
     EXPECT_EQ(t.genre, "Rock");
 }
 
@@ -77,26 +77,26 @@ TEST(Mp4Items, GenreCodesOutsideTheTableGiveNoGenre) {
 }
 
 TEST(Mp4Items, TheWalkStopsAfterSixCountedItems) {
-    const QByteArray six = textItem("\xA9nam", "n") + textItem("\xA9" "ART", "a") + gnreItem(18) +
-                           textItem("\xA9gen", "g") + textItem("\xA9" "day", "2000") + textItem("\xA9wrt", "w");
-    const Mp4Tags t = walk(m4aFile(six + textItem("\xA9gen", "after") + textItem("\xA9" "alb", "after")));
+    const QByteArray six = textItem("\251nam", "n") + textItem("\251ART", "a") + gnreItem(18) +
+                           textItem("\251gen", "g") + textItem("\251day", "2000") + textItem("\251wrt", "w");
+    const Mp4Tags t = walk(m4aFile(six + textItem("\251gen", "after") + textItem("\251alb", "after")));
     EXPECT_EQ(t.genre, "g");
     EXPECT_EQ(t.album, "");
     EXPECT_EQ(t.composer, "w");
 }
 
 TEST(Mp4Items, FreeAtomAndTheEndOfTheIlstStopTheWalk) {
-    Mp4Tags t = walk(m4aFile(textItem("\xA9nam", "n") + atom("free", QByteArray(8, '\0')) + textItem("\xA9" "ART", "a")));
+    Mp4Tags t = walk(m4aFile(textItem("\251nam", "n") + atom("free", QByteArray(8, '\0')) + textItem("\251ART", "a")));
     EXPECT_EQ(t.songName, "n");
     EXPECT_EQ(t.artist, "");
     // An item that looks like one but lies behind the ilst, inside meta, is not read.
-    t = walk(m4aFile(textItem("\xA9nam", "n"), textItem("\xA9" "ART", "outside")));
+    t = walk(m4aFile(textItem("\251nam", "n"), textItem("\251ART", "outside")));
     EXPECT_EQ(t.artist, "");
 }
 
 TEST(Mp4Bounds, BadSizesEndTheWalkWithWhatWasRead) {
-    QByteArray bytes = m4aFile(textItem("\xA9nam", "n") + textItem("\xA9" "ART", "a"));
-    const qsizetype art = bytes.indexOf("\xA9" "ART") - 4;
+    QByteArray bytes = m4aFile(textItem("\251nam", "n") + textItem("\251ART", "a"));
+    const qsizetype art = bytes.indexOf("\251ART") - 4;
     for (quint32 size : {0u, 4u, 7u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
         QByteArray b = bytes;
         b.replace(art, 4, be32(size));

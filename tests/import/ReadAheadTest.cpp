@@ -19,10 +19,13 @@ using namespace importtest;
 
 namespace {
 
+// Laid out by hand: the sample files, in columns.
+// clang-format off
 const QStringList kFixtures = {"id3v23-utf16.mp3", "flac-utf8.flac",    "vorbis-utf8.ogg", "m4a-faststart.m4a",
                                "m4a-gnre.m4a",     "mp4-audio.mp4",     "wav-id3-info.wav", "wma-utf16.wma",
                                "adts-id3v24.aac",  "untagged.mp3",      "empty.mp3",       "zeros.flac",
                                "truncated.m4a",    "id3v24-utf16be.mp3", "flac-picture-before-comments.flac"};
+// clang-format on
 
 QString extensionOf(const QString &fixture) { return fixture.mid(fixture.lastIndexOf(QLatin1Char('.'))); }
 

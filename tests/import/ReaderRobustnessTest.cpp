@@ -136,7 +136,7 @@ QList<QByteArray> seeds(QStringList *names = nullptr) {
         << id3Tag(3, id3Frame(3, "TIT2", QByteArray(1, '\1') + utf16Bytes("abc", false, true)) +
                          id3Frame(3, "COMM", commBody(1, "eng", "d", "c")), 16)
         << id3Tag(4, id3Frame(4, "TIT2", utf8Text("t")) + id3Frame(4, "TPE1", QByteArray(1, '\2') + utf16Bytes("a", true, false)))
-        << m4aFile(textItem("\xA9nam", "n") + gnreItem(18) + textItem("\xA9" "day", "2000"))
+        << m4aFile(textItem("\251nam", "n") + gnreItem(18) + textItem("\251day", "2000"))
         << flacFile({flacBlock(6, QByteArray(40, '\1')), flacBlock(4, commentList({"TITLE=t", "ARTIST=a"}))})
         << oggStream({vorbisIdPacket(), vorbisCommentPacket({"TITLE=" + QByteArray(600, 't'), "ARTIST=a"})}, 7, 2);
     return out;

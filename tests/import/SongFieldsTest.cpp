@@ -24,9 +24,12 @@ SongFields from5(const Columns &c) { return import::shellColumnFields(columnsOf(
 } // namespace
 
 TEST(ShellColumnFields, Windows6ReadsEachFieldFromItsColumn) {
+    // Laid out by hand: the columns read, as many as fit a line.
+    // clang-format off
     const SongFields f = from6({{21, "Title"}, {13, "Artist"}, {220, "Composer"}, {14, "Album"}, {16, "Genre"},
                                 {27, "00:03:47"}, {15, "2004"}, {24, "Notes"}, {237, "120"}, {28, "128kbps"},
                                 {26, "7"}, {10, "not a column on 6"}});
+    // clang-format on
     EXPECT_EQ(f.SongName, "Title");
     EXPECT_EQ(f.Artist, "Artist");
     EXPECT_EQ(f.Composer, "Composer");
@@ -42,8 +45,11 @@ TEST(ShellColumnFields, Windows6ReadsEachFieldFromItsColumn) {
 }
 
 TEST(ShellColumnFields, Windows5ReadsTheOlderTableAndLeavesComposerAndBpmUnset) {
+    // Laid out by hand: the columns read, as many as fit a line.
+    // clang-format off
     const SongFields f = from5({{10, "Title"}, {16, "Artist"}, {17, "Album"}, {20, "Genre"}, {21, "00:01:00"},
                                 {18, "1999"}, {14, "Notes"}, {22, "96kbps"}, {19, "3"}, {220, "C"}, {237, "99"}});
+    // clang-format on
     EXPECT_EQ(f.SongName, "Title");
     EXPECT_EQ(f.Artist, "Artist");
     EXPECT_EQ(f.AlbumName, "Album");
@@ -63,12 +69,15 @@ TEST(ShellColumnFields, SongNameFallsBackToTheFileNameWhenEmpty) {
         QString title;
         QString expected;
     };
+    // Laid out by hand: the cases in columns.
+    // clang-format off
     const Case cases[] = {
         {6, "", "song.mp3"},      {6, "   ", "song.mp3"},  // blanks removed first on 6
         {6, "  Hi  ", "Hi"},      {5, "", "song.mp3"},
         {5, " ", "song.mp3"},     {5, "   ", "   "},       // not trimmed before 6: above one blank
         {5, "\tx", "song.mp3"},   // a control character sorts below the blank
     };
+    // clang-format on
     for (const Case &c : cases) {
         const int column = c.version <= 5 ? 10 : 21;
         const SongFields f = import::shellColumnFields(columnsOf({{column, c.title}}), c.version, "song.mp3");
@@ -144,10 +153,13 @@ TEST(ShellColumnFields, ValuesListOnlyTheFieldsThatAreSet) {
 }
 
 TEST(TextRules, NumericTextAsTheConversionAcceptsIt) {
+    // Laid out by hand: the cases in columns.
+    // clang-format off
     const std::pair<const char *, bool> cases[] = {
         {"7", true},     {" 07 ", true},  {"-3", true},    {"+3.5", true}, {"1,234", true}, {"1e3", true},
         {".5", true},    {"", false},     {" ", false},    {"3/12", false}, {"7a", false},  {"1e", false},
         {",5", false},   {"1..2", false}, {"--1", false}};
+    // clang-format on
     for (const auto &[text, numeric] : cases)
         EXPECT_EQ(import::isNumeric(QString::fromLatin1(text)), numeric) << text;
     EXPECT_EQ(import::numericValue("1,234.5"), 1234.5);

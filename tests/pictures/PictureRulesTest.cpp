@@ -169,11 +169,14 @@ TEST(PictureSlotSteps, NextAndPreviousTryOnlyTheSlotsTheirTableLists) {
 }
 
 TEST(PictureNames, StoredNamesEndInJpgWithoutEatingTheName) {
+    // Laid out by hand: the cases in columns.
+    // clang-format off
     const std::pair<const char *, const char *> cases[] = {
         {"Cover.jpg", "Cover.jpg"},   {"Cover.JPG", "Cover.jpg"}, {"Cover.jpeg", "Cover.jpg"},
         {"Cover.gif", "Cover.jpg"},   {"README", "README.jpg"},   {"a.b.png", "a.b.jpg"},
         {"Joe's \"Song\"", "Joe's \"Song\".jpg"}, {"Été.bmp", "Été.jpg"},
     };
+    // clang-format on
     for (const auto &[in, out] : cases)
         EXPECT_EQ(storedName(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
 }

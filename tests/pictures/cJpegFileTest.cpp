@@ -158,6 +158,8 @@ TEST_F(JpegFileTest, AwkwardSizesAndFactorsDecodeCleanly) {
         int factors[6];
         int quality;
     };
+    // Laid out by hand: the cases in columns.
+    // clang-format off
     const Case cases[] = {
         {1, 1, {2, 2, 1, 1, 1, 1}, 75},       {17, 9, {2, 2, 1, 1, 1, 1}, 75},
         {20, 20, {2, 2, 1, 1, 1, 1}, 75},     {4097, 3, {2, 2, 1, 1, 1, 1}, 75},
@@ -166,6 +168,7 @@ TEST_F(JpegFileTest, AwkwardSizesAndFactorsDecodeCleanly) {
         {30, 30, {1, 2, 2, 1, 1, 1}, 75},     {33, 21, {3, 1, 1, 1, 1, 1}, 75},
         {64, 48, {2, 2, 1, 1, 1, 1}, 1},      {64, 48, {2, 2, 1, 1, 1, 1}, 100},
     };
+    // clang-format on
     int n = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " factors " << c.factors[0] << c.factors[1]

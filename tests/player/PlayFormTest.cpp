@@ -400,6 +400,8 @@ TEST_F(PlayerTest, ClosingEndsTheProgramOnlyWhenNothingElseKeepsItRunning) {
     struct Case {
         bool fromMain, fromFolder, reopening, otherWindow, ends;
     };
+    // Laid out by hand: the cases, a row a case, each sets one flag.
+    // clang-format off
     const Case cases[] = {
         {false, false, false, false, true},
         {true, false, false, false, false},
@@ -407,6 +409,7 @@ TEST_F(PlayerTest, ClosingEndsTheProgramOnlyWhenNothingElseKeepsItRunning) {
         {false, false, true, false, false},
         {false, false, false, true, false},
     };
+    // clang-format on
     for (const Case &c : cases) {
         endCodes.clear();
         QWidget *other = nullptr;

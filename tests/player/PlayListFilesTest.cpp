@@ -384,13 +384,18 @@ TEST_F(PopulateTest, NoTransactionIsOpenWhenTheWindowYieldsToInput) {
 // Every field an append takes from the catalogue reaches its own track column, whether the
 // song is read by field names or by the fixed column order populate reads it in.
 TEST_F(PopulateTest, EveryCatalogueFieldLandsInItsTrackColumn) {
+    // Laid out by hand: the song's fields, as many as fit a line.
+    // clang-format off
     addSong({{"SongName", "Say Yes"}, {"Artist", "Artist A"}, {"AlbumName", "Album B"}, {"TrackText", "Track C"},
              {"PathName", "/path/d/"}, {"FileName", "file e.mp3"}, {"Duration", "Duration F"}, {"Year", "Year G"},
              {"Rating", "Rating H"}, {"Composer", "Not taken"}, {"Notes", "Not taken"}});
+    // clang-format on
     auto id = db().openRecordset(QStringLiteral("select Max(RecordID) from tblContacts"));
     const QString recordId = id->value(0).toString();
     id->close();
     populate("Say Yes, Artist A\r\n");
+    // Laid out by hand: the expected columns, in columns.
+    // clang-format off
     const struct {
         const char *column, *value;
     } cases[] = {
@@ -398,6 +403,7 @@ TEST_F(PopulateTest, EveryCatalogueFieldLandsInItsTrackColumn) {
         {"Track", "Track C"},       {"FileName", "/path/d/file e.mp3"}, {"Duration", "Duration F"},
         {"Year", "Year G"},         {"Rating", "Rating H"},        {"Notes", ""},
     };
+    // clang-format on
     auto rs = db().openRecordset(QStringLiteral("select * from tblPlayListDetail where ListID=%1").arg(list));
     ASSERT_EQ(rs->recordCount(), 1);
     for (const auto &c : cases)

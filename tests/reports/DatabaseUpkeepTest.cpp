@@ -50,6 +50,8 @@ public:
         struct S {
             const char *song, *artist, *album, *genre, *size, *selected;
         };
+        // Laid out by hand: the songs' table, two songs to a line.
+        // clang-format off
         const S songs[] = {
             {"Apple Pie", "ABBA", "Arrival", "Rock", "3 MB", "x"},   {"Banana", "Beatles", "Help", "Pop", "2 MB", " "},
             {"Cherry", "ABBA", "Arrival", "Rock", "4 MB", "x"},      {"Dup", "Dupes", "One", "Pop", "5 MB", " "},
@@ -57,6 +59,7 @@ public:
             {"Elder", nullptr, "Tree", "Pop", "1 MB", " "},          {"Fig", "Simon", "Fruit", "Jazz", "1 MB", "x"},
             {"Zebra", "Zed", "Zoo", "Pop", "6 MB", " "},
         };
+        // clang-format on
         for (const S &s : songs) {
             QVariantMap f{{"AlbumName", s.album}, {"Genre", s.genre}, {"FileSize", s.size}, {"Selected", s.selected},
                           {"PathName", "/music/"}, {"FileName", QString::fromLatin1(s.song) + ".mp3"}};

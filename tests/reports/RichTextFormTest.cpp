@@ -68,10 +68,13 @@ TEST_F(ReportWindowTest, SmallScreensAtOneHundredTwentyDpiAndTabletsGetTheCompac
         bool compact;
         double pixelRatio = 1;  // a scaled desktop: 768 screen lines at 125 % are 614 laid out
     };
+    // Laid out by hand: the cases in columns.
+    // clang-format off
     const Case cases[] = {{768, 12, false, true},        {799, 12, false, true},  {800, 12, false, false},
                           {768, 15, false, false},       {1080, 15, true, true},  {1080, 15, false, false},
                           {614, 15, false, true, 1.25},  {864, 15, false, false, 1.25},
                           {512, 15, false, false, 1.5}};
+    // clang-format on
     for (const Case &c : cases) {
         const RichTextForm::Screen s{1024 * c.twipsPerPixel, c.pixelsHigh * c.twipsPerPixel, c.twipsPerPixel,
                                      c.twipsPerPixel, c.pixelRatio};

@@ -56,6 +56,8 @@ protected:
             QDateTime updated, purchase, date2;
             const char *misc;
         };
+        // Laid out by hand: the songs' table, a song to two lines.
+        // clang-format off
         const S songs[] = {
             {"Yesterday", "The Beatles", "Help!", 13, "McCartney", "Rock", "1965", "***", 2.1, "MP3", "/m/b/",
              "Yesterday.mp3", "192", "97", "K1", "007", "00:02:05", dt(2021, 3, 1), dt(2019, 5, 1), dt(2018, 1, 1), "m"},
@@ -74,7 +76,10 @@ protected:
             {"Simple & Clean", "Simon & Garfunkel", "Bookends", 5, "Simon", "Folk", "1968", "**", 1.0, "M4A", "/s/",
              "Simple.m4a", "96", "70", "S1", "005", "00:01:00", dt(2016, 1, 1), dt(2018, 1, 1), dt(2013, 1, 1), "s"},
         };
+        // clang-format on
         for (const S &s : songs) {
+            // Laid out by hand: the fields, two to a line.
+            // clang-format off
             QVariantMap f{{"SongName", QString::fromUtf8(s.song)}, {"Artist", QString::fromUtf8(s.artist)},
                           {"AlbumName", QString::fromUtf8(s.album)}, {"TrackNum", s.track},
                           {"Composer", QString::fromUtf8(s.composer)}, {"Genre", QString::fromUtf8(s.genre)},
@@ -86,6 +91,7 @@ protected:
                           {"Duration", QString::fromUtf8(s.duration)}, {"DateUpdated", s.updated},
                           {"MiscField1", QString::fromUtf8(s.misc)}, {"MiscField2", QString::fromUtf8(s.misc)},
                           {"MiscField3", QString::fromUtf8(s.misc)}, {"Selected", QStringLiteral(" ")}};
+            // clang-format on
             if (s.purchase.isValid())
                 f.insert("PurchaseDate", s.purchase);
             if (s.date2.isValid())
@@ -928,6 +934,8 @@ TEST_F(CatalogueTest, AddRuleFollowsEveryCaptionOfTheViewLabel) {
 
 TEST_F(CatalogueTest, ControlsAndMenuEntriesCarryTheirNames) {
     open(false);
+    // Laid out by hand: the window's controls, as many as fit a line.
+    // clang-format off
     for (const char *name : {"Data1", "Table1", "CMDialog1", "cmbSort", "txtLocate", "FrameAlpha", "lblFilterMsg",
                              "lblCategory", "lblSelectedCount", "txtName", "TextBackground", "txtSongAddedToPlaylist",
                              "cmdAdd", "cmdEdit", "cmdDelete", "cmdExit", "cmdExitSign", "cmdShowAll",
@@ -935,6 +943,7 @@ TEST_F(CatalogueTest, ControlsAndMenuEntriesCarryTheirNames) {
                              "cmdAssignCatg", "cmdCount", "cmdNotes", "cmdPictures", "cmdHelp", "cmdPlay",
                              "cmdPlayAll", "cmdPlayList", "cmdSortArtist", "cmdSortSong"})
         EXPECT_NE(w->findChild<QObject *>(QString::fromLatin1(name)), nullptr) << name;
+    // clang-format on
     EXPECT_EQ(w->findChildren<QLabel *>(QStringLiteral("lblAlphabet")).size(), 38);
     for (const char *name : {"ShowAllMenu", "GridEditMenu", "TabletMode", "DesktopMode", "ScrollBarWidth",
                              "mnuOptionFileRename", "HelpGotoWebsite", "mnuPopupDelete", "FileExit"})

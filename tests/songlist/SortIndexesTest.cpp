@@ -20,12 +20,15 @@ struct TextSort {
     const char *sort;
     const char *index;
 };
+// Laid out by hand: the sorts beside their indexes, in columns.
+// clang-format off
 const TextSort kTextSorts[] = {
     {"Album Name", "tblContacts_SortAlbum"},   {"Artist", "tblContacts_SortArtist"},
     {"Composer", "tblContacts_SortComposer"}, {"Genre", "tblContacts_SortGenre"},
     {"Rating", "tblContacts_SortRating"},     {"Song Name", "tblContacts_SortSong"},
     {"Year", "tblContacts_SortYear"},
 };
+// clang-format on
 
 class SortIndexesTest : public SampleDbTest {
 protected:
@@ -229,6 +232,8 @@ void fillTies(Database &database, int count) {
     const auto pick = [&rng](std::initializer_list<const char *> values) { return *(values.begin() + rng.below(quint32(values.size()))); };
     sample::run(h, "BEGIN");
     for (int n = 0; n < count; ++n) {
+        // Laid out by hand: a value for each column, in the table's order.
+        // clang-format off
         const char *v[] = {
             pick({"Angel", "Blue", nullptr}), pick({"Abba", "Queen", "Cher"}), pick({"One", "Two"}),
             pick({"Bach", nullptr}), pick({"Rock", "Pop", nullptr}), pick({"1975", "1980", nullptr}),
@@ -237,6 +242,7 @@ void fillTies(Database &database, int count) {
             pick({"c1", "c2"}), pick({"2020-01-05 00:00:00", "2021-03-01 00:00:00", nullptr}),
             pick({"2019-05-05 00:00:00", nullptr}), pick({"m1", "m2"}), pick({"n1", "n2"}), pick({"o1", nullptr}),
             pick({"x", " "}), pick({"2024-01-01 10:00:00", "2024-02-02 11:00:00", "2023-12-31 09:00:00"})};
+        // clang-format on
         QString sql = QStringLiteral(
             "INSERT INTO tblContacts (SongName, Artist, AlbumName, Composer, Genre, Year, Duration, BPM, bitRate, FileType, "
             "FileSize, PathName, Rating, ID, Code, PurchaseDate, Date2, MiscField1, MiscField2, MiscField3, Selected, "

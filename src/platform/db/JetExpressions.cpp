@@ -32,6 +32,8 @@ struct FnDef {
     int maxArgs;
 };
 
+// Laid out by hand: the functions' table, several a line.
+// clang-format off
 const FnDef kFunctions[] = {
     {"Count", "count", 1, 1},   {"Sum", "sum", 1, 1},         {"Avg", "avg", 1, 1},
     {"Min", "min", 1, 1},       {"Max", "max", 1, 1},         {"First", "min", 1, 1},
@@ -55,6 +57,7 @@ const FnDef kFunctions[] = {
     {"Asc", "jet_asc", 1, 1},   {"Space", "jet_space", 1, 1}, {"String", "jet_string", 2, 2},
     {"StrComp", "jet_strcomp", 2, 3}, {"Switch", nullptr, 2, 2 * MaxChain}, {"Choose", nullptr, 2, MaxChain},
 };
+// clang-format on
 
 const FnDef *findFunction(QString name)
 {

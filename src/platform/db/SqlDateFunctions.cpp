@@ -122,11 +122,14 @@ enum class Interval { Year, Quarter, Month, DayOfYear, Day, Weekday, Week, Hour,
 std::optional<Interval> intervalArg(sqlite3_value *v)
 {
     const QString t = argText(v).trimmed().toLower();
+    // Laid out by hand: the interval names, several a line.
+    // clang-format off
     static const std::pair<const char *, Interval> names[] = {
         {"yyyy", Interval::Year}, {"q", Interval::Quarter},   {"m", Interval::Month},   {"y", Interval::DayOfYear},
         {"d", Interval::Day},     {"w", Interval::Weekday},   {"ww", Interval::Week},   {"h", Interval::Hour},
         {"n", Interval::Minute},  {"s", Interval::Second},
     };
+    // clang-format on
     for (const auto &[name, iv] : names)
         if (t == QLatin1String(name))
             return iv;

@@ -346,6 +346,8 @@ struct FnReg {
     bool deterministic;
 };
 
+// Laid out by hand: the functions' registrations, three a line.
+// clang-format off
 const FnReg kRegs[] = {
     {"jet_like", 2, fnLike, true},     {"jet_cat", 2, fnCat, true},       {"jet_idiv", 2, fnIntDiv, true},
     {"jet_mod", 2, fnMod, true},       {"jet_pow", 2, fnPow, true},       {"jet_ucase", 1, fnUCase, true},
@@ -378,6 +380,7 @@ const FnReg kRegs[] = {
     {"jet_string", 2, fnString, true}, {"jet_strcomp", 2, fnStrComp, true}, {"jet_strcomp", 3, fnStrComp, true},
     {"jet_chooseindex", 1, fnChooseIndex, true},
 };
+// clang-format on
 
 } // namespace
 

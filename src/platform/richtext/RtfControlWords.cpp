@@ -21,6 +21,8 @@ namespace {
 
 // Words that open a group whose text is not part of the document.
 bool skippedDestination(QByteArrayView w) {
+    // Laid out by hand: the skipped destinations, in columns.
+    // clang-format off
     static const char *const names[] = {
         "stylesheet", "info",     "header",   "headerl",  "headerr",   "headerf",    "footer",    "footerl",
         "footerr",    "footerf",  "fldinst",  "objdata",  "nonshppict", "pn",        "pntxta",    "pntxtb",
@@ -30,6 +32,7 @@ bool skippedDestination(QByteArrayView w) {
         "colorschememapping", "datastore", "latentstyles", "xmlnstbl", "pgdsctbl", "template", "private",
         "fchars",     "lchars",   "objclass", "objname",  "bkmkstart", "bkmkend",    "comment",   "filetbl",
         "docvar",     "userprops", "wgrffmtfilter", "mmathPr"};
+    // clang-format on
     for (const char *n : names)
         if (w == n)
             return true;
@@ -43,10 +46,13 @@ bool keptDestination(QByteArrayView w) {
 }
 
 bool underlineWord(QByteArrayView w) {
+    // Laid out by hand: the underline words, in columns.
+    // clang-format off
     static const char *const names[] = {"ul",       "uld",       "uldash",     "uldashd",   "uldashdd",
                                         "uldb",     "ulhwave",   "ulldash",    "ulth",      "ulthd",
                                         "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash", "ululdbwave",
                                         "ulw",      "ulwave"};
+    // clang-format on
     for (const char *n : names)
         if (w == n)
             return true;

@@ -9,19 +9,25 @@ namespace {
 
 using Row = std::pair<int, Detail>;
 
+// Laid out by hand: the columns' table, four columns to a line.
+// clang-format off
 constexpr std::array<Row, 13> kBefore6{{
     {0, Detail::Name},      {1, Detail::Size},     {2, Detail::Type},    {6, Detail::Attributes},
     {10, Detail::Title},    {14, Detail::Comment}, {16, Detail::Artist}, {17, Detail::Album},
     {18, Detail::Year},     {19, Detail::Track},   {20, Detail::Genre},  {21, Detail::Duration},
     {22, Detail::BitRate},
 }};
+// clang-format on
 
+// Laid out by hand: the columns' table, four columns to a line.
+// clang-format off
 constexpr std::array<Row, 15> kFrom6{{
     {0, Detail::Name},      {1, Detail::Size},      {2, Detail::Type},       {6, Detail::Attributes},
     {13, Detail::Artist},   {14, Detail::Album},    {15, Detail::Year},      {16, Detail::Genre},
     {21, Detail::Title},    {24, Detail::Comment},  {26, Detail::Track},     {27, Detail::Duration},
     {28, Detail::BitRate},  {220, Detail::Composer}, {237, Detail::BPM},
 }};
+// clang-format on
 
 template <std::size_t N>
 Detail find(const std::array<Row, N> &table, int column) {

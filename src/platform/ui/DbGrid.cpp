@@ -603,6 +603,8 @@ int DbGrid::virtualKey(const QKeyEvent *e) {
         return keypad ? 96 + (k - Qt::Key_0) : k;
     if (k >= Qt::Key_F1 && k <= Qt::Key_F24)
         return 112 + (k - Qt::Key_F1);
+    // Laid out by hand: the key codes' table, a line a code.
+    // clang-format off
     switch (k) {
     case Qt::Key_Backspace: return 8;
     case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
@@ -652,6 +654,7 @@ int DbGrid::virtualKey(const QKeyEvent *e) {
     case Qt::Key_ParenRight: return 48;
     default: break;
     }
+    // clang-format on
     // A key outside the mapping that still types text (an accented letter, a dead-key result,
     // an input method's text) is known by its text alone.
     const QString text = e->text();

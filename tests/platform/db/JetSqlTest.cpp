@@ -59,6 +59,8 @@ INSERT INTO tblOrphanFileNames VALUES (5), (7);
 QMap<QString, QString> savedQueries()
 {
     QMap<QString, QString> q;
+    // Laid out by hand: the stored queries, a line a query.
+    // clang-format off
     q["qryContacts"] = "SELECT tblContacts.*, tblCategoryID.CategoryNumber FROM tblContacts INNER JOIN tblCategoryID ON tblContacts.RecordID = tblCategoryID.ID";
     q["qryDuplicateSongs"] = "SELECT * FROM tblContacts INNER JOIN qtotDupSongNames ON (tblContacts.FileSize = qtotDupSongNames.AFileSize) AND (tblContacts.SongName = qtotDupSongNames.ASongName) AND (tblContacts.Artist = qtotDupSongNames.AArtist) ORDER BY tblContacts.Artist, tblContacts.SongName, tblContacts.FileSize";
     q["qryShowDuplicatesToBeDeleted"] = "SELECT qryDuplicateSongs.* FROM qryDuplicateSongs INNER JOIN qtotDupSongNames ON (qryDuplicateSongs.SongName = qtotDupSongNames.ASongName) AND (qryDuplicateSongs.Artist = qtotDupSongNames.AArtist) AND (qryDuplicateSongs.FileSize = qtotDupSongNames.AFileSize)WHERE (((qryDuplicateSongs.RecordID)<>[FirstRecordID])) ORDER BY qryDuplicateSongs.Artist, qryDuplicateSongs.SongName, qryDuplicateSongs.FileSize";
@@ -68,6 +70,7 @@ QMap<QString, QString> savedQueries()
     q["qryShowDuplicatesToBeDeletedAlbum"] = "SELECT qryDuplicateSongsAlbum.* FROM qryDuplicateSongsAlbum INNER JOIN qtotDupSongNamesAlbum ON (qryDuplicateSongsAlbum.SongName = qtotDupSongNamesAlbum.ASongName) AND (qryDuplicateSongsAlbum.Artist = qtotDupSongNamesAlbum.AArtist) AND (qryDuplicateSongsAlbum.AlbumName = qtotDupSongNamesAlbum.AAlbum)WHERE (((qryDuplicateSongsAlbum.RecordID)<>[FirstRecordID])) ORDER BY qryDuplicateSongsAlbum.Artist, qryDuplicateSongsAlbum.SongName, qryDuplicateSongsAlbum.AlbumName";
     q["qtotDupSongNamesAlbum"] = "SELECT tblContacts.Artist AS AArtist, tblContacts.SongName AS ASongName, tblContacts.AlbumName AS AAlbum, First(tblContacts.RecordID) AS FirstRecordID From tblContacts GROUP BY tblContacts.Artist, tblContacts.SongName, tblContacts.AlbumName HAVING (((Count(tblContacts.SongName))>1))";
     q["qdelDuplicatesAlbum"] = "DELETE DISTINCTROW tblContacts.* FROM tblContacts INNER JOIN qryShowDuplicatesToBeDeletedAlbum ON tblContacts.RecordID = qryShowDuplicatesToBeDeletedAlbum.RecordID";
+    // clang-format on
     return q;
 }
 
@@ -148,6 +151,8 @@ TEST_P(InventorySelect, ReturnsTheRowsJetReturns)
     EXPECT_EQ(rows(c.jet).join('|'), QString::fromUtf8(c.expected)) << translate(c.jet).toStdString();
 }
 
+// Laid out by hand: the statements' table, a row a statement.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(GridSources, InventorySelect, ::testing::Values(
     Case{"Select RecordID from tblContacts Where Artist = 'the beatles' Order By SongName, RecordID", "1|2|3|8"},
     Case{"Select RecordID from  tblContacts Where Genre = \"pop\" Order By tblContacts!AlbumName, tblContacts!TrackNum", "8|1|2"},
@@ -167,7 +172,10 @@ INSTANTIATE_TEST_SUITE_P(GridSources, InventorySelect, ::testing::Values(
     Case{"Select RecordID from tblContacts Where TrackNum > 2 Order By FileSizeNum DESC, RecordID", "8|5|4|3"},
     Case{"SELECT Sum(FileSizeNum) AS SumOfFileSizeNum from  tblContacts Where Genre = 'Chanson'", "7.25"},
     Case{"Select Count(*) as RowCount from  qryContacts Where  CategoryNumber = 2", "2"}));
+// clang-format on
 
+// Laid out by hand: the statements' table, a row a statement.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(SettingsCategoriesPlayLists, InventorySelect, ::testing::Values(
     Case{"Select * from tblSettings Where Type='note'", "NOTE"},
     Case{"Select Name from tblSettings Where Type='FILTER' and Name='POP ONLY'", "Pop only"},
@@ -188,9 +196,12 @@ INSTANTIATE_TEST_SUITE_P(SettingsCategoriesPlayLists, InventorySelect, ::testing
     Case{"Select count(*) as NumRecs from tblContacts Where  tblContacts.PathName  is null or  tblContacts.PathName =''", "0"},
     Case{"Select FileName from tblPlayListDetail Where FileName like \"*/é/*\"", "/m/É/élan.flac"},
     Case{"Select RecordId, PathName, FileName from tblContacts where RecordID = 4", "4"}));
+// clang-format on
 
 TEST_F(JetSqlTest, EverySortTailRunsOverEveryGridSource)
 {
+    // Laid out by hand: the sort tails, as many as fit a line.
+    // clang-format off
     const char *tails[] = {
         " Order By tblContacts!AlbumName, tblContacts!TrackNum", " Order By Artist, SongName", " Order By Bitrate",
         " Order By BPM", " Order By Code", " Order By Composer, SongName", " Order By Date2",
@@ -199,6 +210,9 @@ TEST_F(JetSqlTest, EverySortTailRunsOverEveryGridSource)
         " Order By MiscField2", " Order By MiscField3", " Order By PathName, tblContacts!FileName",
         " Order By PurchaseDate", " Order By tblContacts!Rating, SongName", " Order By SongName, Artist",
         " Order By TrackNum", " Order By FileType", " Order By tblContacts!Year, Artist, SongName"};
+    // clang-format on
+    // Laid out by hand: the statements, a line a statement.
+    // clang-format off
     const char *sources[] = {
         "Select * from  tblContacts", "Select * from  qryContacts Where  CategoryNumber = 2",
         "select * from  qrycontacts where  categorynumber = 2", // the player lower-cases the source
@@ -206,6 +220,7 @@ TEST_F(JetSqlTest, EverySortTailRunsOverEveryGridSource)
         "SELECT DISTINCTROW tblContacts.* FROM tblContacts INNER JOIN tblPlayListDetail ON tblContacts.RecordID = "
         "tblPlayListDetail.ContactRecordID  WHERE tblPlayListDetail.ListID=1 ",
         "Select * from tblContacts  INNER JOIN tblOrphanFileNames ON tblContacts.RecordID = tblOrphanFileNames.RecordIdOrphan "};
+    // clang-format on
     const int expected[] = {8, 2, 2, 2, 2, 2};
     for (size_t i = 0; i < std::size(sources); ++i)
         for (const char *tail : tails)
@@ -292,6 +307,8 @@ TEST_P(JetFunction, GivesJetsResult)
     EXPECT_EQ(one(c.expression), QString::fromUtf8(c.expected)) << jet::translateExpression(c.expression).toStdString();
 }
 
+// Laid out by hand: the cases in two columns.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(TextFunctions, JetFunction, ::testing::Values(
     ValueCase{"UCase(\"élan\") & LCase('ÉTÉ')", "ÉLANété"},   ValueCase{"Left('abc', 5) & Right('abc', 2)", "abcbc"},
     ValueCase{"Mid('abcdef', 3)", "cdef"},                     ValueCase{"Mid('abc', 5, 2)", ""},
@@ -302,7 +319,10 @@ INSTANTIATE_TEST_SUITE_P(TextFunctions, JetFunction, ::testing::Values(
     ValueCase{"CStr(2.5) & CStr(#1/2/2020 13:05#)", "2.51/2/2020 1:05:00 PM"},
     ValueCase{"CInt(2.5) & CInt(3.5) & CLng('-7')", "24-7"},  ValueCase{"Abs(-2.5) + Int(-2.5)", "-0.5"},
     ValueCase{"'a' + 'b'", "ab"},                              ValueCase{"IIf(1 > 2, 'yes', IIf(Null, 'x', 'no'))", "no"}));
+// clang-format on
 
+// Laid out by hand: the cases in two columns.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(DateFunctions, JetFunction, ::testing::Values(
     ValueCase{"Year(#2/29/2024#) & '-' & Month(#2/29/2024#) & '-' & Day(#2/29/2024#)", "2024-2-29"},
     ValueCase{"Year('3/4/21')", "2021"},                      ValueCase{"Year(Null)", "NULL"},
@@ -313,6 +333,7 @@ INSTANTIATE_TEST_SUITE_P(DateFunctions, JetFunction, ::testing::Values(
     ValueCase{"Format(1234.5, '#,##0.00') & ' ' & Format(0.256, '0.0%') & ' ' & Format(3, 'Fixed')", "1,234.50 25.6% 3.00"},
     ValueCase{"Format(Now(), 'yyyy') = Format(Date(), 'yyyy')", "1"},
     ValueCase{"Date() < Now() Or Format(Now(), 'hh:nn:ss') = '00:00:00'", "1"}));
+// clang-format on
 
 TEST_F(JetSqlTest, DistinctRowShowsEachRowOfTheShownTableOnce)
 {
@@ -363,6 +384,8 @@ TEST_P(JetLike, MatchesJetPatternsCaseBlind)
         << c.value << " Like " << c.pattern;
 }
 
+// Laid out by hand: the cases in two columns.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Patterns, JetLike, ::testing::Values(
     LikeCase{"Love Me Do", "love*", true},         LikeCase{"Love Me Do", "*ME*", true},
     LikeCase{"Love Me Do", "*me", false},          LikeCase{"Élan vital", "élan*", true},
@@ -375,6 +398,7 @@ INSTANTIATE_TEST_SUITE_P(Patterns, JetLike, ::testing::Values(
     LikeCase{"[live", "[live", true},              LikeCase{"", "*", true},
     LikeCase{"abcabd", "*ab?", true},              LikeCase{"aXbXc", "a*b*c", true},
     LikeCase{"****", "[*][*][*][*]", true},        LikeCase{"****", "*****", true}));
+// clang-format on
 
 TEST_F(JetSqlTest, LikeComparesNumbersAndDatesAsTheLocaleShowsThem)
 {
@@ -457,6 +481,8 @@ TEST_F(JetSqlTest, ExpressionWithMoreThanOneStatementIsRefused)
 
 TEST_F(JetSqlTest, TextThatDoesNotParseGives3075NamingTheProblem)
 {
+    // Laid out by hand: the cases in two columns.
+    // clang-format off
     const struct { const char *text; const char *problem; } cases[] = {
         {"SongName = ", "missing operand"},       {"SongName Like", "missing operand"},
         {"(SongName = 'a'", "missing )"},        {"SongName = 'abc", "missing closing quote"},
@@ -464,6 +490,7 @@ TEST_F(JetSqlTest, TextThatDoesNotParseGives3075NamingTheProblem)
         {"PurchaseDate = #2/30/2020#", "invalid date"},   {"SongName 'a'", "missing operator"},
         {"SongName = 'a')", "extra )"},          {"Artist @ 1", "invalid character"},
     };
+    // clang-format on
     for (const auto &c : cases) {
         try {
             jet::translateExpression(c.text);

@@ -54,6 +54,8 @@ const char *const kContacts = "tblContacts";
 const char *const kJoin = "tblContacts INNER JOIN tblCategoryID ON tblContacts.RecordID = tblCategoryID.ID";
 const char *const kJoinCols = "tblContacts.*, tblCategoryID.CategoryNumber";
 
+// Laid out by hand: the sources' table, a row a source.
+// clang-format off
 const Source kSources[] = {
     {"Select * from tblContacts Order By SongName", Kind::Dynaset, "tblContacts.*", kContacts, "", "SongName", ""},
     {"Select * from  tblContacts Where Selected = 'x' Order By Artist, SongName", Kind::Dynaset, "tblContacts.*", kContacts,
@@ -85,6 +87,7 @@ const Source kSources[] = {
     {"Select * from tblContacts Where Selected = 'x' Order By SongName", Kind::Forward, "tblContacts.*", kContacts,
      "Selected = 'x'", "SongName", ""},
 };
+// clang-format on
 
 struct TableIndex {
     const char *name;
@@ -105,6 +108,8 @@ const TableIndex kLinkIndexes[] = {{"PrimaryKey", {QStringLiteral("ID"), QString
 
 // Values the steps write: case and accent variants, Nulls, ties.
 QVariant nul() { return QVariant(); }
+// Laid out by hand: the values the steps write, a line a field.
+// clang-format off
 const QVariant kSongNames[] = {QStringLiteral("Yesterday"), QStringLiteral("yesterday"), QStringLiteral("Zed"),
                                QStringLiteral("Émotion"), QStringLiteral("Hey Jude"), QStringLiteral("A"), nul()};
 const QVariant kArtists[] = {QStringLiteral("Queen"), QStringLiteral("queen"), QStringLiteral("Björk"), QStringLiteral("ABBA"), nul()};
@@ -114,6 +119,7 @@ const QVariant kRatings[] = {QStringLiteral("*****"), QStringLiteral("****"), QS
 const QVariant kYears[] = {QStringLiteral("1965"), QStringLiteral("2001"), nul()};
 const QVariant kSelected[] = {QStringLiteral("x"), QStringLiteral(" ")};
 const QVariant kSizes[] = {1.5, 2.0, 7.25, nul()};
+// clang-format on
 
 QString norm(const QVariant &v) {
     if (!v.isValid() || v.isNull()) return QStringLiteral("<null>");
@@ -697,6 +703,8 @@ private:
         for (Slot &o : slots_) settle(o);
         Slot &s = anySlot();
         const int r = pick(100);
+        // Laid out by hand: the steps' odds, a line a step.
+        // clang-format off
         if (r < 24) stepMove(s);
         else if (r < 30) stepBookmark(s);
         else if (r < 42) stepFind(s);
@@ -708,13 +716,12 @@ private:
         else if (r < 77) stepRequery(s);
         else if (r < 86) stepExecute();
         else if (r < 88) stepExecuteEach();
-        else if (r < 92)
-            stepTransaction();
-        else if (r < 93)
-            stepBurst();
+        else if (r < 92) stepTransaction();
+        else if (r < 93) stepBurst();
         else if (r < 95) stepReopen(s);
         else if (r < 97) stepOddValue(s);
         else stepLastModified(s);
+        // clang-format on
         for (Slot &o : slots_) refreshAnchor(o);
     }
 
@@ -892,6 +899,8 @@ private:
         v.resize(5);
         const QString id = v[0].isEmpty() ? QStringLiteral("1") : v[0];
         const QString prefix = v[4].left(pick(3));
+        // Laid out by hand: the criteria's table, a row a criterion.
+        // clang-format off
         std::vector<Criteria> all = {
             {QStringLiteral("SongName like \"%1*\"").arg(prefix), {QStringLiteral("SongName")}, {}},
             {QStringLiteral("Artist like \"b*\""), {QStringLiteral("Artist")}, {}},
@@ -906,6 +915,7 @@ private:
             {QStringLiteral("RecordID = %1 AND CategoryNumber = %2").arg(id).arg(1 + pick(3)), {QStringLiteral("RecordID"), QStringLiteral("CategoryNumber")}, {}},
             {QStringLiteral("ID=%1 AND CategoryNumber=%2").arg(id).arg(1 + pick(3)), {QStringLiteral("ID"), QStringLiteral("CategoryNumber")}, {}},
         };
+        // clang-format on
         std::vector<Criteria> fit;
         for (const Criteria &c : all) {
             bool ok = true;
@@ -1078,6 +1088,8 @@ private:
 
     // Fields and values an edit or an addition writes, among the recordset's own fields.
     std::vector<std::pair<QString, QVariant>> changes(Slot &s, bool adding) {
+        // Laid out by hand: the fields and values, two to a line.
+        // clang-format off
         std::vector<std::pair<QString, QVariant>> all = {
             {QStringLiteral("SongName"), any(kSongNames)},   {QStringLiteral("Artist"), any(kArtists)},
             {QStringLiteral("TrackNum"), chance(5) ? QVariant() : QVariant(qint64(pick(15)))},
@@ -1086,6 +1098,7 @@ private:
             {QStringLiteral("PathName"), any(kPaths)},       {QStringLiteral("FileName"), any(kFiles)},
             {QStringLiteral("Rating"), any(kRatings)},       {QStringLiteral("Year"), any(kYears)},
         };
+        // clang-format on
         if (adding && s.list() && *s.src->idb && chance(2)) all.push_back({QStringLiteral("CategoryNumber"), QVariant(qint64(1 + pick(3)))});
         std::vector<std::pair<QString, QVariant>> out;
         for (auto &c : all)
@@ -1252,6 +1265,8 @@ private:
             QString jet, plain;
             QVariantList values;
         };
+        // Laid out by hand: the statements' table, a row a statement.
+        // clang-format off
         const Statement all[] = {
             {QStringLiteral("Update tblContacts Set Selected=' ' Where Selected='x'"), QString(), {}},
             {QStringLiteral("Update tblContacts Set Selected='x' Where RecordID = ?"), QString(), {id}},
@@ -1265,6 +1280,7 @@ private:
              {any(kSongNames), any(kArtists), qint64(pick(15)), any(kPaths), any(kFiles)}},
             {QStringLiteral("Update tblContacts Set TrackNum = TrackNum + 1 Where Artist = ?"), QString(), {any(kArtists)}},
         };
+        // clang-format on
         const Statement &st = all[pick(int(std::size(all)))];
         note(QStringLiteral("Execute %1 %2").arg(st.jet).arg(st.values.isEmpty() ? QString() : norm(st.values[0])));
         const int rc = run(st.plain.isEmpty() ? st.jet : st.plain, st.values);

@@ -19,6 +19,8 @@ struct Song {
 };
 
 // RecordID is the 1-based position in this list.
+// Laid out by hand: the songs' table, a row a song.
+// clang-format off
 inline const Song kSongs[] = {
     {"Hey Jude", "The Beatles", "Hey Jude", "7.1 MB", "/music/Beatles/", "Hey Jude.mp3", "Rock", "1968", 1, "*****", "x", "2020-01-05 00:00:00", 7.1},
     {"Let It Be", "The Beatles", "Let It Be", "5.0 MB", "/music/Beatles/", "Let It Be.mp3", "Rock", "1970", 6, "****", " ", nullptr, 5.0},
@@ -43,6 +45,7 @@ inline const Song kSongs[] = {
     {"Song", "Test", "Case", "1.1 MB", "/music/case/", "Song.mp3", "Pop", "2001", 1, nullptr, " ", nullptr, 1.1},
     {"song", "Test", "Case", "1.1 MB", "/music/case/", "song.mp3", "Pop", "2001", 2, nullptr, " ", nullptr, 1.1},
 };
+// clang-format on
 inline constexpr int kSongCount = int(sizeof(kSongs) / sizeof(kSongs[0]));
 
 inline void run(sqlite3 *db, const char *sql) {

@@ -22,6 +22,8 @@ struct Step {
 };
 
 TEST(ReportText, WritesTheRtfTheBoxsSettersWouldGive) {
+    // Laid out by hand: the steps, as they write a report.
+    // clang-format off
     const QList<Step> steps = {
         {Step::Size, {}, 12}, {Step::Bold, {}, 1}, {Step::Color, {}, 0xFF0000}, {Step::Text, QStringLiteral("Heading\r\n\r\n")},
         {Step::Font, QStringLiteral("Courier New")}, {Step::Size, {}, 10}, {Step::Bold, {}, 0}, {Step::Color, {}, 0},
@@ -35,6 +37,7 @@ TEST(ReportText, WritesTheRtfTheBoxsSettersWouldGive) {
         {Step::Text, QStringLiteral("d")}, {Step::Bold, {}, 0}, {Step::Size, {}, 8}, {Step::Text, QStringLiteral("e")},
         {Step::Font, QStringLiteral("Courier New")}, {Step::Size, {}, 10}, {Step::Text, QStringLiteral("f")},
     };
+    // clang-format on
     RichTextBox box;
     box.setText(QString());
     box.setSelFontName(QStringLiteral("Arial"));
@@ -44,11 +47,14 @@ TEST(ReportText, WritesTheRtfTheBoxsSettersWouldGive) {
         ReportText out(doc, ReportText::fontChange(QStringLiteral("Arial")));
         for (const Step &s : steps) {
             switch (s.kind) {
+            // Laid out by hand: the steps' table, a line a kind of step.
+            // clang-format off
             case Step::Font: box.setSelFontName(s.text); out.font(s.text); break;
             case Step::Size: box.setSelFontSize(s.number); out.size(s.number); break;
             case Step::Bold: box.setSelBold(s.number != 0); out.bold(s.number != 0); break;
             case Step::Color: box.setSelColor(long(s.number)); out.color(long(s.number)); break;
             case Step::Text: box.setSelText(s.text); out.append(s.text); break;
+            // clang-format on
             }
         }
     }

@@ -35,9 +35,12 @@ QByteArray mutate(QByteArray b, Rng &r) {
     if (b.isEmpty())
         return b;
     const auto pos = [&] { return qsizetype(r.below(quint32(b.size()))); };
+    // Laid out by hand: the snippets, as many as fit a line.
+    // clang-format off
     static const char *const snippets[] = {"{", "}", "\\", "\\'", "\\'8", "\\u-10179?", "\\u", "\\uc2", "\\bin99999",
                                          "{\\*\\x ", "\\pict", "\\par", "\\fs99999999999", "\\f99", "\\cf99",
                                          "\\ansicpg932", "\\'82", "{\\pict\\pngblip 89", "\\plain", "\xe9\x82"};
+    // clang-format on
     switch (r.below(5)) {
     case 0:
         b.truncate(pos());

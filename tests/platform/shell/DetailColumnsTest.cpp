@@ -6,6 +6,8 @@
 using namespace platform::shell;
 
 TEST(SizeText, BytesBelowOneKilobyteThenThreeDigitsCutNotRounded) {
+    // Laid out by hand: the cases in columns.
+    // clang-format off
     const std::pair<qint64, const char *> cases[] = {
         {0, "0 bytes"},          {512, "512 bytes"},        {1023, "1023 bytes"},
         {1024, "1.00 KB"},       {1535, "1.49 KB"},         {10239, "9.99 KB"},
@@ -14,6 +16,7 @@ TEST(SizeText, BytesBelowOneKilobyteThenThreeDigitsCutNotRounded) {
         {4740000, "4.52 MB"},    {47400000, "45.2 MB"},     {1048575999, "999 MB"}, {1048576000, "0.97 GB"},
         {1100000000, "1.02 GB"}, {2000LL << 30, "2000 GB"},
     };
+    // clang-format on
     for (const auto &[bytes, text] : cases)
         EXPECT_EQ(sizeText(bytes), QString::fromLatin1(text)) << bytes;
 }
@@ -32,6 +35,8 @@ TEST(ColumnTables, EachVersionNumbersTheDetailsItsOwnWay) {
         int before6;
         int from6;
     };
+    // Laid out by hand: the columns' table, in columns.
+    // clang-format off
     const Row rows[] = {
         {Detail::Name, 0, 0},       {Detail::Size, 1, 1},        {Detail::Type, 2, 2},
         {Detail::Attributes, 6, 6}, {Detail::Title, 10, 21},     {Detail::Artist, 16, 13},
@@ -39,6 +44,7 @@ TEST(ColumnTables, EachVersionNumbersTheDetailsItsOwnWay) {
         {Detail::Year, 18, 15},     {Detail::Comment, 14, 24},   {Detail::BitRate, 22, 28},
         {Detail::Track, 19, 26},    {Detail::Composer, -1, 220}, {Detail::BPM, -1, 237},
     };
+    // clang-format on
     for (const Row &r : rows) {
         EXPECT_EQ(columnOfDetail(r.detail, 5), r.before6) << int(r.detail);
         EXPECT_EQ(columnOfDetail(r.detail, 6), r.from6) << int(r.detail);

@@ -154,10 +154,13 @@ TEST_F(ShellFolderTest, AWavFileWithoutAnId3ChunkGivesItsInfoTags) {
                                                             {"ICMT", "ripped"}}));
     auto folder = open();
     const ShellItem &item = find(*folder, "ripped.wav");
+    // Laid out by hand: the expected fields, in columns.
+    // clang-format off
     const std::pair<Detail, const char *> expected[] = {
         {Detail::Title, "Night Train"}, {Detail::Artist, "The Rails"}, {Detail::Album, "Stations"},
         {Detail::Genre, "Blues"},       {Detail::Year, "1998"},         {Detail::Track, "4"},
         {Detail::Comment, "ripped"},    {Detail::Duration, "00:00:01"}};
+    // clang-format on
     for (const auto &[detail, text] : expected)
         EXPECT_EQ(s(folder->getDetailsOf(item, columnOfDetail(detail, 6))), text) << int(detail);
 }

@@ -358,11 +358,14 @@ TEST_F(DbGridTest, ScrollBarsPaintAsTheStyleDrawsThem) {
 }
 
 TEST(DbGridKeys, VirtualKeyCodesFollowTheKeyboard) {
+    // Laid out by hand: the keys' table, as many as fit a line.
+    // clang-format off
     struct Case { int key; Qt::KeyboardModifiers mods; int vk; } cases[] = {
         {Qt::Key_A, Qt::NoModifier, 65}, {Qt::Key_F1, Qt::NoModifier, 112}, {Qt::Key_Return, Qt::NoModifier, 13},
         {Qt::Key_Delete, Qt::NoModifier, 46}, {Qt::Key_5, Qt::KeypadModifier, 101}, {Qt::Key_5, Qt::NoModifier, 53},
         {Qt::Key_BracketLeft, Qt::NoModifier, 219}, {Qt::Key_BraceRight, Qt::ShiftModifier, 221},
     };
+    // clang-format on
     for (const auto &c : cases) {
         QKeyEvent e(QEvent::KeyPress, c.key, c.mods);
         EXPECT_EQ(DbGrid::virtualKey(&e), c.vk) << c.key;

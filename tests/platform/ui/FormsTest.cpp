@@ -91,11 +91,14 @@ void expectFrameAt(QWidget &w, QPoint asked) {
 // ---------------------------------------------------------------- twips
 
 TEST(Twips, ConvertAtTheGivenDpi) {
+    // Laid out by hand: the cases, four to a line.
+    // clang-format off
     struct Case { double twips; double dpi; int pixels; };
     const Case cases[] = {
         {1440, 96, 96}, {15, 96, 1}, {7275, 96, 485}, {0, 96, 0},
         {1440, 120, 120}, {1440, 144, 144}, {1000, 96, 67}, {-15, 96, -1},
     };
+    // clang-format on
     for (const Case &c : cases)
         EXPECT_EQ(twipsToPixels(c.twips, c.dpi), c.pixels) << c.twips << " twips at " << c.dpi;
     EXPECT_DOUBLE_EQ(pixelsToTwips(1, 96), 15.0);

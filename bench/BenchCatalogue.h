@@ -56,8 +56,10 @@ inline void fillSongs(platform::db::Database &db, int songs) {
         const QByteArray file = QStringLiteral("file%1.mp3").arg(i).toUtf8();
         const QByteArray size = QStringLiteral("%1 MB").arg((k % 2000) / 100.0).toUtf8();
         const QByteArray notes = QStringLiteral("Notes about song %1, recorded live.").arg(k % 40000).toUtf8();
-        const QByteArray purchase = QStringLiteral("20%1-0%2-1%3 00:00:00").arg(10 + k % 15).arg(1 + k % 9).arg(k % 10).toUtf8();
-        const QByteArray updated = QStringLiteral("20%1-0%2-1%3 12:00:00").arg(10 + k % 15).arg(1 + k % 9).arg(k % 10).toUtf8();
+        const QByteArray purchase =
+            QStringLiteral("20%1-0%2-1%3 00:00:00").arg(10 + k % 15).arg(1 + k % 9).arg(k % 10).toUtf8();
+        const QByteArray updated =
+            QStringLiteral("20%1-0%2-1%3 12:00:00").arg(10 + k % 15).arg(1 + k % 9).arg(k % 10).toUtf8();
         sqlite3_bind_text(s, 1, song.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(s, 2, artist.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(s, 3, album.constData(), -1, SQLITE_TRANSIENT);

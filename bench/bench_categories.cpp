@@ -22,9 +22,9 @@
 namespace {
 
 constexpr int kSongs = 100000;
-constexpr qint64 kEverySong = 1;   // a category holding every song
-constexpr qint64 kThousand = 2;    // a category holding every 100th song
-constexpr qint64 kBulk = 3;        // the category the bulk commands assign and remove
+constexpr qint64 kEverySong = 1; // a category holding every song
+constexpr qint64 kThousand = 2;  // a category holding every 100th song
+constexpr qint64 kBulk = 3;      // the category the bulk commands assign and remove
 
 songlist::NameList *window = nullptr;
 
@@ -45,25 +45,26 @@ void makeCategories() {
 void BM_ShowCategory(benchmark::State &state) {
     const qint64 category = state.range(0);
     core::g().OrderByClause = QString::fromLatin1(kOrders[state.range(1)]);
-    state.SetLabel(std::string(category == kEverySong ? "100000 songs, " : "1000 songs, ") + kOrderNames[state.range(1)]);
+    state.SetLabel(std::string(category == kEverySong ? "100000 songs, " : "1000 songs, ") +
+                   kOrderNames[state.range(1)]);
     for (auto _ : state) {
         categories::CategoryView(*window).showCategory(category, QStringLiteral("Category"));
         window->Table1->viewport()->repaint();
     }
     state.counters["rows"] = double(window->recordCount());
 }
-BENCHMARK(BM_ShowCategory)
-    ->ArgsProduct({{kEverySong, kThousand}, {0, 1, 2}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowCategory)->ArgsProduct({{kEverySong, kThousand}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 // Plain SQLite: the view's query stepped to its last row.
 void BM_PlainSqliteCategoryJoin(benchmark::State &state) {
     auto &db = *core::g().Db;
     const qint64 category = state.range(0);
     const QString jet = QStringLiteral("Select * from  qryContacts Where ") +
-                        categories::CategoryView::categoryClause(category) + QString::fromLatin1(kOrders[state.range(1)]);
+                        categories::CategoryView::categoryClause(category) +
+                        QString::fromLatin1(kOrders[state.range(1)]);
     const QByteArray sql = db.translate(jet).toUtf8();
-    state.SetLabel(std::string(category == kEverySong ? "100000 songs, " : "1000 songs, ") + kOrderNames[state.range(1)]);
+    state.SetLabel(std::string(category == kEverySong ? "100000 songs, " : "1000 songs, ") +
+                   kOrderNames[state.range(1)]);
     long rows = 0;
     for (auto _ : state) {
         sqlite3_stmt *s = nullptr;
@@ -75,9 +76,7 @@ void BM_PlainSqliteCategoryJoin(benchmark::State &state) {
     }
     state.counters["rows"] = double(rows);
 }
-BENCHMARK(BM_PlainSqliteCategoryJoin)
-    ->ArgsProduct({{kEverySong, kThousand}, {0, 1, 2}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSqliteCategoryJoin)->ArgsProduct({{kEverySong, kThousand}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 void showAllSongs() {
     core::g().OrderByClause = QString::fromLatin1(kOrders[0]);

@@ -40,7 +40,7 @@ constexpr int kPictures = 10000;
 
 songlist::NameList *window = nullptr;
 platform::ui::ScriptedPrompts *prompts = nullptr;
-QString musicRoot;  // ".../music/", holding the folders 0 to 999
+QString musicRoot; // ".../music/", holding the folders 0 to 999
 
 sqlite3 *handle() { return core::g().Db->handle(); }
 
@@ -60,8 +60,10 @@ void makeFiles() {
     exec("BEGIN");
     sqlite3_step(s);
     sqlite3_finalize(s);
-    exec("UPDATE tblContacts SET PicturePath1 = 'pic' || RecordID || '.jpg' WHERE RecordID <= 5000 AND RecordID % 2 = 0");
-    exec("UPDATE tblContacts SET PicturePath8 = 'PIC' || RecordID || '.JPG' WHERE RecordID <= 5000 AND RecordID % 2 = 1");
+    exec(
+        "UPDATE tblContacts SET PicturePath1 = 'pic' || RecordID || '.jpg' WHERE RecordID <= 5000 AND RecordID % 2 = 0");
+    exec(
+        "UPDATE tblContacts SET PicturePath8 = 'PIC' || RecordID || '.JPG' WHERE RecordID <= 5000 AND RecordID % 2 = 1");
     exec("COMMIT");
     sqlite3_prepare_v2(handle(), "SELECT PathName || FileName FROM tblContacts", -1, &s, nullptr);
     while (sqlite3_step(s) == SQLITE_ROW) {
@@ -195,7 +197,8 @@ void BM_ArtistReplaceWindow(benchmark::State &state) {
     if (prompts->lastMessage() != QLatin1String("Update completed."))
         state.SkipWithError(qPrintable(prompts->lastMessage()));
     if (run % 2)
-        core::g().Db->execute(QStringLiteral("Update tblContacts Set Artist = Replace(Artist, 'Performer ', 'Artist ')"));
+        core::g().Db->execute(
+            QStringLiteral("Update tblContacts Set Artist = Replace(Artist, 'Performer ', 'Artist ')"));
 }
 BENCHMARK(BM_ArtistReplaceWindow)->Unit(benchmark::kMillisecond);
 

@@ -1,9 +1,8 @@
 // The main window's commands over a catalogue of 100,000 songs: one keystroke of the incremental
 // search (in all songs and in a find view; a different text each time, on a key list read
-// afresh), a find across all fields, and a mark toggle in the grid. Each is set against the same SQL through plain SQLite: the first matching row in the
-// view's order, every row of the find's query, and the one-row update of the mark.
-// Goals: a keystroke under 20 ms (under 50 ms in a find view), a find under 0.5 s, a toggle
-// under 20 ms.
+// afresh), a find across all fields, and a mark toggle in the grid. Each is set against the same SQL through plain
+// SQLite: the first matching row in the view's order, every row of the find's query, and the one-row update of the
+// mark. Goals: a keystroke under 20 ms (under 50 ms in a find view), a find under 0.5 s, a toggle under 20 ms.
 #include "core/AppState.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DataControl.h"
@@ -81,7 +80,7 @@ BENCHMARK(BM_PlainSqliteFirstMatch)->Unit(benchmark::kMillisecond);
 // Album texts of a find view ("Album 77" is in 111 of the 9000 albums) and the artists typed in
 // it, each matching first at a different place of the view.
 const char *const kFindText = "Album 77";
-const QStringList kFindViewPrefixes = {"Artist 1", "Artist 24", "Artist 49", "Artist 3", "Artist 7",
+const QStringList kFindViewPrefixes = {"Artist 1",  "Artist 24", "Artist 49", "Artist 3", "Artist 7",
                                        "artist 10", "Artist 2",  "Artist 45", "Artist 8", "Artist 4"};
 
 // Sets up the find view of kFindText sorted by artist (untimed by the callers).
@@ -112,8 +111,7 @@ void BM_PlainSqliteFirstMatchInFindView(benchmark::State &state) {
     for (int f = 0; f < rs->fieldCount(); ++f)
         fields << rs->fieldName(f);
     rs->close();
-    const QString where =
-        songlist::FindAllFields::whereBody(fields, QString::fromLatin1(kFindText));
+    const QString where = songlist::FindAllFields::whereBody(fields, QString::fromLatin1(kFindText));
     size_t i = 0;
     for (auto _ : state) {
         const QString &text = kFindViewPrefixes.at(qsizetype(i++ % size_t(kFindViewPrefixes.size())));

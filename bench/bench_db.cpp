@@ -66,10 +66,11 @@ double bestMs(int runs, const std::function<void()> &f) {
 }
 
 QString word(QRandomGenerator &r, int syllables) {
-    static const char *const s[] = {"ab", "ka", "lo", "mi", "ra", "to", "ve", "su", "né", "dö", "ri", "an", "el", "or",
-                                    "ba", "ch", "ul", "ze", "pa", "qu", "Bé", "yo", "ta", "is"};
+    static const char *const s[] = {"ab", "ka", "lo", "mi", "ra", "to", "ve", "su", "né", "dö", "ri", "an",
+                                    "el", "or", "ba", "ch", "ul", "ze", "pa", "qu", "Bé", "yo", "ta", "is"};
     QString w;
-    for (int i = 0; i < syllables; ++i) w += QString::fromUtf8(s[r.bounded(int(sizeof(s) / sizeof(s[0])))]);
+    for (int i = 0; i < syllables; ++i)
+        w += QString::fromUtf8(s[r.bounded(int(sizeof(s) / sizeof(s[0])))]);
     w[0] = w[0].toUpper();
     return w;
 }
@@ -78,8 +79,10 @@ struct SongGen {
     QRandomGenerator r{42};
     QStringList artists, albums, genres{"Rock", "Pop", "Jazz", "Classical", "Electronic", "Chanson", "Folk", "Blues"};
     SongGen() {
-        for (int i = 0; i < 5000; ++i) artists << word(r, 2) + u' ' + word(r, 3);
-        for (int i = 0; i < 8000; ++i) albums << word(r, 3) + u' ' + word(r, 2);
+        for (int i = 0; i < 5000; ++i)
+            artists << word(r, 2) + u' ' + word(r, 3);
+        for (int i = 0; i < 8000; ++i)
+            albums << word(r, 3) + u' ' + word(r, 2);
     }
     // The fields of one song in insert order (see kInsertFields).
     QVariantList next(int n) {
@@ -89,24 +92,47 @@ struct SongGen {
         const double mb = 1.0 + r.bounded(12000) / 1000.0;
         const QString path = QStringLiteral("/music/%1/%2/").arg(artist, albums[r.bounded(int(albums.size()))]);
         auto maybe = [&](const QVariant &v) { return r.bounded(4) == 0 ? QVariant() : v; };
-        return {song, artist, albums[r.bounded(int(albums.size()))], word(r, 2), maybe(genres[r.bounded(int(genres.size()))]),
-                QString::number(1950 + r.bounded(75)), QString::number(track), track,
-                QStringLiteral("00:%1:%2").arg(2 + r.bounded(6), 2, 10, QLatin1Char('0')).arg(r.bounded(60), 2, 10, QLatin1Char('0')),
-                QString::number(60 + r.bounded(120)), QStringLiteral("%1 kbps").arg(128 + 32 * r.bounded(7)),
-                QStringLiteral("MP3"), QStringLiteral("%1 MB").arg(mb, 0, 'f', 1), mb, path,
+        return {song,
+                artist,
+                albums[r.bounded(int(albums.size()))],
+                word(r, 2),
+                maybe(genres[r.bounded(int(genres.size()))]),
+                QString::number(1950 + r.bounded(75)),
+                QString::number(track),
+                track,
+                QStringLiteral("00:%1:%2")
+                    .arg(2 + r.bounded(6), 2, 10, QLatin1Char('0'))
+                    .arg(r.bounded(60), 2, 10, QLatin1Char('0')),
+                QString::number(60 + r.bounded(120)),
+                QStringLiteral("%1 kbps").arg(128 + 32 * r.bounded(7)),
+                QStringLiteral("MP3"),
+                QStringLiteral("%1 MB").arg(mb, 0, 'f', 1),
+                mb,
+                path,
                 QStringLiteral("%1 - %2.mp3").arg(track, 2, 10, QLatin1Char('0')).arg(song),
-                maybe(QString(1 + r.bounded(5), u'*')), QStringLiteral("S%1").arg(n), maybe(word(r, 1)),
-                maybe(QStringLiteral("%1-%2-%3 00:00:00").arg(2000 + r.bounded(24)).arg(1 + r.bounded(12), 2, 10, QLatin1Char('0')).arg(1 + r.bounded(28), 2, 10, QLatin1Char('0'))),
-                maybe(QStringLiteral("2019-0%1-1%2 00:00:00").arg(1 + r.bounded(9)).arg(r.bounded(10))), maybe(word(r, 2)),
-                maybe(word(r, 2)), maybe(word(r, 2)),
-                QStringLiteral("2024-%1-%2 %3:00:00").arg(1 + r.bounded(12), 2, 10, QLatin1Char('0')).arg(1 + r.bounded(28), 2, 10, QLatin1Char('0')).arg(r.bounded(24), 2, 10, QLatin1Char('0'))};
+                maybe(QString(1 + r.bounded(5), u'*')),
+                QStringLiteral("S%1").arg(n),
+                maybe(word(r, 1)),
+                maybe(QStringLiteral("%1-%2-%3 00:00:00")
+                          .arg(2000 + r.bounded(24))
+                          .arg(1 + r.bounded(12), 2, 10, QLatin1Char('0'))
+                          .arg(1 + r.bounded(28), 2, 10, QLatin1Char('0'))),
+                maybe(QStringLiteral("2019-0%1-1%2 00:00:00").arg(1 + r.bounded(9)).arg(r.bounded(10))),
+                maybe(word(r, 2)),
+                maybe(word(r, 2)),
+                maybe(word(r, 2)),
+                QStringLiteral("2024-%1-%2 %3:00:00")
+                    .arg(1 + r.bounded(12), 2, 10, QLatin1Char('0'))
+                    .arg(1 + r.bounded(28), 2, 10, QLatin1Char('0'))
+                    .arg(r.bounded(24), 2, 10, QLatin1Char('0'))};
     }
 };
 
-const char *const kInsertFields[] = {"SongName", "Artist", "AlbumName", "Composer", "Genre", "Year", "TrackText",
-                                     "TrackNum", "Duration", "BPM", "bitRate", "FileType", "FileSize", "FileSizeNum",
-                                     "PathName", "FileName", "Rating", "ID", "Code", "PurchaseDate", "Date2",
-                                     "MiscField1", "MiscField2", "MiscField3", "DateUpdated"};
+const char *const kInsertFields[] = {"SongName", "Artist",     "AlbumName",  "Composer",    "Genre",
+                                     "Year",     "TrackText",  "TrackNum",   "Duration",    "BPM",
+                                     "bitRate",  "FileType",   "FileSize",   "FileSizeNum", "PathName",
+                                     "FileName", "Rating",     "ID",         "Code",        "PurchaseDate",
+                                     "Date2",    "MiscField1", "MiscField2", "MiscField3",  "DateUpdated"};
 constexpr int kFieldCount = int(sizeof(kInsertFields) / sizeof(kInsertFields[0]));
 
 QString insertSql() {
@@ -121,9 +147,12 @@ QString insertSql() {
 void bindAll(sqlite3_stmt *s, const QVariantList &v) {
     for (int i = 0; i < int(v.size()); ++i) {
         const QVariant &x = v[i];
-        if (x.isNull()) sqlite3_bind_null(s, i + 1);
-        else if (x.typeId() == QMetaType::Int) sqlite3_bind_int(s, i + 1, x.toInt());
-        else if (x.typeId() == QMetaType::Double) sqlite3_bind_double(s, i + 1, x.toDouble());
+        if (x.isNull())
+            sqlite3_bind_null(s, i + 1);
+        else if (x.typeId() == QMetaType::Int)
+            sqlite3_bind_int(s, i + 1, x.toInt());
+        else if (x.typeId() == QMetaType::Double)
+            sqlite3_bind_double(s, i + 1, x.toDouble());
         else {
             const QByteArray u = x.toString().toUtf8();
             sqlite3_bind_text(s, i + 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
@@ -169,7 +198,8 @@ int main(int argc, char **argv) {
         sqlite3_close(db);
     }
 
-    if (argc > 2) QFile::copy(path, QString::fromLocal8Bit(argv[2])); // keep the generated catalogue
+    if (argc > 2)
+        QFile::copy(path, QString::fromLocal8Bit(argv[2])); // keep the generated catalogue
     auto layer = Database::open(path);
     sqlite3 *plain = plainOpen(path);
 
@@ -182,7 +212,8 @@ int main(int argc, char **argv) {
         const double l = bestMs(3, [&] {
             auto rs = layer->openRecordset(jet);
             for (long p = 0; p < 50; ++p)
-                for (int c = 0; c < rs->fieldCount(); ++c) (void)rs->valueAt(p, c);
+                for (int c = 0; c < rs->fieldCount(); ++c)
+                    (void)rs->valueAt(p, c);
         });
         const double p = bestMs(3, [&] {
             sqlite3_stmt *s = nullptr;
@@ -200,7 +231,8 @@ int main(int argc, char **argv) {
     {
         // "ab*" matches at the top of this order; "su*" in the middle; "xx*" nowhere (a full pass).
         auto rs = layer->openRecordset(QStringLiteral("Select * from  tblContacts Order By Artist, SongName"));
-        std::printf("\nFindFirst in Artist, SongName order (layer; plain: the same criteria as one sorted query, first row), ms\n");
+        std::printf(
+            "\nFindFirst in Artist, SongName order (layer; plain: the same criteria as one sorted query, first row), ms\n");
         for (const char *pattern : {"ab*", "su*", "xx*"}) {
             const QString criteria = QStringLiteral("Artist like \"%1\"").arg(QLatin1String(pattern));
             const double f = bestMs(5, [&] {
@@ -208,8 +240,10 @@ int main(int argc, char **argv) {
                 rs->findFirst(criteria);
             });
             const long at = rs->noMatch() ? -1 : rs->absolutePosition();
-            const QByteArray q = layer->translate(QStringLiteral("Select RecordID from tblContacts Where ") + criteria +
-                                                  QStringLiteral(" Order By Artist, SongName")).toUtf8();
+            const QByteArray q = layer
+                                     ->translate(QStringLiteral("Select RecordID from tblContacts Where ") + criteria +
+                                                 QStringLiteral(" Order By Artist, SongName"))
+                                     .toUtf8();
             const double p = bestMs(5, [&] {
                 sqlite3_stmt *s = nullptr;
                 sqlite3_prepare_v2(plain, q.constData(), -1, &s, nullptr);
@@ -222,7 +256,8 @@ int main(int argc, char **argv) {
 
     constexpr int kAdds = 10000, kBatch = 100;
     std::vector<QVariantList> rows;
-    for (int i = 0; i < 2 * kAdds; ++i) rows.push_back(gen.next(songs + i));
+    for (int i = 0; i < 2 * kAdds; ++i)
+        rows.push_back(gen.next(songs + i));
     // Batches of the layer and of plain SQLite alternate, so both meet the same file size and
     // share the log's checkpoints.
     double la = 0, pa = 0;
@@ -235,7 +270,8 @@ int main(int argc, char **argv) {
                 layer->beginTrans();
                 for (int i = b; i < b + kBatch; ++i) {
                     t->addNew();
-                    for (int f = 0; f < kFieldCount; ++f) t->setValue(QString::fromLatin1(kInsertFields[f]), rows[size_t(i)][f]);
+                    for (int f = 0; f < kFieldCount; ++f)
+                        t->setValue(QString::fromLatin1(kInsertFields[f]), rows[size_t(i)][f]);
                     t->update();
                 }
                 layer->commitTrans();
@@ -252,18 +288,20 @@ int main(int argc, char **argv) {
         }
         sqlite3_finalize(s);
     }
-    std::printf("\nAdding %d songs in transactions of %d: layer %.0f ms, plain %.0f ms, ratio %.2f\n", kAdds, kBatch, la,
-                pa, la / pa);
+    std::printf("\nAdding %d songs in transactions of %d: layer %.0f ms, plain %.0f ms, ratio %.2f\n", kAdds, kBatch,
+                la, pa, la / pa);
 
     const auto report = [](const char *what, double l, double p) {
         std::printf("%-58s %9.1f %9.1f %7.2f\n", what, l, p, l / p);
     };
-    std::printf("\nWalks and writes (layer vs plain sqlite3), ms\n%-58s %9s %9s %7s\n", "work", "layer", "plain", "ratio");
+    std::printf("\nWalks and writes (layer vs plain sqlite3), ms\n%-58s %9s %9s %7s\n", "work", "layer", "plain",
+                "ratio");
     {
         constexpr int kEdits = 10000;
         const double l = bestMs(3, [&] {
             Transaction t(*layer);
-            auto rs = layer->openRecordset(QStringLiteral("Select RecordID, TrackNum From tblContacts Order By RecordID"));
+            auto rs =
+                layer->openRecordset(QStringLiteral("Select RecordID, TrackNum From tblContacts Order By RecordID"));
             rs->moveFirst();
             for (int i = 0; i < kEdits && !rs->eof(); ++i, rs->moveNext()) {
                 rs->edit();
@@ -297,10 +335,12 @@ int main(int argc, char **argv) {
         const double l = bestMs(3, [&] {
             auto rs = layer->openRecordset(jet);
             int ord[5];
-            for (int f = 0; f < 5; ++f) ord[f] = rs->fieldOrdinal(QString::fromLatin1(fields[f]));
+            for (int f = 0; f < 5; ++f)
+                ord[f] = rs->fieldOrdinal(QString::fromLatin1(fields[f]));
             seen = 0;
             for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
-                for (int f : ord) seen += rs->value(f).isNull() ? 0 : 1;
+                for (int f : ord)
+                    seen += rs->value(f).isNull() ? 0 : 1;
             }
         });
         const double p = bestMs(3, [&] {
@@ -309,7 +349,8 @@ int main(int argc, char **argv) {
             int ord[5] = {};
             for (int f = 0; f < 5; ++f)
                 for (int c = 0; c < sqlite3_column_count(s); ++c)
-                    if (qstricmp(sqlite3_column_name(s, c), fields[f]) == 0) ord[f] = c;
+                    if (qstricmp(sqlite3_column_name(s, c), fields[f]) == 0)
+                        ord[f] = c;
             long n = 0;
             while (sqlite3_step(s) == SQLITE_ROW)
                 for (int c : ord) {
@@ -388,22 +429,23 @@ int main(int argc, char **argv) {
         const QString jet = QStringLiteral(
             "Select distinctrow * from  tblContacts Where  (Genre = \"Rock\" And Rating Like \"***\" And "
             "DateUpdated > #12/31/2024# - 180 And Year > \"1970\" And TrackNum < 10) Order By Artist, SongName");
-        const char *plainSql =
-            "SELECT * FROM tblContacts WHERE Genre = 'Rock' AND Rating = '***' AND "
-            "DateUpdated > datetime('2024-12-31', '-180 days') AND Year > '1970' AND TrackNum < 10 "
-            "ORDER BY Artist, SongName";
+        const char *plainSql = "SELECT * FROM tblContacts WHERE Genre = 'Rock' AND Rating = '***' AND "
+                               "DateUpdated > datetime('2024-12-31', '-180 days') AND Year > '1970' AND TrackNum < 10 "
+                               "ORDER BY Artist, SongName";
         long rows = 0;
         const double l = bestMs(3, [&] {
             auto rs = layer->openRecordset(jet);
             rows = 0;
             for (long p = 0; p < rs->recordCount(); ++p, ++rows)
-                for (int c = 0; c < rs->fieldCount(); ++c) (void)rs->valueAt(p, c);
+                for (int c = 0; c < rs->fieldCount(); ++c)
+                    (void)rs->valueAt(p, c);
         });
         const double p = bestMs(3, [&] {
             sqlite3_stmt *s = nullptr;
             sqlite3_prepare_v2(plain, plainSql, -1, &s, nullptr);
             while (sqlite3_step(s) == SQLITE_ROW)
-                for (int c = 0; c < sqlite3_column_count(s); ++c) (void)sqlite3_column_text(s, c);
+                for (int c = 0; c < sqlite3_column_count(s); ++c)
+                    (void)sqlite3_column_text(s, c);
             sqlite3_finalize(s);
         });
         report(qPrintable(QStringLiteral("filter of five criteria with date arithmetic (%1 rows)").arg(rows)), l, p);

@@ -262,9 +262,10 @@ void BM_PlainSqliteIdQueryAndUpdate(benchmark::State &state) {
         sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
         const QByteArray artist = QByteArray("Plain ") + QByteArray::number(++n);
         for (int i = 0; i < 36; ++i) {
-            const char *v = i == 1 ? artist.constData() : (i == 16 || i == 18 || i == 26) ? "2024-01-01 00:00:00"
-                                                        : i == 11                         ? "7"
-                                                                                          : "x";
+            const char *v = i == 1                            ? artist.constData()
+                            : (i == 16 || i == 18 || i == 26) ? "2024-01-01 00:00:00"
+                            : i == 11                         ? "7"
+                                                              : "x";
             sqlite3_bind_text(upd, i + 1, v, -1, SQLITE_TRANSIENT);
         }
         sqlite3_bind_int64(upd, 37, currentId);

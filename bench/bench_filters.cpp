@@ -90,11 +90,10 @@ BENCHMARK(BM_ChooseSavedFilterAndApply)->Arg(0)->Arg(1)->Unit(benchmark::kMillis
 void BM_PlainSqliteFilterSource(benchmark::State &state) {
     const bool category = state.range(0) != 0;
     auto &db = *core::g().Db;
-    const QString jet = category
-                            ? QStringLiteral("Select distinctrow * from  qryContacts Where  (") + kCriteria +
-                                  QStringLiteral(")  And  CategoryNumber = 5 Order By SongName, Artist")
-                            : QStringLiteral("Select distinctrow * from  tblContacts Where  (") + kCriteria +
-                                  QStringLiteral(")  Order By SongName, Artist");
+    const QString jet = category ? QStringLiteral("Select distinctrow * from  qryContacts Where  (") + kCriteria +
+                                       QStringLiteral(")  And  CategoryNumber = 5 Order By SongName, Artist")
+                                 : QStringLiteral("Select distinctrow * from  tblContacts Where  (") + kCriteria +
+                                       QStringLiteral(")  Order By SongName, Artist");
     const QByteArray sql = db.translate(jet).toUtf8();
     long rows = 0;
     for (auto _ : state) {

@@ -30,7 +30,7 @@
 namespace {
 
 constexpr int kTopFolders = 20;
-constexpr int kSubFolders = 24;  // 20 + 20 x 24 = 500 folders
+constexpr int kSubFolders = 24; // 20 + 20 x 24 = 500 folders
 constexpr int kFilesPerFolder = 20;
 constexpr int kFiles = (kTopFolders + kTopFolders * kSubFolders) * kFilesPerFolder;
 
@@ -111,8 +111,8 @@ void BM_BareShellRead(benchmark::State &state) {
                 if (item.isFolder())
                     continue;
                 benchmark::DoNotOptimize(shell->getDetailsOf(item, 1));
-                const import::SongFields f = import::shellColumnFields(
-                    [&](int c) { return shell->getDetailsOf(item, c); }, 6, item.name());
+                const import::SongFields f =
+                    import::shellColumnFields([&](int c) { return shell->getDetailsOf(item, c); }, 6, item.name());
                 benchmark::DoNotOptimize(f);
             }
         }

@@ -41,7 +41,8 @@ QImage photoLike(int w, int h) {
             const double fx = double(x) / w, fy = double(y) / h;
             const double texture = 18.0 * std::sin(x * 0.21 + y * 0.07) * std::cos(y * 0.13);
             line[x * 3] = uchar(std::clamp(int(40 + 170 * fx + texture) + noise, 0, 255));
-            line[x * 3 + 1] = uchar(std::clamp(int(60 + 120 * fy + 40 * std::sin(fx * 6.0) + texture * 0.5) + noise, 0, 255));
+            line[x * 3 + 1] =
+                uchar(std::clamp(int(60 + 120 * fy + 40 * std::sin(fx * 6.0) + texture * 0.5) + noise, 0, 255));
             line[x * 3 + 2] = uchar(std::clamp(int(200 - 150 * fx * fy + 25 * std::cos(fy * 9.0)) + noise, 0, 255));
         }
     }

@@ -33,8 +33,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLineEdit>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QProcess>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -47,8 +47,8 @@ namespace {
 
 constexpr int kSongs = 1000000;
 
-QString catalogue;     // the cached catalogue
-QString selfPath;      // this program, started again for the fresh-process timings
+QString catalogue; // the cached catalogue
+QString selfPath;  // this program, started again for the fresh-process timings
 songlist::NameList *window = nullptr;
 
 const QStringList kTextSorts = {"Album Name", "Artist", "Composer", "Genre", "Rating", "Song Name", "Year"};
@@ -65,10 +65,14 @@ struct Search {
     QStringList texts;
 };
 const Search kSearches[] = {
-    {"Artist", "Artist", 3,
+    {"Artist",
+     "Artist",
+     3,
      {"Artist 1", "Artist 4999", "Nobody", "Artist 2", "artist 37", "Artist 250", "Artist 4", "Artist 777",
       "Artist 3141", "Artist 9", "Artist 12", "Artist 600"}},
-    {"Song Name", "SongName", 1,
+    {"Song Name",
+     "SongName",
+     1,
      {"Song 99999", "Song 1", "Song 5", "song 42", "Song 250", "Song 777", "Song 31415", "Song 8", "Song 600",
       "Song 123", "Song 9999", "Song 3"}},
     {"Year", "Year", 1, {"2019", "1950", "1987", "196", "1999", "20", "1974", "1963", "2001", "1955", "1990", "19"}},
@@ -83,7 +87,8 @@ QString schemaKey() {
     sqlite3_open_v2(ORVALIS_EMPTY_CATALOGUE, &h, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt *s = nullptr;
     QByteArray all;
-    sqlite3_prepare_v2(h, "SELECT type, name, coalesce(sql, '') FROM sqlite_master ORDER BY type, name", -1, &s, nullptr);
+    sqlite3_prepare_v2(h, "SELECT type, name, coalesce(sql, '') FROM sqlite_master ORDER BY type, name", -1, &s,
+                       nullptr);
     while (sqlite3_step(s) == SQLITE_ROW)
         for (int c = 0; c < 3; ++c)
             all += reinterpret_cast<const char *>(sqlite3_column_text(s, c)) + QByteArray(";");
@@ -116,8 +121,10 @@ QString cachedCatalogue() {
         sqlite3 *h = db->handle();
         QStringList names, creates;
         sqlite3_stmt *s = nullptr;
-        sqlite3_prepare_v2(h, "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
-                              "AND tbl_name = 'tblContacts'", -1, &s, nullptr);
+        sqlite3_prepare_v2(h,
+                           "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                           "AND tbl_name = 'tblContacts'",
+                           -1, &s, nullptr);
         while (sqlite3_step(s) == SQLITE_ROW) {
             names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
             creates << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 1)));
@@ -189,8 +196,8 @@ std::vector<qint64> plainAllKeys(platform::db::Database &db, const QString &sort
 
 // The first row of a sort's order whose field starts with the text, through plain SQLite.
 qint64 plainFirstMatch(platform::db::Database &db, const Search &search, const QString &text) {
-    const QString jet = QStringLiteral("Select RecordID from tblContacts Where %1 like \"%2*\"").arg(
-                            QString::fromLatin1(search.field), text) +
+    const QString jet = QStringLiteral("Select RecordID from tblContacts Where %1 like \"%2*\"")
+                            .arg(QString::fromLatin1(search.field), text) +
                         songlist::SortOrders::lookup(QString::fromLatin1(search.sort)).orderBy;
     const QByteArray sql = (db.translate(jet) + QStringLiteral(" LIMIT 1")).toUtf8();
     sqlite3_stmt *s = nullptr;
@@ -318,7 +325,11 @@ void BM_PlainSqliteStartFirstPage(benchmark::State &state) {
     }
     state.counters["peak_MB"] = mb.value(0);
 }
-BENCHMARK(BM_PlainSqliteStartFirstPage)->DenseRange(0, 3)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSqliteStartFirstPage)
+    ->DenseRange(0, 3)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // A sort chosen in the sort list, until the first rows of the new order are painted.
 void BM_SortFirstScreen(benchmark::State &state) {

@@ -26,9 +26,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
-#include <QStandardPaths>
 #include <QImageWriter>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cmath>

@@ -44,10 +44,10 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QListWidget>
 #include <QMediaDevices>
 #include <QMediaPlayer>
-#include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -66,8 +66,8 @@ constexpr int kSongs = 100000;
 constexpr int kDisplayed = 10000;
 
 constexpr int kListEntries = 10000;
-std::unique_ptr<QTemporaryDir> dir;  // the MP3s, the lists and the music files
-QString songs[2];  // two copies, so every start opens a new source
+std::unique_ptr<QTemporaryDir> dir; // the MP3s, the lists and the music files
+QString songs[2];                   // two copies, so every start opens a new source
 QString lists[2];
 
 void writeFiles() {
@@ -138,7 +138,8 @@ void startAdapter(benchmark::State &state, const QString *urls) {
     for (auto _ : state) {
         playing = false;
         player.setURL(urls[i++ % 2]);
-        if (!waitOrSkip(state, [&] { return playing; }, "player"))
+        if (!waitOrSkip(
+                state, [&] { return playing; }, "player"))
             break;
         state.PauseTiming();
         player.stop();
@@ -157,10 +158,13 @@ void startBare(benchmark::State &state) {
     for (auto _ : state) {
         player.setSource(QUrl::fromLocalFile(songs[i++ % 2]));
         player.play();
-        const bool playing = waitOrSkip(state, [&] {
-            return player.playbackState() == QMediaPlayer::PlayingState &&
-                   player.mediaStatus() == QMediaPlayer::BufferedMedia;
-        }, "bare player");
+        const bool playing = waitOrSkip(
+            state,
+            [&] {
+                return player.playbackState() == QMediaPlayer::PlayingState &&
+                       player.mediaStatus() == QMediaPlayer::BufferedMedia;
+            },
+            "bare player");
         if (!playing)
             break;
         state.PauseTiming();
@@ -261,7 +265,8 @@ void makeMusicFiles() {
     for (int i = 0; i < 2; ++i) {
         const QByteArray folder = dir->path().toUtf8() + '/';
         const QByteArray file = QFileInfo(songs[i]).fileName().toUtf8();
-        sqlite3_prepare_v2(h, "UPDATE tblContacts SET PathName = ?1, FileName = ?2 WHERE RecordID = ?3", -1, &s, nullptr);
+        sqlite3_prepare_v2(h, "UPDATE tblContacts SET PathName = ?1, FileName = ?2 WHERE RecordID = ?3", -1, &s,
+                           nullptr);
         sqlite3_bind_text(s, 1, folder.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(s, 2, file.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_int(s, 3, i + 1);
@@ -333,7 +338,8 @@ void BM_PlayClickMp3ToPlaying(benchmark::State &state) {
         bool playing = false;
         QObject::connect(p->WindowsMediaPlayer1, &MediaPlayer::playStateChange, p,
                          [&playing](int s) { playing = playing || s == platform::media::Playing; });
-        if (!waitOrSkip(state, [&] { return playing; }, "Play"))
+        if (!waitOrSkip(
+                state, [&] { return playing; }, "Play"))
             break;
         state.PauseTiming();
         unloadPlayer();
@@ -350,7 +356,7 @@ void BM_PlayAll10000ToPlayerShown(benchmark::State &state) {
     showView(kDisplayedView);
     for (auto _ : state) {
         state.PauseTiming();
-        prompts->answer(platform::ui::Answer::Yes);  // play all of more than 999 songs
+        prompts->answer(platform::ui::Answer::Yes); // play all of more than 999 songs
         state.ResumeTiming();
         player::cmdPlayAll_Click();
         QCoreApplication::processEvents();
@@ -432,7 +438,7 @@ void chooseAfterEnd(benchmark::State &state, QCheckBox *PlayForm::*mode, bool fr
     PlayForm *p = playerWithMode(mode);
     const bool next = mode == &PlayForm::cbPlayNext;
     if (!fresh)
-        p->PlayNextRandom(next ? QStringLiteral("next") : QStringLiteral("random"));  // the snapshot opened
+        p->PlayNextRandom(next ? QStringLiteral("next") : QStringLiteral("random")); // the snapshot opened
     long i = 0;
     for (auto _ : state) {
         state.PauseTiming();

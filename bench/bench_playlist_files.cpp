@@ -29,8 +29,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QProcess>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -113,8 +113,10 @@ void plainM3u(benchmark::State &state, bool synced) {
     const QString file = work->filePath(synced ? QStringLiteral("plain-synced.m3u") : QStringLiteral("plain.m3u"));
     for (auto _ : state) {
         sqlite3_stmt *s = nullptr;
-        sqlite3_prepare_v2(handle(), "SELECT FileName FROM tblPlayListDetail WHERE ListID=? AND FileName > ' ' "
-                                     "ORDER BY ListTrackID", -1, &s, nullptr);
+        sqlite3_prepare_v2(handle(),
+                           "SELECT FileName FROM tblPlayListDetail WHERE ListID=? AND FileName > ' ' "
+                           "ORDER BY ListTrackID",
+                           -1, &s, nullptr);
         sqlite3_bind_int64(s, 1, bigList);
         QByteArray bytes;
         while (sqlite3_step(s) == SQLITE_ROW) {
@@ -158,8 +160,8 @@ QString lineFile() {
     while (sqlite3_step(s) == SQLITE_ROW) {
         // Every other line names the artist first, so half the lines need the second look-up.
         const QString song = columnText(s, 0), artist = columnText(s, 1);
-        text += (QString::number(++n) + QStringLiteral(". ") + (n % 2 ? song + QStringLiteral(", ") + artist
-                                                                      : artist + QStringLiteral(", ") + song))
+        text += (QString::number(++n) + QStringLiteral(". ") +
+                 (n % 2 ? song + QStringLiteral(", ") + artist : artist + QStringLiteral(", ") + song))
                     .toUtf8() +
                 "\r\n";
     }
@@ -206,9 +208,11 @@ void BM_PlainSqlitePopulate1000Lines(benchmark::State &state) {
         state.ResumeTiming();
         sqlite3_stmt *find = nullptr, *top = nullptr, *add = nullptr;
         sqlite3_prepare_v2(handle(), match.constData(), -1, &find, nullptr);
-        sqlite3_prepare_v2(handle(), "SELECT Max(ListTrackID) FROM tblPlayListDetail WHERE ListID=?", -1, &top, nullptr);
-        sqlite3_prepare_v2(handle(), "INSERT INTO tblPlayListDetail (ListID, ListTrackID, SongTitle, ArtistName, "
-                                     "AlbumName, FileName, ContactRecordID, LastUpdated) VALUES (?,?,?,?,?,?,?,?)",
+        sqlite3_prepare_v2(handle(), "SELECT Max(ListTrackID) FROM tblPlayListDetail WHERE ListID=?", -1, &top,
+                           nullptr);
+        sqlite3_prepare_v2(handle(),
+                           "INSERT INTO tblPlayListDetail (ListID, ListTrackID, SongTitle, ArtistName, "
+                           "AlbumName, FileName, ContactRecordID, LastUpdated) VALUES (?,?,?,?,?,?,?,?)",
                            -1, &add, nullptr);
         for (const QString &line : lines) {
             const qsizetype dot = line.indexOf(u'.'), comma = line.indexOf(u',', dot + 1);
@@ -233,9 +237,12 @@ void BM_PlainSqlitePopulate1000Lines(benchmark::State &state) {
             sqlite3_bind_int64(add, 2, next);
             for (int c = 0; c < sqlite3_column_count(find); ++c) {
                 const char *name = sqlite3_column_name(find, c);
-                const int to = !qstrcmp(name, "SongName") ? 3 : !qstrcmp(name, "Artist") ? 4
-                             : !qstrcmp(name, "AlbumName") ? 5 : !qstrcmp(name, "FileName") ? 6
-                             : !qstrcmp(name, "RecordID") ? 7 : 0;
+                const int to = !qstrcmp(name, "SongName")    ? 3
+                               : !qstrcmp(name, "Artist")    ? 4
+                               : !qstrcmp(name, "AlbumName") ? 5
+                               : !qstrcmp(name, "FileName")  ? 6
+                               : !qstrcmp(name, "RecordID")  ? 7
+                                                             : 0;
                 if (to)
                     sqlite3_bind_value(add, to, sqlite3_column_value(find, c));
             }
@@ -278,7 +285,8 @@ BENCHMARK(BM_GridView10000)->Unit(benchmark::kMillisecond);
 
 void BM_PlainSqliteGridView10000(benchmark::State &state) {
     const QByteArray sql =
-        core::g().Db->translate(player::PlayListReports::viewSource(bigList, session->window->Data1->recordSource()))
+        core::g()
+            .Db->translate(player::PlayListReports::viewSource(bigList, session->window->Data1->recordSource()))
             .toUtf8();
     for (auto _ : state) {
         sqlite3_stmt *s = nullptr;
@@ -317,8 +325,10 @@ void BM_PlainQTextDocumentReport10000(benchmark::State &state) {
         // The rows are read in each run, as the report reads them.
         QList<Row> rows;
         sqlite3_stmt *s = nullptr;
-        sqlite3_prepare_v2(handle(), "SELECT SongTitle, ArtistName, FileName FROM tblPlayListDetail WHERE ListID=? "
-                                     "ORDER BY ListTrackID", -1, &s, nullptr);
+        sqlite3_prepare_v2(handle(),
+                           "SELECT SongTitle, ArtistName, FileName FROM tblPlayListDetail WHERE ListID=? "
+                           "ORDER BY ListTrackID",
+                           -1, &s, nullptr);
         sqlite3_bind_int64(s, 1, bigList);
         while (sqlite3_step(s) == SQLITE_ROW)
             rows.append({columnText(s, 0), columnText(s, 1), columnText(s, 2)});

@@ -57,8 +57,10 @@ void fillTracks(long list, const std::function<QByteArray(int)> &path = {}) {
     sqlite3 *h = core::g().Db->handle();
     sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt *s = nullptr;
-    sqlite3_prepare_v2(h, "INSERT INTO tblPlayListDetail (ListID, ListTrackID, SongTitle, ArtistName, FileName) "
-                          "VALUES (?, ?, ?, ?, ?)", -1, &s, nullptr);
+    sqlite3_prepare_v2(h,
+                       "INSERT INTO tblPlayListDetail (ListID, ListTrackID, SongTitle, ArtistName, FileName) "
+                       "VALUES (?, ?, ?, ?, ?)",
+                       -1, &s, nullptr);
     for (int i = 1; i <= kTracks; ++i) {
         const QByteArray title = QStringLiteral("Track %1").arg(i).toUtf8();
         sqlite3_bind_int64(s, 1, list);
@@ -94,13 +96,16 @@ void BM_PlainSqliteTrackLines(benchmark::State &state) {
     for (auto _ : state) {
         QListWidget list;
         sqlite3_stmt *s = nullptr;
-        sqlite3_prepare_v2(h, "SELECT SongTitle, ArtistName, ListTrackID FROM tblPlayListDetail WHERE ListID=? "
-                              "ORDER BY ListTrackID", -1, &s, nullptr);
+        sqlite3_prepare_v2(h,
+                           "SELECT SongTitle, ArtistName, ListTrackID FROM tblPlayListDetail WHERE ListID=? "
+                           "ORDER BY ListTrackID",
+                           -1, &s, nullptr);
         sqlite3_bind_int64(s, 1, bigList);
         while (sqlite3_step(s) == SQLITE_ROW) {
             QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
             if (sqlite3_column_bytes(s, 1) > 0)
-                text += QStringLiteral(" <> ") + QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 1)));
+                text += QStringLiteral(" <> ") +
+                        QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 1)));
             auto *item = new QListWidgetItem(text);
             item->setData(Qt::UserRole, qlonglong(sqlite3_column_int64(s, 2)));
             list.addItem(item);
@@ -145,8 +150,10 @@ void BM_PlainSqliteUpdatesByRowid(benchmark::State &state) {
         QHash<qint64, qint64> rowOf;
         rowOf.reserve(lines.size());
         sqlite3_stmt *s = nullptr;
-        sqlite3_prepare_v2(h, "SELECT rowid, ListTrackID FROM tblPlayListDetail WHERE ListID=? "
-                              "ORDER BY ListTrackID, rowid", -1, &s, nullptr);
+        sqlite3_prepare_v2(h,
+                           "SELECT rowid, ListTrackID FROM tblPlayListDetail WHERE ListID=? "
+                           "ORDER BY ListTrackID, rowid",
+                           -1, &s, nullptr);
         sqlite3_bind_int64(s, 1, bigList);
         while (sqlite3_step(s) == SQLITE_ROW)
             if (!rowOf.contains(sqlite3_column_int64(s, 1)))
@@ -155,7 +162,8 @@ void BM_PlainSqliteUpdatesByRowid(benchmark::State &state) {
         // The date stored as the catalogue stores dates: its text.
         const QByteArray now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
         sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_prepare_v2(h, "UPDATE tblPlayListDetail SET ListTrackID=?, LastUpdated=? WHERE rowid=?", -1, &s, nullptr);
+        sqlite3_prepare_v2(h, "UPDATE tblPlayListDetail SET ListTrackID=?, LastUpdated=? WHERE rowid=?", -1, &s,
+                           nullptr);
         for (int i = 0; i < lines.size(); ++i) {
             sqlite3_bind_int64(s, 1, i + 1);
             sqlite3_bind_text(s, 2, now.constData(), int(now.size()), SQLITE_STATIC);
@@ -177,7 +185,8 @@ QList<player::TrackFields> songs() {
         player::TrackFields f;
         f.SongTitle = rs->value(QStringLiteral("SongName")).toString();
         f.ArtistName = rs->value(QStringLiteral("Artist"));
-        f.FileName = rs->value(QStringLiteral("PathName")).toString() + rs->value(QStringLiteral("FileName")).toString();
+        f.FileName =
+            rs->value(QStringLiteral("PathName")).toString() + rs->value(QStringLiteral("FileName")).toString();
         f.ContactRecordID = rs->value(QStringLiteral("RecordID"));
         out << f;
     }
@@ -201,8 +210,10 @@ void BM_PlainSqliteInserts1000(benchmark::State &state) {
     for (auto _ : state) {
         sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt *s = nullptr;
-        sqlite3_prepare_v2(h, "INSERT INTO tblPlayListDetail (ListID, ListTrackID, SongTitle, ArtistName, FileName, "
-                              "ContactRecordID, LastUpdated) VALUES (?, ?, ?, ?, ?, ?, ?)", -1, &s, nullptr);
+        sqlite3_prepare_v2(h,
+                           "INSERT INTO tblPlayListDetail (ListID, ListTrackID, SongTitle, ArtistName, FileName, "
+                           "ContactRecordID, LastUpdated) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                           -1, &s, nullptr);
         int n = 1;
         for (const auto &f : tracks) {
             const QByteArray t = f.SongTitle.toUtf8(), a = f.ArtistName.toString().toUtf8(),
@@ -256,8 +267,10 @@ void BM_PlainSqlitePlayAllLoop(benchmark::State &state) {
         QByteArray lines;
         QStringList texts;
         sqlite3_stmt *s = nullptr;
-        sqlite3_prepare_v2(h, "SELECT FileName, SongTitle, ArtistName, ListTrackID FROM tblPlayListDetail "
-                              "WHERE ListID=? AND FileName > ' ' ORDER BY ListTrackID", -1, &s, nullptr);
+        sqlite3_prepare_v2(h,
+                           "SELECT FileName, SongTitle, ArtistName, ListTrackID FROM tblPlayListDetail "
+                           "WHERE ListID=? AND FileName > ' ' ORDER BY ListTrackID",
+                           -1, &s, nullptr);
         sqlite3_bind_int64(s, 1, playList);
         while (sqlite3_step(s) == SQLITE_ROW) {
             const QString file = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
@@ -301,8 +314,9 @@ void BM_PlainSqliteOneInsert(benchmark::State &state) {
     sqlite3 *h = core::g().Db->handle();
     for (auto _ : state) {
         sqlite3_stmt *s = nullptr;
-        sqlite3_prepare_v2(h, "INSERT INTO tblPlayListDetail (ListID, ListTrackID, SongTitle, ArtistName, FileName, "
-                              "ContactRecordID, LastUpdated) VALUES (?, ?, 'Song', 'Artist', '/music/a.mp3', 1, 46000.5)",
+        sqlite3_prepare_v2(h,
+                           "INSERT INTO tblPlayListDetail (ListID, ListTrackID, SongTitle, ArtistName, FileName, "
+                           "ContactRecordID, LastUpdated) VALUES (?, ?, 'Song', 'Artist', '/music/a.mp3', 1, 46000.5)",
                            -1, &s, nullptr);
         sqlite3_bind_int64(s, 1, bigList);
         sqlite3_bind_int64(s, 2, kTracks + 1);

@@ -11,11 +11,11 @@
 // own printing; the CSV export under 1 s, within 2 times the sqlite3 shell and within 1.5 times
 // plain SQLite writing the same file.
 #include "core/AppState.h"
+#include "platform/db/JetSql.h"
 #include "platform/richtext/RichTextBox.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ScriptedPrompts.h"
-#include "platform/db/JetSql.h"
 #include "reports/CsvExport.h"
 #include "reports/ListReports.h"
 #include "reports/Reports.h"
@@ -169,7 +169,8 @@ void BM_Sqlite3ShellCsv(benchmark::State &state) {
     for (auto _ : state) {
         QProcess p;
         p.setStandardOutputFile(csv);
-        p.start(QStringLiteral("sqlite3"), {QStringLiteral("-csv"), QStringLiteral("-header"), core::g().DatabasePath, sql});
+        p.start(QStringLiteral("sqlite3"),
+                {QStringLiteral("-csv"), QStringLiteral("-header"), core::g().DatabasePath, sql});
         p.waitForFinished(-1);
     }
     state.counters["bytes"] = double(QFile(csv).size());

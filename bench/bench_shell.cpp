@@ -44,8 +44,8 @@ void BM_ShellDetailColumns(benchmark::State &state) {
         for (const auto &item : shell->items()) {
             benchmark::DoNotOptimize(shell->getDetailsOf(item, 6));
             benchmark::DoNotOptimize(shell->getDetailsOf(item, 1));
-            const import::SongFields f = import::shellColumnFields(
-                [&](int c) { return shell->getDetailsOf(item, c); }, 6, item.name());
+            const import::SongFields f =
+                import::shellColumnFields([&](int c) { return shell->getDetailsOf(item, c); }, 6, item.name());
             benchmark::DoNotOptimize(f);
         }
     }
@@ -71,8 +71,7 @@ void BM_BareFileRef(benchmark::State &state) {
     const QStringList names = QDir(path).entryList(QDir::Files, QDir::Name);
     for (auto _ : state) {
         for (const QString &n : names) {
-            TagLib::FileRef f(QFile::encodeName(path + '/' + n).constData(), true,
-                              TagLib::AudioProperties::Average);
+            TagLib::FileRef f(QFile::encodeName(path + '/' + n).constData(), true, TagLib::AudioProperties::Average);
             if (f.isNull())
                 continue;
             const TagLib::Tag *t = f.tag();

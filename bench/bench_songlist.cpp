@@ -6,10 +6,10 @@
 // Goals: the start, first rows and a sort change under 0.3 s; a page read never costs a read of
 // all rows.
 #include "core/AppState.h"
+#include "core/SettingsRows.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Forms.h"
 #include "songlist/NameList.h"
-#include "core/SettingsRows.h"
 #include "songlist/SortOrders.h"
 
 #include "BenchCatalogue.h"
@@ -31,7 +31,8 @@ const char *const kSorts[] = {"Song Name", "Artist", "Year", "Date Updated", "Fi
 void paint() { window->Table1->viewport()->repaint(); }
 
 QString sortedSource(const char *sort) {
-    return QStringLiteral("Select * from  tblContacts") + songlist::SortOrders::lookup(QString::fromLatin1(sort)).orderBy;
+    return QStringLiteral("Select * from  tblContacts") +
+           songlist::SortOrders::lookup(QString::fromLatin1(sort)).orderBy;
 }
 
 // The main window started as the program starts it, with a stored sort, until its grid is first
@@ -42,7 +43,7 @@ void BM_StartToFirstPaint(benchmark::State &state) {
     auto &g = core::g();
     for (auto _ : state) {
         state.PauseTiming();
-        g.ReopeningDatabase = true;  // closing the window must not end the program
+        g.ReopeningDatabase = true; // closing the window must not end the program
         platform::ui::unloadForm(window);
         platform::ui::flushUnloadedForms();
         g.ReopeningDatabase = false;
@@ -199,7 +200,6 @@ BENCHMARK(BM_PlainSqliteAllRows)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv) {
-    return bench::runMainWindowBenchmarks(argc, argv, kSongs, [](bench::MainWindowSession &session) {
-        window = session.window;
-    });
+    return bench::runMainWindowBenchmarks(argc, argv, kSongs,
+                                          [](bench::MainWindowSession &session) { window = session.window; });
 }

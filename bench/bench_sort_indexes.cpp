@@ -41,15 +41,17 @@ void exec(const char *sql) { sqlite3_exec(core::g().Db->handle(), sql, nullptr, 
 // category's songs, each made as the schema and the compaction make them.
 void useCatalogue(bool sortIndexes, bool fix) {
     static int current = -1;
-    if (current == int(sortIndexes) * 2 + int(fix)) return;
+    if (current == int(sortIndexes) * 2 + int(fix))
+        return;
     current = int(sortIndexes) * 2 + int(fix);
     static const QRegularExpression createIndex(
         QStringLiteral("CREATE INDEX ((tblContacts_Sort|tblCategoryID_Category)\\w*)\\s+ON [^;]*;"));
     for (auto it = createIndex.globalMatch(core::CatalogueSchema::sql()); it.hasNext();) {
         const auto m = it.next();
         const bool present = m.captured(2) == QLatin1String("tblCategoryID_Category") ? fix : sortIndexes;
-        exec((present ? m.captured(0).replace(QLatin1String("CREATE INDEX"), QLatin1String("CREATE INDEX IF NOT EXISTS"))
-                      : QStringLiteral("DROP INDEX IF EXISTS ") + m.captured(1))
+        exec((present
+                  ? m.captured(0).replace(QLatin1String("CREATE INDEX"), QLatin1String("CREATE INDEX IF NOT EXISTS"))
+                  : QStringLiteral("DROP INDEX IF EXISTS ") + m.captured(1))
                  .toUtf8()
                  .constData());
     }
@@ -122,8 +124,7 @@ void BM_PlainSqliteArtistSortFind(benchmark::State &state) {
     auto &db = *core::g().Db;
     useCatalogue(state.range(0) != 0, state.range(1) != 0);
     state.SetLabel(variant(state, 0).substr(2));
-    const QByteArray sql = db.translate(QStringLiteral("Select DISTINCTROW * from  tblContacts Where ") +
-                                        findBody() +
+    const QByteArray sql = db.translate(QStringLiteral("Select DISTINCTROW * from  tblContacts Where ") + findBody() +
                                         songlist::SortOrders::lookup(QStringLiteral("Artist")).orderBy)
                                .toUtf8();
     long rows = 0;
@@ -140,13 +141,14 @@ void BM_PlainSqliteFindKeyList(benchmark::State &state) {
     auto &db = *core::g().Db;
     useCatalogue(state.range(0) != 0, true);
     const bool walk = state.range(1) != 0;
-    state.SetLabel(variant(state, 0).substr(2, variant(state, 0).find(',', 2) - 2) + (walk ? ", index walk" : ", one pass"));
-    const QString body = db.translate(QStringLiteral("Select * from tblContacts Where ") +
-                                      findBody());
-    const QByteArray sql = (QStringLiteral("SELECT tblContacts.rowid") + body.mid(body.indexOf(QStringLiteral(" FROM "))) +
-                            (walk ? QStringLiteral(" ORDER BY Artist, SongName, tblContacts.RecordID")
-                                  : QStringLiteral(" ORDER BY +Artist, +SongName, +tblContacts.RecordID")))
-                               .toUtf8();
+    state.SetLabel(variant(state, 0).substr(2, variant(state, 0).find(',', 2) - 2) +
+                   (walk ? ", index walk" : ", one pass"));
+    const QString body = db.translate(QStringLiteral("Select * from tblContacts Where ") + findBody());
+    const QByteArray sql =
+        (QStringLiteral("SELECT tblContacts.rowid") + body.mid(body.indexOf(QStringLiteral(" FROM "))) +
+         (walk ? QStringLiteral(" ORDER BY Artist, SongName, tblContacts.RecordID")
+               : QStringLiteral(" ORDER BY +Artist, +SongName, +tblContacts.RecordID")))
+            .toUtf8();
     long rows = 0;
     for (auto _ : state)
         rows = bench::stepToEnd(db.handle(), sql);
@@ -161,14 +163,17 @@ void makeCatalogue(const QString &path) {
         auto db = platform::db::Database::open(path);
         bench::fillSongs(*db, kSongs);
         sqlite3 *h = db->handle();
-        sqlite3_exec(h, "INSERT INTO tblCategoryDesc (CategoryNumber, CategoryDesc) VALUES (1, 'Ten'), (2, 'Thousand'), "
-                        "(3, 'Half')", nullptr, nullptr, nullptr);
+        sqlite3_exec(h,
+                     "INSERT INTO tblCategoryDesc (CategoryNumber, CategoryDesc) VALUES (1, 'Ten'), (2, 'Thousand'), "
+                     "(3, 'Half')",
+                     nullptr, nullptr, nullptr);
         for (int c = 0; c < 3; ++c) {
-            const QByteArray link = QStringLiteral("INSERT INTO tblCategoryID (ID, CategoryNumber) SELECT RecordID, %1 FROM "
-                                                   "tblContacts WHERE RecordID % %2 = 0")
-                                        .arg(c + 1)
-                                        .arg(kSongs / kCategorySizes[c])
-                                        .toUtf8();
+            const QByteArray link =
+                QStringLiteral("INSERT INTO tblCategoryID (ID, CategoryNumber) SELECT RecordID, %1 FROM "
+                               "tblContacts WHERE RecordID % %2 = 0")
+                    .arg(c + 1)
+                    .arg(kSongs / kCategorySizes[c])
+                    .toUtf8();
             sqlite3_exec(h, link.constData(), nullptr, nullptr, nullptr);
         }
     }

@@ -136,8 +136,8 @@ void BM_PlainSqliteDeleteIn(benchmark::State &state) {
         QByteArray sql = "DELETE FROM tblContacts WHERE RecordID IN (";
         {
             sqlite3_stmt *s = nullptr;
-            sqlite3_prepare_v2(core::g().Db->handle(), "SELECT RecordID FROM tblContacts WHERE Genre = 'Bench'", -1,
-                               &s, nullptr);
+            sqlite3_prepare_v2(core::g().Db->handle(), "SELECT RecordID FROM tblContacts WHERE Genre = 'Bench'", -1, &s,
+                               nullptr);
             bool first = true;
             while (sqlite3_step(s) == SQLITE_ROW) {
                 if (!first)

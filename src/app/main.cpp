@@ -1,7 +1,7 @@
 // The orvalis executable: installs the windows the start-up shows, runs the start-up with the
 // command line, then the event loop while the main window lives.
-#include "categories/RegisterWindows.h"
 #include "core/Main.h"
+#include "categories/RegisterWindows.h"
 #include "core/ProcessMemory.h"
 #include "core/SingleInstance.h"
 #include "core/StartupHooks.h"

@@ -113,7 +113,7 @@ BulkCounts BulkAssignment::removeAll(db::Database &database, db::Recordset &song
         counts.changed = database.executeEach(
             QStringLiteral("Delete from tblCategoryID Where ID = ? And CategoryNumber = ?"), links);
     t.commit();
-    counts.unchanged = long(ids.size()) - counts.changed;  // not in it, or met before and removed already
+    counts.unchanged = long(ids.size()) - counts.changed; // not in it, or met before and removed already
     return counts;
 }
 

@@ -7,8 +7,8 @@
 namespace categories {
 
 struct BulkCounts {
-    long changed = 0;    // links added (assign) or removed (remove)
-    long unchanged = 0;  // songs already in the category (assign) or not in it (remove)
+    long changed = 0;   // links added (assign) or removed (remove)
+    long unchanged = 0; // songs already in the category (assign) or not in it (remove)
 };
 
 class BulkAssignment {

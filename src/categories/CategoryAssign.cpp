@@ -46,8 +46,9 @@ CategoryAssign::CategoryAssign(QWidget *parent) : Form<QDialog>(parent) {
     CatgData = new ui::DataControl(this);
     CatgData->setObjectName(QStringLiteral("CatgData"));
     CatgGrid = kit::readOnlyGrid(this, "CatgGrid", CatgData, 120, 600, 3960, 3840);
-    CatgGrid->setColumns({ui::GridColumn{QStringLiteral("List Of All Categories"), QStringLiteral("CategoryDesc"), 2160},
-                          ui::GridColumn{kNumberCaption, QStringLiteral("CategoryNumber"), 1560}});
+    CatgGrid->setColumns(
+        {ui::GridColumn{QStringLiteral("List Of All Categories"), QStringLiteral("CategoryDesc"), 2160},
+         ui::GridColumn{kNumberCaption, QStringLiteral("CategoryNumber"), 1560}});
 
     CatgIdData = new ui::DataControl(this);
     CatgIdData->setObjectName(QStringLiteral("CatgIdData"));
@@ -187,9 +188,9 @@ void CategoryAssign::cmdLfArrow_Click() {
 }
 
 void CategoryAssign::cmdAdd_Click() {
-    const QString name = modMain::ShowInputForm(
-        QStringLiteral("Enter the Name for this new Category, then press the OK button."),
-        QStringLiteral("Add a new Category"));
+    const QString name =
+        modMain::ShowInputForm(QStringLiteral("Enter the Name for this new Category, then press the OK button."),
+                               QStringLiteral("Add a new Category"));
     if (name.isEmpty())
         return;
     auto *rs = CatgData->recordset();
@@ -207,9 +208,9 @@ void CategoryAssign::cmdChange_Click() {
         return;
     }
     auto *rs = CatgData->recordset();
-    const QString answer =
-        modMain::ShowInputForm(QStringLiteral("Type your changes, then press the OK button."),
-                               QStringLiteral("Change the Category Name"), rs->value(QStringLiteral("CategoryDesc")).toString());
+    const QString answer = modMain::ShowInputForm(QStringLiteral("Type your changes, then press the OK button."),
+                                                  QStringLiteral("Change the Category Name"),
+                                                  rs->value(QStringLiteral("CategoryDesc")).toString());
     if (answer.isEmpty())
         return;
     rs->edit();

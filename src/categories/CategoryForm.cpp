@@ -39,10 +39,12 @@ CategoryForm::CategoryForm(QWidget *parent) : Form<QDialog>(parent) {
     CatgData = new ui::DataControl(this);
     CatgData->setObjectName(QStringLiteral("CatgData"));
     CatgGrid = kit::readOnlyGrid(this, "CatgGrid", CatgData, 120, 120, 4560, 4560);
-    CatgGrid->setColumns({ui::GridColumn{QStringLiteral("List Of All Categories"), QStringLiteral("CategoryDesc"), 2880},
-                          ui::GridColumn{QStringLiteral("CategoryNumber"), QStringLiteral("CategoryNumber"), 1440}});
+    CatgGrid->setColumns(
+        {ui::GridColumn{QStringLiteral("List Of All Categories"), QStringLiteral("CategoryDesc"), 2880},
+         ui::GridColumn{QStringLiteral("CategoryNumber"), QStringLiteral("CategoryNumber"), 1440}});
 
-    cmdSelected = make<QPushButton>(this, "cmdSelected", 4920, 120, 3120, 450, QStringLiteral("Show &Selected Category"));
+    cmdSelected =
+        make<QPushButton>(this, "cmdSelected", 4920, 120, 3120, 450, QStringLiteral("Show &Selected Category"));
     cmdShowAll = make<QPushButton>(this, "cmdShowAll", 4920, 690, 3120, 450, QStringLiteral("Show All Categories"));
     cmdShowAll->setToolTip(QStringLiteral("Returns to the previous screen, displaying all Categories"));
     cmdAdd = make<QPushButton>(this, "cmdAdd", 4920, 1500, 3120, 450, QStringLiteral("&Add a New Category"));
@@ -141,9 +143,9 @@ void CategoryForm::cmdShowAll_Click() {
 }
 
 void CategoryForm::cmdAdd_Click() {
-    const QString name = mCommon::TrimBlanks(modMain::ShowInputForm(
-        QStringLiteral("Enter the Description for this new Category, then press the OK button."),
-        QStringLiteral("Add a new Category")));
+    const QString name = mCommon::TrimBlanks(
+        modMain::ShowInputForm(QStringLiteral("Enter the Description for this new Category, then press the OK button."),
+                               QStringLiteral("Add a new Category")));
     if (name.isEmpty())
         return;
     // The name is bound, so its quotes and brackets are only text; the comparison is case-blind.
@@ -166,8 +168,9 @@ void CategoryForm::cmdAdd_Click() {
 
 void CategoryForm::cmdChange_Click() {
     if (!hasRows()) {
-        ui::msgBox(QStringLiteral("There are no Categories.  You must create one before you can change it's description."),
-                   ui::Buttons::OK, ui::Icon::Critical, QStringLiteral("No Categories to change"));
+        ui::msgBox(
+            QStringLiteral("There are no Categories.  You must create one before you can change it's description."),
+            ui::Buttons::OK, ui::Icon::Critical, QStringLiteral("No Categories to change"));
         return;
     }
     const QString answer = modMain::ShowInputForm(QStringLiteral("Type your changes, then press the OK button."),
@@ -258,9 +261,8 @@ void CategoryForm::CatgGrid_KeyPress(int &KeyAscii) {
     KeyAscii = 0;
     if (!letter || !hasRows())
         return;
-    guarded([&] {
-        CatgData->findFirst(QStringLiteral("CategoryDesc like \"") + QChar(typed) + QStringLiteral("*\""));
-    });
+    guarded(
+        [&] { CatgData->findFirst(QStringLiteral("CategoryDesc like \"") + QChar(typed) + QStringLiteral("*\"")); });
 }
 
 void CategoryForm::MouseWheel(int &MouseKeys, int &Rotation, int &Xpos, int &Ypos) {

@@ -56,7 +56,8 @@ bool CategoryView::startupBoxValue() {
 }
 
 void CategoryView::writeStartupBox(bool on) {
-    SettingsRows::write(QString::fromLatin1(SettingsRows::CategoryStartup), on ? QStringLiteral("1") : QStringLiteral("0"));
+    SettingsRows::write(QString::fromLatin1(SettingsRows::CategoryStartup),
+                        on ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void CategoryView::showCategory(qint64 number, const QString &name) {

@@ -29,12 +29,13 @@ CatgAssignAll::CatgAssignAll(QWidget *parent) : Form<QDialog>(parent) {
     CatgData = new ui::DataControl(this);
     CatgData->setObjectName(QStringLiteral("CatgData"));
     CatgGrid = kit::readOnlyGrid(this, "CatgGrid", CatgData, 120, 120, 4200, 4560);
-    CatgGrid->setColumns({ui::GridColumn{QStringLiteral("CategoryNumber"), QStringLiteral("CategoryNumber"), 1440},
-                          ui::GridColumn{QStringLiteral("List Of All Categories"), QStringLiteral("CategoryDesc"), 2400}});
+    CatgGrid->setColumns(
+        {ui::GridColumn{QStringLiteral("CategoryNumber"), QStringLiteral("CategoryNumber"), 1440},
+         ui::GridColumn{QStringLiteral("List Of All Categories"), QStringLiteral("CategoryDesc"), 2400}});
 
     cmdAssign = make<QPushButton>(this, "cmdAssign", 4560, 120, 2760, 450, QStringLiteral("&Assign to Category"));
-    cmdAssign->setToolTip(QStringLiteral(
-        "Assigns the selected Category to EVERY record displayed on the previous screen.  Be careful!"));
+    cmdAssign->setToolTip(
+        QStringLiteral("Assigns the selected Category to EVERY record displayed on the previous screen.  Be careful!"));
     cmdDelete = make<QPushButton>(this, "cmdDelete", 4560, 690, 2760, 450, QStringLiteral("&Remove from Category"));
     cmdDelete->setToolTip(QStringLiteral(
         "Removes the selected Category from EVERY record displayed on the previous screen.  Be careful!"));
@@ -76,10 +77,11 @@ QString CatgAssignAll::question(Command c, long selectedCount, const QString &gr
                QStringLiteral(" button on the previous screen or choose that option from the Edit menu.") +
                QStringLiteral("\r\n\r\n");
     }
-    text += assign ? QStringLiteral("Click on the OK button to assign ALL displayed Songs to this Category, or Cancel "
-                                    "if this is not what you want.")
-                   : QStringLiteral("Click on the OK button to remove ALL displayed Songs from this Category, or Cancel "
-                                    "if this is not what you want.");
+    text += assign
+                ? QStringLiteral("Click on the OK button to assign ALL displayed Songs to this Category, or Cancel "
+                                 "if this is not what you want.")
+                : QStringLiteral("Click on the OK button to remove ALL displayed Songs from this Category, or Cancel "
+                                 "if this is not what you want.");
     return text;
 }
 

@@ -77,14 +77,17 @@ CriteriaForm::CriteriaForm(QWidget *parent) : Form<QDialog>(parent) {
     setWindowTitle(QStringLiteral("Specify Record Filter"));
     ui::setClientSizeTwips(this, 9720, 8520);
 
-    Label1 = label(this, "Label1", 120, 120, 9480, 480,
-                   QStringLiteral("Specify your criteria for limiting the records displayed.  For example, if you want "
-                                  "to see all songs with a rating of 4 or 5 stars, your statement will look like this:"));
+    Label1 =
+        label(this, "Label1", 120, 120, 9480, 480,
+              QStringLiteral("Specify your criteria for limiting the records displayed.  For example, if you want "
+                             "to see all songs with a rating of 4 or 5 stars, your statement will look like this:"));
     Label2 = label(this, "Label2", 480, 600, 9120, 255, QStringLiteral(" Rating = \"****\" or Rating = \"*****\""));
-    Label3 = label(this, "Label3", 120, 900, 9480, 480,
-                   QStringLiteral("To see all songs with \"Love\" in the title by artists whose name starts with \"Bob\", "
-                                  "your statement will look like this:"));
-    Label4 = label(this, "Label4", 480, 1380, 9120, 255, QStringLiteral("SongName like \"*love*\" and Artist like \"bob*\""));
+    Label3 =
+        label(this, "Label3", 120, 900, 9480, 480,
+              QStringLiteral("To see all songs with \"Love\" in the title by artists whose name starts with \"Bob\", "
+                             "your statement will look like this:"));
+    Label4 = label(this, "Label4", 480, 1380, 9120, 255,
+                   QStringLiteral("SongName like \"*love*\" and Artist like \"bob*\""));
     Label5 = label(this, "Label5", 120, 1680, 9480, 255,
                    QStringLiteral("If a Category is displayed, just that Category will be filtered."));
     Label6 = label(this, "Label6", 120, 1935, 9480, 480,
@@ -94,7 +97,7 @@ CriteriaForm::CriteriaForm(QWidget *parent) : Form<QDialog>(parent) {
     lblCriteria = label(this, "lblCriteria", 120, 2430, 5880, 255, QStringLiteral("Type your Criteria below:"));
     txtCriteria = make<QPlainTextEdit>(this, "txtCriteria", 120, 2685, 5880, 1185);
     txtCriteria->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtCriteria->setTabChangesFocus(true);  // Tab moves on, as in every other box
+    txtCriteria->setTabChangesFocus(true); // Tab moves on, as in every other box
     lblFieldNames = label(this, "lblFieldNames", 6240, 2430, 3360, 480,
                           QStringLiteral("Double click a Field Name to copy it to the Criteria box."));
     listFieldNames = make<QListWidget>(this, "listFieldNames", 6240, 2910, 3360, 1410);
@@ -113,8 +116,10 @@ CriteriaForm::CriteriaForm(QWidget *parent) : Form<QDialog>(parent) {
     cmdAddCriteria = make<QPushButton>(this, "cmdAddCriteria", 120, 4440, 1800, 375, QStringLiteral("Add Criteria"));
     cmdCurrentAlbum =
         make<QPushButton>(this, "cmdCurrentAlbum", 2040, 4440, 2640, 375, QStringLiteral("Show Current Album Only"));
-    cmdRestore = make<QPushButton>(this, "cmdRestore", 4800, 4440, 2640, 375, QStringLiteral("Restore Previous Criteria"));
-    cmdApplyCriteria = make<QPushButton>(this, "cmdApplyCriteria", 120, 4980, 1800, 495, QStringLiteral("&Apply Filter"));
+    cmdRestore =
+        make<QPushButton>(this, "cmdRestore", 4800, 4440, 2640, 375, QStringLiteral("Restore Previous Criteria"));
+    cmdApplyCriteria =
+        make<QPushButton>(this, "cmdApplyCriteria", 120, 4980, 1800, 495, QStringLiteral("&Apply Filter"));
     cmdApplyCriteria->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     cmdApplyCriteria->setToolTip(QStringLiteral(
         "Returns to the previous screen, displaying only those records that meet the criteria specified."));
@@ -127,8 +132,10 @@ CriteriaForm::CriteriaForm(QWidget *parent) : Form<QDialog>(parent) {
                             QStringLiteral("List of Saved Filters.  Click on any Filter to display it's criteria."));
     listFilters = make<QListWidget>(this, "listFilters", 120, 5940, 7080, 2460);
     cmdSaveFilter = make<QPushButton>(this, "cmdSaveFilter", 7320, 5940, 2280, 375, QStringLiteral("&Save Filter"));
-    cmdRenameFilter = make<QPushButton>(this, "cmdRenameFilter", 7320, 6420, 2280, 375, QStringLiteral("Rename Filter"));
-    cmdDeleteFilter = make<QPushButton>(this, "cmdDeleteFilter", 7320, 6900, 2280, 375, QStringLiteral("&Delete Filter"));
+    cmdRenameFilter =
+        make<QPushButton>(this, "cmdRenameFilter", 7320, 6420, 2280, 375, QStringLiteral("Rename Filter"));
+    cmdDeleteFilter =
+        make<QPushButton>(this, "cmdDeleteFilter", 7320, 6900, 2280, 375, QStringLiteral("&Delete Filter"));
     cmdSaveFilter->setEnabled(false);
     cmdRenameFilter->setEnabled(false);
     cmdDeleteFilter->setEnabled(false);
@@ -156,7 +163,8 @@ CriteriaForm::CriteriaForm(QWidget *parent) : Form<QDialog>(parent) {
     connect(cmbRating, &QComboBox::activated, this, [this] { cmbRating_Click(); });
     connect(cmbRating->lineEdit(), &QLineEdit::textEdited, this, [this] { cmbRating_Change(); });
     // A click on the chosen entry shows its criteria again, as a new choice does.
-    connect(listFilters, &QListWidget::itemSelectionChanged, this, [this] { guarded([this] { listFilters_Click(); }); });
+    connect(listFilters, &QListWidget::itemSelectionChanged, this,
+            [this] { guarded([this] { listFilters_Click(); }); });
     connect(listFilters, &QListWidget::itemClicked, this, [this] { guarded([this] { listFilters_Click(); }); });
     txtCriteria->installEventFilter(this);
     listFieldNames->installEventFilter(this);
@@ -324,16 +332,11 @@ void CriteriaForm::cmdApplyCriteria_Click() {
     if (!filter_)
         return;
     switch (filter_->apply(criteria())) {
-    case RecordFilter::Result::Applied:
-        close();
-        break;
+    case RecordFilter::Result::Applied: close(); break;
     case RecordFilter::Result::NoRecords:
-    case RecordFilter::Result::Invalid:
-        txtCriteria->setFocus();
-        break;
+    case RecordFilter::Result::Invalid: txtCriteria->setFocus(); break;
     case RecordFilter::Result::Cleared:
-    case RecordFilter::Result::Failed:
-        break;
+    case RecordFilter::Result::Failed: break;
     }
 }
 

@@ -42,7 +42,8 @@ RecordFilter::Result RecordFilter::apply(const QString &criteriaText) {
         return Result::Cleared;
     }
     try {
-        const CriteriaText::View v = CriteriaText::view(criteriaText, s.RecordSourceName, s.CategoryClause, s.OrderByClause);
+        const CriteriaText::View v =
+            CriteriaText::view(criteriaText, s.RecordSourceName, s.CategoryClause, s.OrderByClause);
         s.CriteriaClause = v.CriteriaClause;
         s.WhereClause = v.WhereClause;
         w_.Data1->setRecordSource(v.RecordSource);

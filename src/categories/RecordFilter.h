@@ -18,11 +18,11 @@ public:
     explicit RecordFilter(songlist::NameList &w);
 
     enum class Result {
-        Cleared,    // the text was empty: only the criteria clause was emptied
-        Applied,    // the grid shows the matching songs
-        NoRecords,  // nothing matched; the grid is back as it was
-        Invalid,    // the database could not read the text; the grid is back as it was
-        Failed,     // another database error, shown with its number; the grid is back as it was
+        Cleared,   // the text was empty: only the criteria clause was emptied
+        Applied,   // the grid shows the matching songs
+        NoRecords, // nothing matched; the grid is back as it was
+        Invalid,   // the database could not read the text; the grid is back as it was
+        Failed,    // another database error, shown with its number; the grid is back as it was
     };
     // Runs the criteria text on the grid, with the messages of each outcome. On success the
     // text becomes the last criteria text and the main window says a filter is active.

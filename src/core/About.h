@@ -20,8 +20,8 @@ public:
 
     QLabel *Image1 = nullptr;
     QLabel *lblVersion = nullptr;
-    QLabel *Label2 = nullptr;    // the web address; a click opens it
-    QLabel *lblInfo = nullptr;   // the maker's line
+    QLabel *Label2 = nullptr;  // the web address; a click opens it
+    QLabel *lblInfo = nullptr; // the maker's line
     QPushButton *Command1 = nullptr;
 
     void Label2_Click();

@@ -18,10 +18,16 @@ AppState &g() { return instance(); }
 void resetState() {
     AppState &s = instance();
     if (s.ContactsTable) {
-        try { s.ContactsTable->close(); } catch (...) {}
+        try {
+            s.ContactsTable->close();
+        } catch (...) {
+        }
     }
     if (s.Db) {
-        try { s.Db->close(); } catch (...) {}
+        try {
+            s.Db->close();
+        } catch (...) {
+        }
     }
     s = AppState{};
 }

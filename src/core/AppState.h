@@ -13,9 +13,9 @@ namespace core {
 
 struct AppState {
     // Start-up (set by Main)
-    QString DataFolder;            // folder of the catalogue, ending in "/"
-    QString DatabasePath;          // full path of the open catalogue
-    QString LastCopyFolder;        // folder last chosen in a folder or file dialog
+    QString DataFolder;                    // folder of the catalogue, ending in "/"
+    QString DatabasePath;                  // full path of the open catalogue
+    QString LastCopyFolder;                // folder last chosen in a folder or file dialog
     QHash<QString, QString> DialogFolders; // the folder each start-less file dialog last chose in this run
     QString ScreenFontName;
     bool TabletModeOn = false;
@@ -41,7 +41,7 @@ struct AppState {
     QString SelectedClause;
     QString OrderByClause;
     QString SavedRecordSource;
-    QString LastCriteriaText;      // the filter text last applied or left in the filter window
+    QString LastCriteriaText; // the filter text last applied or left in the filter window
     bool SortIsDate = false;
     QString LocateCriteria;
     long SelectedCount = 0;
@@ -52,11 +52,11 @@ struct AppState {
     bool RecordSaved = false;
     long TemplateRecordId = 0;
     int AssignCatgOnAdd = 0;
-    long EditorLeft = 0;           // twips; the editor's place when it last closed (0 = never)
+    long EditorLeft = 0; // twips; the editor's place when it last closed (0 = never)
     long EditorTop = 0;
-    long LastSavedRecordId = 0;    // RecordID of the row the editor last wrote
-    bool NewRecordAdded = false;   // that write added a new row
-    long NotesLeft = 0;            // twips; the song notes window's rectangle for this run
+    long LastSavedRecordId = 0;  // RecordID of the row the editor last wrote
+    bool NewRecordAdded = false; // that write added a new row
+    long NotesLeft = 0;          // twips; the song notes window's rectangle for this run
     long NotesTop = 0;
     long NotesWidth = 0;
     long NotesHeight = 0;
@@ -71,16 +71,16 @@ struct AppState {
     bool PlayFromFolder = false;
     bool PlayFromEditor = false;
     bool PlayerOpen = false;
-    int PlayerTop = 0;             // twips: where the player window was last closed
+    int PlayerTop = 0; // twips: where the player window was last closed
     int PlayerLeft = 0;
     QString CurrentPlayList;
-    QString PlayListFileFolder;        // start folder of the save dialog for .m3u files, kept for the run
+    QString PlayListFileFolder; // start folder of the save dialog for .m3u files, kept for the run
     QString PlayerSelectedList;
     bool PlayListAddSongMode = false;
-    bool StopPlayOneByOne = false;     // ends a one-at-a-time run of a play list
-    bool HeaderEditMode = false;       // True while the play-list dialog edits the chosen list
-    bool DetailAddMode = false;        // True while the track dialog adds a track by hand
-    bool DetailEditMode = false;       // True while the track dialog edits the selected track
+    bool StopPlayOneByOne = false; // ends a one-at-a-time run of a play list
+    bool HeaderEditMode = false;   // True while the play-list dialog edits the chosen list
+    bool DetailAddMode = false;    // True while the track dialog adds a track by hand
+    bool DetailEditMode = false;   // True while the track dialog edits the selected track
 
     // Category window hand-over: set while the category window's own click may still reach the
     // main grid, which then does not arm the mark toggle.

@@ -10,8 +10,8 @@ namespace core {
 namespace ui = platform::ui;
 
 namespace {
-bool starting = false;  // between the opening and the first view
-bool lockMet = false;   // the start met another program's lock
+bool starting = false; // between the opening and the first view
+bool lockMet = false;  // the start met another program's lock
 } // namespace
 
 bool CatalogueInUse::checkAtOpening(platform::db::Database &db) {

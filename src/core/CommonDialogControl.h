@@ -24,11 +24,11 @@ public:
     explicit CommonDialogControl(QObject *parent = nullptr) : QObject(parent) {}
 
     bool CancelError = false;
-    int Flags = 0;          // OFN_* bits (mCommonDialog) in; as the dialog ended, out
-    QString Filter;         // "description|pattern|..."
-    int FilterIndex = 0;    // 1-based entry of Filter shown first; the chosen one, out
-    QString FileName;       // start name in, chosen path out
-    QString FileTitle;      // chosen file's name without its folder, out
+    int Flags = 0;       // OFN_* bits (mCommonDialog) in; as the dialog ended, out
+    QString Filter;      // "description|pattern|..."
+    int FilterIndex = 0; // 1-based entry of Filter shown first; the chosen one, out
+    QString FileName;    // start name in, chosen path out
+    QString FileTitle;   // chosen file's name without its folder, out
     QString DialogTitle;
     QString InitDir;
     QString DefaultExt;

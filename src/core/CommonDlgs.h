@@ -12,29 +12,29 @@ public:
     // Font-dialog flag bits.
     static constexpr int CF_SCREENFONTS = 0x1;
     static constexpr int CF_PRINTERFONTS = 0x2;
-    static constexpr int CF_EFFECTS = 0x100;     // offer effects and the font colour
-    static constexpr int CF_LIMITSIZE = 0x2000;  // offer only sizes from Min to Max
+    static constexpr int CF_EFFECTS = 0x100;    // offer effects and the font colour
+    static constexpr int CF_LIMITSIZE = 0x2000; // offer only sizes from Min to Max
 
     CommonDlgs();
 
-    int Flags = 0;            // open/save: OFN_* bits in and out; font: CF_* bits in and out
+    int Flags = 0; // open/save: OFN_* bits in and out; font: CF_* bits in and out
     QString DefaultExt;
     QString DialogTitle;
-    QString FileName;         // start name in, chosen file out
-    QString FileTitle;        // chosen file's name without folder, out
-    QString Filter;           // "description|pattern|..."
+    QString FileName;  // start name in, chosen file out
+    QString FileTitle; // chosen file's name without folder, out
+    QString Filter;    // "description|pattern|..."
     int FilterIndex = 1;
     QString InitDir;
     int MaxFileSize = 256;
     qint16 FontCharset = 0;
-    int Color = 0;            // font colour (&HBBGGRR) in and out; chosen when Flags has CF_EFFECTS
+    int Color = 0; // font colour (&HBBGGRR) in and out; chosen when Flags has CF_EFFECTS
     bool FontBold = false;
     bool FontItalic = false;
-    QString FontName;         // at most 31 characters reach the dialog
-    float FontSize = 0;       // points; 0 lets the dialog choose
+    QString FontName;   // at most 31 characters reach the dialog
+    float FontSize = 0; // points; 0 lets the dialog choose
     bool FontStrikethru = false;
     bool FontUnderline = false;
-    float Max = 0;            // largest and smallest size offered, when Flags has CF_LIMITSIZE
+    float Max = 0; // largest and smallest size offered, when Flags has CF_LIMITSIZE
     float Min = 0;
 
     // True when the user chose a font; the font fields (and Color) then hold it.

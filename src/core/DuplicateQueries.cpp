@@ -26,9 +26,8 @@ const std::array<Query, 4> kSizeSet = {{
      "SELECT tblContacts.Artist AS AArtist, tblContacts.SongName AS ASongName, tblContacts.FileSize AS AFileSize, "
      "First(tblContacts.RecordID) AS FirstRecordID From tblContacts GROUP BY tblContacts.Artist, tblContacts.SongName, "
      "tblContacts.FileSize HAVING (((Count(tblContacts.SongName))>1))"},
-    {"qdelDuplicates",
-     "DELETE DISTINCTROW tblContacts.* FROM tblContacts INNER JOIN qryShowDuplicatesToBeDeleted ON "
-     "tblContacts.RecordID = qryShowDuplicatesToBeDeleted.RecordID"},
+    {"qdelDuplicates", "DELETE DISTINCTROW tblContacts.* FROM tblContacts INNER JOIN qryShowDuplicatesToBeDeleted ON "
+                       "tblContacts.RecordID = qryShowDuplicatesToBeDeleted.RecordID"},
 }};
 
 const std::array<Query, 4> kAlbumSet = {{
@@ -55,14 +54,17 @@ void createSet(platform::db::Database &db, const std::array<Query, 4> &set) {
     QString name;
     try {
         name = db.hasQueryDef(QString::fromLatin1(set[0].first)) ? QString::fromLatin1(set[0].first) : QString();
-        if (name.isEmpty()) (void)db.queryDefSql(QString::fromLatin1(set[0].first)); // raises "item not found"
+        if (name.isEmpty())
+            (void)db.queryDefSql(QString::fromLatin1(set[0].first)); // raises "item not found"
     } catch (const platform::db::DbError &e) {
-        if (e.number() != platform::db::err::ItemNotFound) return;
+        if (e.number() != platform::db::err::ItemNotFound)
+            return;
         name.clear();
     } catch (...) {
         return;
     }
-    if (!name.isEmpty()) return;
+    if (!name.isEmpty())
+        return;
     for (const auto &[queryName, sql] : set) {
         try {
             db.createQueryDef(QString::fromLatin1(queryName), QString::fromLatin1(sql));

@@ -53,7 +53,6 @@ namespace modMain {
 
 // Asks for a text through the prompt service. The answer exactly as typed (not trimmed); ""
 // after Cancel or when the window was closed.
-QString ShowInputForm(const QString &Prompt, const QString &Title, const QString &Default = {},
-                      bool Password = false);
+QString ShowInputForm(const QString &Prompt, const QString &Title, const QString &Default = {}, bool Password = false);
 
 } // namespace modMain

@@ -233,9 +233,7 @@ private:
         InputQueue.push_back({0, code, KeyEventUnicode | KeyEventKeyUp, 0});
     }
 
-    void AddVirtualKey(quint16 vk, bool down) {
-        InputQueue.push_back({vk, 0, down ? 0u : KeyEventKeyUp, 0});
-    }
+    void AddVirtualKey(quint16 vk, bool down) { InputQueue.push_back({vk, 0, down ? 0u : KeyEventKeyUp, 0}); }
 
     QString SendText;
     qsizetype SendPos = 0; // 1-based position of the last character consumed
@@ -342,7 +340,9 @@ qint16 VkKeyScan(char16_t ch) {
     static const std::array<qint16, 128> table = [] {
         std::array<qint16, 128> t;
         t.fill(-1);
-        const auto set = [&t](char c, int vk, bool shift) { t[static_cast<unsigned char>(c)] = static_cast<qint16>(vk | (shift ? 0x100 : 0)); };
+        const auto set = [&t](char c, int vk, bool shift) {
+            t[static_cast<unsigned char>(c)] = static_cast<qint16>(vk | (shift ? 0x100 : 0));
+        };
         for (char c = 'a'; c <= 'z'; ++c) {
             set(c, c - 'a' + 'A', false);
             set(static_cast<char>(c - 'a' + 'A'), c - 'a' + 'A', true);

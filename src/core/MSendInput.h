@@ -22,10 +22,10 @@ inline constexpr quint16 VkMenu = 0x12; // Alt
 
 // One keyboard record.
 struct KeyRecord {
-    quint16 vk = 0;     // virtual-key code; 0 on a Unicode record
-    quint16 scan = 0;   // scan code of a key-up record; the character of a Unicode record
-    quint32 flags = 0;  // KeyEvent* bits
-    char16_t ch = 0;    // on a key-down record: the character the keystroke types, 0 for none
+    quint16 vk = 0;    // virtual-key code; 0 on a Unicode record
+    quint16 scan = 0;  // scan code of a key-up record; the character of a Unicode record
+    quint32 flags = 0; // KeyEvent* bits
+    char16_t ch = 0;   // on a key-down record: the character the keystroke types, 0 for none
 };
 
 // The keyboard layout the key strings are written for (US English): the key of a character as

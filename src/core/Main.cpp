@@ -50,14 +50,9 @@ bool tabletMode() {
     for (const QInputDevice *d : devices) {
         switch (d->type()) {
         case QInputDevice::DeviceType::Mouse:
-        case QInputDevice::DeviceType::TouchPad:
-            mouse = true;
-            break;
-        case QInputDevice::DeviceType::TouchScreen:
-            touchScreen = true;
-            break;
-        default:
-            break;
+        case QInputDevice::DeviceType::TouchPad: mouse = true; break;
+        case QInputDevice::DeviceType::TouchScreen: touchScreen = true; break;
+        default: break;
         }
     }
     return !mouse && touchScreen;
@@ -88,11 +83,17 @@ StartResult finish(StartResult result, int exitCode = 0) {
 void closeCatalogue() {
     auto &s = g();
     if (s.ContactsTable) {
-        try { s.ContactsTable->close(); } catch (...) {}
+        try {
+            s.ContactsTable->close();
+        } catch (...) {
+        }
         s.ContactsTable.reset();
     }
     if (s.Db) {
-        try { s.Db->close(); } catch (...) {}
+        try {
+            s.Db->close();
+        } catch (...) {
+        }
         s.Db.reset();
     }
 }
@@ -198,10 +199,10 @@ Handled handleError(int number, const QString &text, bool &repairTried) {
         return Handled::Fatal;
     }
     if (number == err::DatabaseDamaged && !repairTried) {
-        const ui::Answer answer = ui::msgBox(
-            QStringLiteral("Database may be corrupted.  Press the OK button if you want ") + s.ProductName +
-                QStringLiteral(" to attempt to repair it."),
-            ui::Buttons::OKCancel, ui::Icon::Exclamation, QStringLiteral("Corrupt Database"));
+        const ui::Answer answer =
+            ui::msgBox(QStringLiteral("Database may be corrupted.  Press the OK button if you want ") + s.ProductName +
+                           QStringLiteral(" to attempt to repair it."),
+                       ui::Buttons::OKCancel, ui::Icon::Exclamation, QStringLiteral("Corrupt Database"));
         if (answer != ui::Answer::OK)
             return Handled::Quiet;
         repairTried = true;
@@ -279,14 +280,9 @@ StartResult openCatalogue(bool &repairTried) {
         closeCatalogue();
         unloadWindowsLoadedSince(windowsBefore);
         switch (handleError(number, text, repairTried)) {
-        case Handled::Retry:
-            continue;
-        case Handled::Quiet:
-            closeCatalogue();
-            return finish(StartResult::Ended);
-        case Handled::Fatal:
-            closeCatalogue();
-            return finish(StartResult::Ended, 1);
+        case Handled::Retry: continue;
+        case Handled::Quiet: closeCatalogue(); return finish(StartResult::Ended);
+        case Handled::Fatal: closeCatalogue(); return finish(StartResult::Ended, 1);
         }
     }
 }
@@ -364,7 +360,8 @@ std::optional<StartResult> firstStart(const QString &commandLine) {
     if (cmd.kind == CommandLine::Kind::DatabaseFile) {
         if (!fileExists(cmd.text)) {
             ui::msgBox(QStringLiteral("The database file name you supplied on the command line cannot be found.  "
-                                      "You specified file name ") + cmd.text,
+                                      "You specified file name ") +
+                           cmd.text,
                        ui::Buttons::OK, ui::Icon::Critical, QStringLiteral("Data file name invalid"));
             return finish(StartResult::Ended);
         }

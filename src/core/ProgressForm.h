@@ -15,9 +15,9 @@ namespace core {
 class ProgressForm : public platform::ui::Form<QDialog> {
     Q_OBJECT
 public:
-    QLabel *Msg = nullptr;      // the message
-    QFrame *Frame1 = nullptr;   // frame of the progress bar (hidden until a caller shows it)
-    QLabel *Label1 = nullptr;   // the progress bar inside Frame1; its width grows
+    QLabel *Msg = nullptr;    // the message
+    QFrame *Frame1 = nullptr; // frame of the progress bar (hidden until a caller shows it)
+    QLabel *Label1 = nullptr; // the progress bar inside Frame1; its width grows
 
     static constexpr int FrameWidth = 6456;
     static constexpr int BarFullWidth = 6300;

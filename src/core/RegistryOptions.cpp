@@ -49,7 +49,9 @@ QString RegistryOptions::defaultFont(int winMajorVersion) {
 QString RegistryOptions::rptLinesPerPage() { return get(key(RptLinesPerPageKey)); }
 bool RegistryOptions::setRptLinesPerPage(const QString &lines) { return save(key(RptLinesPerPageKey), lines); }
 
-bool RegistryOptions::rememberWindowSize() { return ps::textIsTrue(get(key(RememberWindowSizeKey), QStringLiteral("0"))); }
+bool RegistryOptions::rememberWindowSize() {
+    return ps::textIsTrue(get(key(RememberWindowSizeKey), QStringLiteral("0")));
+}
 bool RegistryOptions::setRememberWindowSize(bool on) { return save(key(RememberWindowSizeKey), ps::boolText(on)); }
 
 std::optional<RegistryOptions::Placement> RegistryOptions::gridScreenPlacement() {
@@ -70,8 +72,12 @@ bool RegistryOptions::setGridScreenPlacement(const Placement &p) {
            save(key(GridScreenHeightKey), QString::number(p.height));
 }
 
-bool RegistryOptions::fileRenameDisabled() { return ps::textIsTrue(get(key(FileRenameDisabledKey), QStringLiteral("0"))); }
-bool RegistryOptions::setFileRenameDisabled(bool disabled) { return save(key(FileRenameDisabledKey), ps::boolText(disabled)); }
+bool RegistryOptions::fileRenameDisabled() {
+    return ps::textIsTrue(get(key(FileRenameDisabledKey), QStringLiteral("0")));
+}
+bool RegistryOptions::setFileRenameDisabled(bool disabled) {
+    return save(key(FileRenameDisabledKey), ps::boolText(disabled));
+}
 
 QString RegistryOptions::warningCheckbox(const QString &k) { return get(k, QStringLiteral("0")); }
 bool RegistryOptions::warningSilenced(const QString &k) { return warningCheckbox(k).trimmed() == QLatin1String("1"); }

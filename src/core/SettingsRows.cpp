@@ -31,7 +31,10 @@ struct Opened {
                     platform::db::RecordsetType type = platform::db::RecordsetType::Dynaset)
         : rs(values.isEmpty() ? db().openRecordset(sql, type) : db().openRecordset(sql, values, type)) {}
     ~Opened() {
-        try { rs->close(); } catch (...) {}
+        try {
+            rs->close();
+        } catch (...) {
+        }
     }
     Recordset *operator->() const { return rs.get(); }
     std::unique_ptr<Recordset> rs;
@@ -55,8 +58,7 @@ std::optional<QString> optionalText(const Recordset &rs, const QString &field) {
 
 SettingsRow rowOf(const Recordset &rs) {
     return SettingsRow{text(rs, QStringLiteral("Type")), text(rs, QStringLiteral("Name")),
-                       optionalText(rs, QStringLiteral("Setting1")),
-                       optionalText(rs, QStringLiteral("Setting8"))};
+                       optionalText(rs, QStringLiteral("Setting1")), optionalText(rs, QStringLiteral("Setting8"))};
 }
 
 std::optional<SettingsRow> firstRow(const QString &sql, const QVariantList &values = {}) {
@@ -242,9 +244,7 @@ QString SettingsRows::noteCriteria(const QString &title) {
     return QStringLiteral("Type='Note' And Name=") + quoted(title);
 }
 
-QString SettingsRows::lastNoteReadSql() {
-    return QStringLiteral("Select Name from tblSettings Where Type='LASTNOTE'");
-}
+QString SettingsRows::lastNoteReadSql() { return QStringLiteral("Select Name from tblSettings Where Type='LASTNOTE'"); }
 
 QString SettingsRows::lastNoteWriteSql() {
     return QStringLiteral("Select Name, Type from tblSettings Where Type='LASTNOTE'");

@@ -87,9 +87,9 @@ public:
     static QString notesSql();
     // "Type='Note' And Name='<title>'" (FindFirst criteria on the notes list)
     static QString noteCriteria(const QString &title);
-    static QString lastNoteReadSql();   // "Select Name from tblSettings Where Type='LASTNOTE'"
-    static QString lastNoteWriteSql();  // "Select Name, Type from tblSettings Where Type='LASTNOTE'"
-    static QList<SettingsRow> notes();  // ordered by title
+    static QString lastNoteReadSql();  // "Select Name from tblSettings Where Type='LASTNOTE'"
+    static QString lastNoteWriteSql(); // "Select Name, Type from tblSettings Where Type='LASTNOTE'"
+    static QList<SettingsRow> notes(); // ordered by title
     static std::optional<QString> noteText(const QString &title);
     static void saveNote(const QString &title, const QString &richText);
     static std::optional<QString> lastNote();

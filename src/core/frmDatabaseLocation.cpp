@@ -1,10 +1,10 @@
 #include "core/frmDatabaseLocation.h"
 
 #include "core/AppState.h"
+#include "core/RegistryOptions.h"
 #include "core/StartFolders.h"
 #include "core/mBrowseDirectorysOnly.h"
 #include "core/mCommon.h"
-#include "core/RegistryOptions.h"
 #include "platform/ui/PromptService.h"
 
 #include <QDir>
@@ -33,12 +33,13 @@ frmDatabaseLocation::frmDatabaseLocation(QWidget *parent) : Form<QDialog>(parent
     cmdBrowsePath->setObjectName(QStringLiteral("cmdBrowsePath"));
     placeTwips(cmdBrowsePath, 5760, 525, 1095, 345);
 
-    lblCaution = new QLabel(QStringLiteral(
-        "Caution!  This is the folder where Orvalis always looks for your database file (the OVdata.mdb "
-        "file) and any saved pictures.  If you change this location here, make sure the OVdata.mdb file "
-        "is already located in the chosen folder, and you have moved any pictures into the Pictures "
-        "sub-folder of this new folder.  For security reasons, those files will not be moved there "
-        "automatically."), this);
+    lblCaution = new QLabel(
+        QStringLiteral("Caution!  This is the folder where Orvalis always looks for your database file (the OVdata.mdb "
+                       "file) and any saved pictures.  If you change this location here, make sure the OVdata.mdb file "
+                       "is already located in the chosen folder, and you have moved any pictures into the Pictures "
+                       "sub-folder of this new folder.  For security reasons, those files will not be moved there "
+                       "automatically."),
+        this);
     lblCaution->setObjectName(QStringLiteral("lblCaution"));
     lblCaution->setWordWrap(true);
     lblCaution->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -59,7 +60,7 @@ frmDatabaseLocation::frmDatabaseLocation(QWidget *parent) : Form<QDialog>(parent
     setTabOrder(cmdSave, cmdCancel);
     for (QPushButton *b : {cmdBrowsePath, cmdSave, cmdCancel})
         b->setAutoDefault(false);
-    cmdSave->setDefault(true);  // Enter in the folder box saves
+    cmdSave->setDefault(true); // Enter in the folder box saves
     connect(cmdBrowsePath, &QPushButton::clicked, this, [this] { cmdBrowsePath_Click(); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
@@ -75,9 +76,9 @@ void frmDatabaseLocation::cmdBrowsePath_Click() {
             s.LastCopyFolder = StartFolders::music();
         if (mCommon::FolderExists(txtPathName->text()))
             s.LastCopyFolder = txtPathName->text();
-        const QString chosen = mBrowseDirectorysOnly::BrowseForFolder(
-            this, QStringLiteral("Select a Folder"), s.LastCopyFolder,
-            QStringLiteral("Pick the folder where the database is located"));
+        const QString chosen =
+            mBrowseDirectorysOnly::BrowseForFolder(this, QStringLiteral("Select a Folder"), s.LastCopyFolder,
+                                                   QStringLiteral("Pick the folder where the database is located"));
         if (!chosen.isEmpty())
             txtPathName->setText(chosen);
     } catch (...) {
@@ -88,7 +89,8 @@ void frmDatabaseLocation::cmdBrowsePath_Click() {
 void frmDatabaseLocation::cmdSave_Click() {
     const QString folder = txtPathName->text();
     if (!mCommon::FolderExists(folder)) {
-        msgBox(QStringLiteral("Folder does not exist"), Buttons::OK, Icon::Critical, QStringLiteral("Folder not found"));
+        msgBox(QStringLiteral("Folder does not exist"), Buttons::OK, Icon::Critical,
+               QStringLiteral("Folder not found"));
         cmdCancel->setFocus();
         return;
     }
@@ -105,7 +107,7 @@ void frmDatabaseLocation::cmdSave_Click() {
         return;
     }
     if (!RegistryOptions::setDatabaseLocation(folder))
-        return;  // not saved (the user was told): the window stays open
+        return; // not saved (the user was told): the window stays open
     msgBox(QStringLiteral("Database Location Changed.  You must exit and restart Orvalis before this change "
                           "will take effect."),
            Buttons::OK, Icon::None, QStringLiteral("Location Changed"));

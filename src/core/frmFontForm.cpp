@@ -1,8 +1,8 @@
 #include "core/frmFontForm.h"
 
 #include "core/AppState.h"
-#include "core/modMain.h"
 #include "core/RegistryOptions.h"
+#include "core/modMain.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -35,8 +35,8 @@ frmFontForm::frmFontForm(QWidget *parent) : Form<QDialog>(parent) {
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     placeTwips(cmdCancel, 2280, 840, 1095, 375);
 
-    for (QWidget *c : {static_cast<QWidget *>(cmbFonts), static_cast<QWidget *>(cmdOK),
-                       static_cast<QWidget *>(cmdCancel)})
+    for (QWidget *c :
+         {static_cast<QWidget *>(cmbFonts), static_cast<QWidget *>(cmdOK), static_cast<QWidget *>(cmdCancel)})
         c->setFont(arial);
     cmdOK->setDefault(true);
     // Enter in the font box chooses the font: the editable box keeps the key from the window.
@@ -70,8 +70,8 @@ bool frmFontForm::eventFilter(QObject *watched, QEvent *event) {
             // the list's first item with the keyboard's frame but not chosen.
             QAbstractItemView *list = cmbFonts->view();
             const QModelIndex highlighted = list->currentIndex();
-            const bool chosen = key != Qt::Key_Escape && highlighted.isValid() &&
-                                list->selectionModel()->isSelected(highlighted);
+            const bool chosen =
+                key != Qt::Key_Escape && highlighted.isValid() && list->selectionModel()->isSelected(highlighted);
             cmbFonts->hidePopup();
             if (chosen)
                 cmbFonts->setCurrentIndex(highlighted.row());
@@ -115,7 +115,7 @@ void frmFontForm::cmdOK_Click() {
     if (text > QStringLiteral(" ")) {
         g().ScreenFontName = text;
         applyFontToMainWindow(text);
-        RegistryOptions::setFont(text);  // a refused write is reported there
+        RegistryOptions::setFont(text); // a refused write is reported there
     }
     close();
 }

@@ -62,10 +62,10 @@ void frmMessage::Message(const QString &Text) {
     const int grown = lblMessage->heightForWidth(lblMessage->width());
     lblMessage->resize(lblMessage->width(), grown);
     const int growth = grown - labelHeight_;
-    labelHeight_ = grown;  // a second Message grows from this text, not the first one
+    labelHeight_ = grown; // a second Message grows from this text, not the first one
     setFixedHeight(height() + growth);
-    for (QWidget *c : {static_cast<QWidget *>(chkShowAgain), static_cast<QWidget *>(cmdOK),
-                       static_cast<QWidget *>(cmdCancel)})
+    for (QWidget *c :
+         {static_cast<QWidget *>(chkShowAgain), static_cast<QWidget *>(cmdOK), static_cast<QWidget *>(cmdCancel)})
         c->move(c->x(), c->y() + growth);
 }
 
@@ -81,7 +81,7 @@ bool frmMessage::Display(const QString &Key) {
     Key_ = Key;
     Cancelled = false;
     okPressed_ = false;
-    bool cancelled = true;  // a close that is not OK is a Cancel
+    bool cancelled = true; // a close that is not OK is a Cancel
     result_ = &cancelled;
     centreOnScreen(this);
     showModal(this);

@@ -42,10 +42,10 @@ protected:
     void reject() override;
 
 private:
-    int labelHeight_ = 0;          // pixels: one line of text until Message grows it
+    int labelHeight_ = 0; // pixels: one line of text until Message grows it
     bool okPressed_ = false;
     QString Key_;
-    bool *result_ = nullptr;       // Display's answer, kept outside the window that unloads
+    bool *result_ = nullptr; // Display's answer, kept outside the window that unloads
 };
 
 } // namespace core

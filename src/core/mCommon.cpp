@@ -30,7 +30,8 @@ bool wildcardMatches(const QString &pattern, const QString &name) {
                 re += QRegularExpression::escape(QString(c));
         }
         return QRegularExpression(QRegularExpression::anchoredPattern(re),
-                                  QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption)
+                                  QRegularExpression::CaseInsensitiveOption |
+                                      QRegularExpression::DotMatchesEverythingOption)
             .match(name)
             .hasMatch();
     };
@@ -60,7 +61,8 @@ bool anyFileMatches(const QString &path) {
 bool sameInode(const QString &a, const QString &b, int (*look)(const char *, struct stat *)) {
     if (a.isEmpty() || b.isEmpty())
         return false;
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     if (look(QFile::encodeName(a).constData(), &sa) != 0 || look(QFile::encodeName(b).constData(), &sb) != 0)
         return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;

@@ -13,9 +13,8 @@ constexpr QChar Nul(u'\0');
 
 } // namespace
 
-platform::ui::FileDialogRequest requestFor(int flags, const QString &fileName, const QString &filter,
-                                           int filterIndex, const QString &initDir, const QString &title,
-                                           const QString &defaultExt) {
+platform::ui::FileDialogRequest requestFor(int flags, const QString &fileName, const QString &filter, int filterIndex,
+                                           const QString &initDir, const QString &title, const QString &defaultExt) {
     platform::ui::FileDialogRequest r;
     r.title = title;
     r.fileName = fileName;
@@ -54,9 +53,8 @@ QString nulList(const QString &pipeFilter) {
 }
 
 // Shared by open and save; `cancelIndex` is what FilterIndex becomes on Cancel.
-bool run(bool save, int flags, QString &FileName, QString &FileTitle, bool *ReadOnly, QString &Filter,
-         int &FilterIndex, const QString &InitDir, const QString &DlgTitle, const QString &DefaultExt,
-         int &Flags, int cancelIndex) {
+bool run(bool save, int flags, QString &FileName, QString &FileTitle, bool *ReadOnly, QString &Filter, int &FilterIndex,
+         const QString &InitDir, const QString &DlgTitle, const QString &DefaultExt, int &Flags, int cancelIndex) {
     LastDlgResult = 0;
     LastDlgError = 0;
     const QString pipeFilter = dialogFilter(Filter);
@@ -84,26 +82,24 @@ bool run(bool save, int flags, QString &FileName, QString &FileTitle, bool *Read
 
 } // namespace
 
-bool VBGetOpenFileName(QString &FileName, QString &FileTitle, bool FileMustExist, bool MultiSelect,
-                       bool &ReadOnly, bool HideReadOnly, QString &Filter, int &FilterIndex,
-                       const QString &InitDir, const QString &DlgTitle, const QString &DefaultExt,
-                       QWidget *Owner, int &Flags) {
+bool VBGetOpenFileName(QString &FileName, QString &FileTitle, bool FileMustExist, bool MultiSelect, bool &ReadOnly,
+                       bool HideReadOnly, QString &Filter, int &FilterIndex, const QString &InitDir,
+                       const QString &DlgTitle, const QString &DefaultExt, QWidget *Owner, int &Flags) {
     Q_UNUSED(Owner); // the prompt service places its dialogs itself
     const int flags = (FileMustExist ? OFN_FILEMUSTEXIST : 0) | (MultiSelect ? OFN_ALLOWMULTISELECT : 0) |
                       (ReadOnly ? OFN_READONLY : 0) | (HideReadOnly ? OFN_HIDEREADONLY : 0) |
                       (Flags & ~(OFN_ENABLEHOOK | OFN_ENABLETEMPLATE));
-    return run(false, flags, FileName, FileTitle, &ReadOnly, Filter, FilterIndex, InitDir, DlgTitle,
-               DefaultExt, Flags, -1);
+    return run(false, flags, FileName, FileTitle, &ReadOnly, Filter, FilterIndex, InitDir, DlgTitle, DefaultExt, Flags,
+               -1);
 }
 
-bool VBGetSaveFileName(QString &FileName, QString &FileTitle, bool OverWritePrompt, QString &Filter,
-                       int &FilterIndex, const QString &InitDir, const QString &DlgTitle,
-                       const QString &DefaultExt, QWidget *Owner, int &Flags) {
+bool VBGetSaveFileName(QString &FileName, QString &FileTitle, bool OverWritePrompt, QString &Filter, int &FilterIndex,
+                       const QString &InitDir, const QString &DlgTitle, const QString &DefaultExt, QWidget *Owner,
+                       int &Flags) {
     Q_UNUSED(Owner);
     const int flags = (OverWritePrompt ? OFN_OVERWRITEPROMPT : 0) | OFN_HIDEREADONLY |
                       (Flags & ~(OFN_ENABLEHOOK | OFN_ENABLETEMPLATE));
-    return run(true, flags, FileName, FileTitle, nullptr, Filter, FilterIndex, InitDir, DlgTitle,
-               DefaultExt, Flags, 0);
+    return run(true, flags, FileName, FileTitle, nullptr, Filter, FilterIndex, InitDir, DlgTitle, DefaultExt, Flags, 0);
 }
 
 QString StrZToStr(const QString &s) {

@@ -30,21 +30,19 @@ extern int LastDlgError;
 // description and pattern joined by one NUL character, ReadOnly true when the read-only box was
 // ticked. On Cancel: false; FileName, FileTitle and Filter "", Flags 0, FilterIndex -1.
 // Owner may be nullptr (no owner).
-bool VBGetOpenFileName(QString &FileName, QString &FileTitle, bool FileMustExist, bool MultiSelect,
-                       bool &ReadOnly, bool HideReadOnly, QString &Filter, int &FilterIndex,
-                       const QString &InitDir, const QString &DlgTitle, const QString &DefaultExt,
-                       QWidget *Owner, int &Flags);
+bool VBGetOpenFileName(QString &FileName, QString &FileTitle, bool FileMustExist, bool MultiSelect, bool &ReadOnly,
+                       bool HideReadOnly, QString &Filter, int &FilterIndex, const QString &InitDir,
+                       const QString &DlgTitle, const QString &DefaultExt, QWidget *Owner, int &Flags);
 
 // Asks for a file to save to; as VBGetOpenFileName, except that the read-only box is always
 // hidden and a Cancel sets FilterIndex to 0.
-bool VBGetSaveFileName(QString &FileName, QString &FileTitle, bool OverWritePrompt, QString &Filter,
-                       int &FilterIndex, const QString &InitDir, const QString &DlgTitle,
-                       const QString &DefaultExt, QWidget *Owner, int &Flags);
+bool VBGetSaveFileName(QString &FileName, QString &FileTitle, bool OverWritePrompt, QString &Filter, int &FilterIndex,
+                       const QString &InitDir, const QString &DlgTitle, const QString &DefaultExt, QWidget *Owner,
+                       int &Flags);
 
 // The prompt service's request for a file dialog with these flags; `filter` in "|" form.
-platform::ui::FileDialogRequest requestFor(int flags, const QString &fileName, const QString &filter,
-                                           int filterIndex, const QString &initDir, const QString &title,
-                                           const QString &defaultExt);
+platform::ui::FileDialogRequest requestFor(int flags, const QString &fileName, const QString &filter, int filterIndex,
+                                           const QString &initDir, const QString &title, const QString &defaultExt);
 
 // The flags a dialog hands back: the read-only bit is the box's state, or the bit asked for
 // when the box was hidden.

@@ -17,13 +17,20 @@ const char *const RemainderProperty = "mMouseScrollWheelRemainder";
 
 int mouseKeysOf(const QWheelEvent &e) {
     int k = 0;
-    if (e.buttons() & Qt::LeftButton) k |= 0x01;
-    if (e.buttons() & Qt::RightButton) k |= 0x02;
-    if (e.modifiers() & Qt::ShiftModifier) k |= 0x04;
-    if (e.modifiers() & Qt::ControlModifier) k |= 0x08;
-    if (e.buttons() & Qt::MiddleButton) k |= 0x10;
-    if (e.buttons() & Qt::XButton1) k |= 0x20;
-    if (e.buttons() & Qt::XButton2) k |= 0x40;
+    if (e.buttons() & Qt::LeftButton)
+        k |= 0x01;
+    if (e.buttons() & Qt::RightButton)
+        k |= 0x02;
+    if (e.modifiers() & Qt::ShiftModifier)
+        k |= 0x04;
+    if (e.modifiers() & Qt::ControlModifier)
+        k |= 0x08;
+    if (e.buttons() & Qt::MiddleButton)
+        k |= 0x10;
+    if (e.buttons() & Qt::XButton1)
+        k |= 0x20;
+    if (e.buttons() & Qt::XButton2)
+        k |= 0x40;
     return k;
 }
 
@@ -118,8 +125,8 @@ bool IsHooked(const QWidget *window) { return hookOf(window) != nullptr; }
 bool IsOver(const QWidget *window, int X, int Y) {
     if (!window)
         return false;
-    const QRect r = window->isWindow() ? window->frameGeometry()
-                                       : QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
+    const QRect r =
+        window->isWindow() ? window->frameGeometry() : QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
     return X >= r.left() && X <= r.left() + r.width() && Y >= r.top() && Y <= r.top() + r.height();
 }
 

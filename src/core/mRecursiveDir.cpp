@@ -38,7 +38,7 @@ bool deviceOf(const QString &path, dev_t &device) {
 bool onKernelFileSystem(const QString &path) {
     struct statfs fs {};
     if (::statfs(QFile::encodeName(path).constData(), &fs) != 0)
-        return true;  // cannot even be asked: not a place to walk
+        return true; // cannot even be asked: not a place to walk
     switch (static_cast<unsigned long>(fs.f_type)) {
     case PROC_SUPER_MAGIC:
     case SYSFS_MAGIC:
@@ -53,10 +53,8 @@ bool onKernelFileSystem(const QString &path) {
     case BINFMTFS_MAGIC:
     case EFIVARFS_MAGIC:
     case NSFS_MAGIC:
-    case HUGETLBFS_MAGIC:
-        return true;
-    default:
-        return false;
+    case HUGETLBFS_MAGIC: return true;
+    default: return false;
     }
 }
 

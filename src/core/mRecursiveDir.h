@@ -7,9 +7,9 @@ namespace mRecursiveDir {
 
 // Where the walk may go.
 enum class Reach {
-    FollowLinks,  // below the start folder, and through links to folders outside its tree
-    OneVolume     // the same, but only folders on the start folder's own file system, and never
-                  // into the kernel's file systems (a whole-volume scan)
+    FollowLinks, // below the start folder, and through links to folders outside its tree
+    OneVolume    // the same, but only folders on the start folder's own file system, and never
+                 // into the kernel's file systems (a whole-volume scan)
 };
 
 // Appends `Folder` and every folder below it to `Result`, breadth first, each ending in "/":

@@ -78,7 +78,8 @@ void OnFocusArrival(QComboBox *combo, std::function<void()> gotFocus, bool byCod
 void ShowComboDropDown(QComboBox *combo) {
     if (!combo || combo->count() < 1)
         return;
-    if (combo->view() && !combo->findChild<DroppedListTab *>(QStringLiteral("DroppedListTab"), Qt::FindDirectChildrenOnly))
+    if (combo->view() &&
+        !combo->findChild<DroppedListTab *>(QStringLiteral("DroppedListTab"), Qt::FindDirectChildrenOnly))
         combo->view()->installEventFilter(new DroppedListTab(combo));
     combo->showPopup();
 }

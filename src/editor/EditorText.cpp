@@ -57,8 +57,8 @@ QString dateTimeText(const QVariant &value) {
 
 DurationProblem durationProblem(const QString &text) {
     // Pieces past the end of the text are empty, and an empty piece is no number.
-    const bool numbers = import::isNumeric(text.mid(0, 2)) && import::isNumeric(text.mid(3, 2)) &&
-                         import::isNumeric(text.right(2));
+    const bool numbers =
+        import::isNumeric(text.mid(0, 2)) && import::isNumeric(text.mid(3, 2)) && import::isNumeric(text.right(2));
     if (!numbers || text.mid(2, 1) != QLatin1String(":") || text.mid(5, 1) != QLatin1String(":"))
         return DurationProblem::Format;
     const auto seconds = import::numericValue(text.right(2));

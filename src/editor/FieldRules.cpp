@@ -6,8 +6,8 @@
 #include "editor/EditorText.h"
 #include "editor/NameEdit.h"
 #include "import/SongFields.h"
-#include "platform/ui/PromptService.h"
 #include "platform/db/LocaleDate.h"
+#include "platform/ui/PromptService.h"
 #include "songlist/OtherWindows.h"
 
 #include <QCheckBox>
@@ -47,8 +47,7 @@ void FieldRules::txtDuration_Validate(bool &Cancel) {
     const QString example = QStringLiteral(" is not a valid duration.  An example of the correct format is 00:03:47");
     ui::Answer answer;
     switch (durationProblem(text)) {
-    case DurationProblem::None:
-        return;
+    case DurationProblem::None: return;
     case DurationProblem::Format:
         answer = ui::msgBox(quoted(text) + example, ui::Buttons::OKCancel, ui::Icon::Exclamation,
                             QStringLiteral("Error - Invalid Duration Format"));
@@ -72,7 +71,8 @@ void FieldRules::txtFileName_Validate(bool &Cancel) {
     if (!mCommon::IsValidFileName(text) && text != w_.storedValue(QStringLiteral("FileName"))) {
         if (!TrimBlanks(text).isEmpty()) {
             const auto answer = ui::msgBox(
-                quoted(text) + QStringLiteral(" is not a valid file name.  Please change it or press the Cancel button."),
+                quoted(text) +
+                    QStringLiteral(" is not a valid file name.  Please change it or press the Cancel button."),
                 ui::Buttons::OKCancel, ui::Icon::Exclamation, QStringLiteral("Error - Invalid File Name"));
             if (answer == ui::Answer::Cancel) {
                 NameEdit::setBoxText(w_.txtFileName, w_.storedValue(QStringLiteral("FileName")));
@@ -112,9 +112,8 @@ void FieldRules::txtPathName_Validate(bool &Cancel) {
                                            ui::Buttons::OKCancel, ui::Icon::Exclamation, QStringLiteral("Error"));
             if (answer == ui::Answer::Cancel) {
                 // A new record has no stored folder: Cancel empties the box.
-                NameEdit::setBoxText(w_.txtPathName, s.EditingExistingRecord
-                                                         ? w_.storedValue(QStringLiteral("PathName"))
-                                                         : QString());
+                NameEdit::setBoxText(w_.txtPathName,
+                                     s.EditingExistingRecord ? w_.storedValue(QStringLiteral("PathName")) : QString());
                 Cancel = true;
             }
         }
@@ -185,8 +184,8 @@ void FieldRules::OpenFieldLink(const QString &Text) {
         url = QUrl::fromUserInput(Text);
     if (!url.isValid()) {
         // An address the desktop cannot be handed: "invalid procedure call or argument".
-        const QString why = url.errorString().isEmpty() ? QStringLiteral("Invalid procedure call or argument")
-                                                        : url.errorString();
+        const QString why =
+            url.errorString().isEmpty() ? QStringLiteral("Invalid procedure call or argument") : url.errorString();
         if (mail)
             ui::msgBox(QStringLiteral("Unable to communicate with your e-mail program.  ") + why +
                        QStringLiteral(" (Error 5)"));

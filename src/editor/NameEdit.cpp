@@ -62,15 +62,15 @@ void setFieldLabelColour(QWidget *w) { ui::setBlueText(w, kFieldLabelColour, QPa
 
 // The kinds of control the window's table builds, each with its designed height.
 enum class ControlKind {
-    Label,       // a caption (285 twips high)
-    Box,         // a text box with a typing limit (300)
-    FieldLabel,  // a field label the user may rename: a dark blue box without a frame (300)
-    Button,      // a push button that Enter never presses (375)
-    Combo,       // a combo box (315)
-    Check,       // a check box (300)
-    Notes,       // the notes box (1300)
-    Tool,        // a small picture button (375)
-    Notice,      // a read-only line shown for a moment, hidden at first (300)
+    Label,      // a caption (285 twips high)
+    Box,        // a text box with a typing limit (300)
+    FieldLabel, // a field label the user may rename: a dark blue box without a frame (300)
+    Button,     // a push button that Enter never presses (375)
+    Combo,      // a combo box (315)
+    Check,      // a check box (300)
+    Notes,      // the notes box (1300)
+    Tool,       // a small picture button (375)
+    Notice,     // a read-only line shown for a moment, hidden at first (300)
 };
 
 // One control of the window: kind, name, caption (a field label's text), place in twips, typing
@@ -90,9 +90,7 @@ QWidget *buildControl(NameEdit *form, const ControlRow &c) {
     const QString caption = QString::fromUtf8(c.caption);
     QWidget *w = nullptr;
     switch (c.kind) {
-    case ControlKind::Label:
-        w = ui::named(new QLabel(caption, form), c.name, c.left, c.top, c.width, 285);
-        break;
+    case ControlKind::Label: w = ui::named(new QLabel(caption, form), c.name, c.left, c.top, c.width, 285); break;
     case ControlKind::Box:
     case ControlKind::FieldLabel: {
         auto *e = ui::named(new QLineEdit(form), c.name, c.left, c.top, c.width, 300);
@@ -114,15 +112,9 @@ QWidget *buildControl(NameEdit *form, const ControlRow &c) {
         w = b;
         break;
     }
-    case ControlKind::Combo:
-        w = ui::named(new QComboBox(form), c.name, c.left, c.top, c.width, 315);
-        break;
-    case ControlKind::Check:
-        w = ui::named(new QCheckBox(caption, form), c.name, c.left, c.top, c.width, 300);
-        break;
-    case ControlKind::Notes:
-        w = ui::named(new QPlainTextEdit(form), c.name, c.left, c.top, c.width, 1300);
-        break;
+    case ControlKind::Combo: w = ui::named(new QComboBox(form), c.name, c.left, c.top, c.width, 315); break;
+    case ControlKind::Check: w = ui::named(new QCheckBox(caption, form), c.name, c.left, c.top, c.width, 300); break;
+    case ControlKind::Notes: w = ui::named(new QPlainTextEdit(form), c.name, c.left, c.top, c.width, 1300); break;
     case ControlKind::Tool: {
         auto *t = ui::named(new QToolButton(form), c.name, c.left, c.top, c.width, 375);
         t->setText(caption);
@@ -167,27 +159,28 @@ constexpr int Slots = 3320, Notes = 4820, Stamps = 6200, Tools = 6800, Buttons =
 // ============================================================================ design
 
 const QStringList &NameEdit::genreNames() {
-    static const QStringList names = QString::fromUtf8(
-        "A Cappella|Acid|Acid Jazz|Acid Punk|Acoustic|Alternative|AlternRock|Ambient|Anime|Avantgarde|Ballad|"
-        "Bass|Beat|Bebob|Big Band|Black Metal|Bluegrass|Blues|Booty Bass|BritPop|Cabaret|Celtic|Chamber Music|"
-        "Chanson|Chorus|Christian Gangsta Rap|Christian Rap|Christian Rock|Classic Rock|Classical|Club|"
-        "Club-House|Comedy|Contemporary Christian|Country|Crossover|Cult|Dance|Dance Hall|Darkwave|Death Metal|"
-        "Disco|Dream|Drum & Bass|Drum Solo|Duet|Easy Listening|Electronic|Ethnic|Eurodance|Euro-House|"
-        "Euro-Techno|Fast Fusion|Folk|Folklore|Folk-Rock|Freestyle|Funk|Fusion|Game|Gangsta Rap|Goa|Gospel|"
-        "Gothic|Gothic Rock|Grunge|Hard Rock|Hardcore|Heavy Metal|Hip-Hop|House|Humour|Indie|Industrial|"
-        "Instrumental|Instrumental Pop|Instrumental Rock|Jazz|Jazz+Funk|JPop|Jungle|Latin|Lo-Fi|Meditative|"
-        "Merengue|Metal|Musical|National Folk|Native American|Negerpunk|New Age|New Wave|Noise|Oldies|Opera|"
-        "Other|Polka|Polsk Punk|Pop|Pop / Funk|Pop-Folk|Porn Groove|Power Ballad|Pranks|Primus|"
-        "Progressive Rock|Psychedelic|Psychedelic Rock|Punk|Punk Rock|R&B|Rap|Rave|Reggae|Retro|Revival|"
-        "Rhythmic Soul|Rock|Rock & Roll|Salsa|Samba|Satire|Showtunes|Ska|Slow Jam|Slow Rock|Sonata|Soul|"
-        "Sound Clip|Soundtrack|Southern Rock|Space|Speech|Swing|Symphonic Rock|Symphony|Synthpop|Tango|Techno|"
-        "Techno-Industrial|Terror|Thrash Metal|Top 40|Trailer|Trance|Tribal|Trip-Hop|Vocal")
-                                         .split(QLatin1Char('|'));
+    static const QStringList names =
+        QString::fromUtf8(
+            "A Cappella|Acid|Acid Jazz|Acid Punk|Acoustic|Alternative|AlternRock|Ambient|Anime|Avantgarde|Ballad|"
+            "Bass|Beat|Bebob|Big Band|Black Metal|Bluegrass|Blues|Booty Bass|BritPop|Cabaret|Celtic|Chamber Music|"
+            "Chanson|Chorus|Christian Gangsta Rap|Christian Rap|Christian Rock|Classic Rock|Classical|Club|"
+            "Club-House|Comedy|Contemporary Christian|Country|Crossover|Cult|Dance|Dance Hall|Darkwave|Death Metal|"
+            "Disco|Dream|Drum & Bass|Drum Solo|Duet|Easy Listening|Electronic|Ethnic|Eurodance|Euro-House|"
+            "Euro-Techno|Fast Fusion|Folk|Folklore|Folk-Rock|Freestyle|Funk|Fusion|Game|Gangsta Rap|Goa|Gospel|"
+            "Gothic|Gothic Rock|Grunge|Hard Rock|Hardcore|Heavy Metal|Hip-Hop|House|Humour|Indie|Industrial|"
+            "Instrumental|Instrumental Pop|Instrumental Rock|Jazz|Jazz+Funk|JPop|Jungle|Latin|Lo-Fi|Meditative|"
+            "Merengue|Metal|Musical|National Folk|Native American|Negerpunk|New Age|New Wave|Noise|Oldies|Opera|"
+            "Other|Polka|Polsk Punk|Pop|Pop / Funk|Pop-Folk|Porn Groove|Power Ballad|Pranks|Primus|"
+            "Progressive Rock|Psychedelic|Psychedelic Rock|Punk|Punk Rock|R&B|Rap|Rave|Reggae|Retro|Revival|"
+            "Rhythmic Soul|Rock|Rock & Roll|Salsa|Samba|Satire|Showtunes|Ska|Slow Jam|Slow Rock|Sonata|Soul|"
+            "Sound Clip|Soundtrack|Southern Rock|Space|Speech|Swing|Symphonic Rock|Symphony|Synthpop|Tango|Techno|"
+            "Techno-Industrial|Terror|Thrash Metal|Top 40|Trailer|Trance|Tribal|Trip-Hop|Vocal")
+            .split(QLatin1Char('|'));
     return names;
 }
 
 const QStringList &NameEdit::ratingItems() {
-    static const QStringList items{QStringLiteral("*"), QStringLiteral("**"), QStringLiteral("***"),
+    static const QStringList items{QStringLiteral("*"),    QStringLiteral("**"),    QStringLiteral("***"),
                                    QStringLiteral("****"), QStringLiteral("*****"), QStringLiteral(" ")};
     return items;
 }

@@ -63,7 +63,7 @@ public:
     QLineEdit *txtPic1File = nullptr, *txtPic2File = nullptr, *txtPic3File = nullptr, *txtPic4File = nullptr,
               *txtPic5File = nullptr, *txtPic6File = nullptr, *txtPic7File = nullptr, *txtPic8File = nullptr;
     QPlainTextEdit *txtNotes = nullptr;
-    QList<QLineEdit *> txtPicFile;  // txtPic1File .. txtPic8File
+    QList<QLineEdit *> txtPicFile; // txtPic1File .. txtPic8File
 
     // ---- other controls ----------------------------------------------------------------------
     QLabel *lblTodaysDate = nullptr;
@@ -73,11 +73,11 @@ public:
     QComboBox *cmbHeader = nullptr;
     QPushButton *cmdAddToPlaylist = nullptr;
     QLineEdit *txtSongAddedToPlaylist = nullptr;
-    QPushButton *cmdSave = nullptr, *cmdCancel = nullptr, *cmdAddNew = nullptr, *cmdNext = nullptr,
-                *cmdPrev = nullptr, *cmdDelete = nullptr, *cmdMakeDefault = nullptr, *cmdClearDefault = nullptr,
-                *cmdCategories = nullptr, *cmdBrowseFile = nullptr, *cmdBrowsePath = nullptr,
-                *cmdEditTags = nullptr, *cmdWebLookup = nullptr, *cmdPlay = nullptr;
-    QList<QPushButton *> cmdPicture;  // cmdPicture1 .. cmdPicture8
+    QPushButton *cmdSave = nullptr, *cmdCancel = nullptr, *cmdAddNew = nullptr, *cmdNext = nullptr, *cmdPrev = nullptr,
+                *cmdDelete = nullptr, *cmdMakeDefault = nullptr, *cmdClearDefault = nullptr, *cmdCategories = nullptr,
+                *cmdBrowseFile = nullptr, *cmdBrowsePath = nullptr, *cmdEditTags = nullptr, *cmdWebLookup = nullptr,
+                *cmdPlay = nullptr;
+    QList<QPushButton *> cmdPicture; // cmdPicture1 .. cmdPicture8
     QMenu *mnuWebLookup = nullptr;
     QAction *mnuWebLookupLyrics = nullptr, *mnuWebLookupImages = nullptr, *mnuWebLookupCoverVersions = nullptr;
     QMenu *mnuFile = nullptr;

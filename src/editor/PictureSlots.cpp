@@ -145,13 +145,13 @@ void PictureSlots::mnuFilePasteImage_Click() {
         return;
     QFont arial(QStringLiteral("Arial"), 8);
     arial.setBold(false);
-    const QString name = TrimBlanks(
-        ui::prompts()
-            .input({pastePrompt(), QStringLiteral("Picture name required"),
-                    pasteDefaultName(TrimBlanks(w_.txtArtist->text()), TrimBlanks(w_.txtSongName->text()),
-                                     TrimBlanks(w_.txtAlbum->text())),
-                    false, arial})
-            .value_or(QString()));
+    const QString name =
+        TrimBlanks(ui::prompts()
+                       .input({pastePrompt(), QStringLiteral("Picture name required"),
+                               pasteDefaultName(TrimBlanks(w_.txtArtist->text()), TrimBlanks(w_.txtSongName->text()),
+                                                TrimBlanks(w_.txtAlbum->text())),
+                               false, arial})
+                       .value_or(QString()));
     // As the prompt says, an unusable name is ignored without a word.
     if (name.isEmpty() || !mCommon::IsValidFileName(name))
         return;

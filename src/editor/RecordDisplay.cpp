@@ -73,12 +73,13 @@ bool RecordDisplay::Form_Load() {
         }
 
         w_.cmbHeader->clear();
-        auto lists = s.Db->openRecordset(QStringLiteral("select ListName, ListID from tblPlayListHeader Order by ListName"),
-                                         db::RecordsetType::Snapshot);
+        auto lists =
+            s.Db->openRecordset(QStringLiteral("select ListName, ListID from tblPlayListHeader Order by ListName"),
+                                db::RecordsetType::Snapshot);
         if (lists->recordCount() >= 1) {
             for (; !lists->eof(); lists->moveNext())
                 w_.cmbHeader->addItem(modMain::NullToEmpty(lists->value(QStringLiteral("ListName"))).toString(),
-                                   lists->value(QStringLiteral("ListId")));
+                                      lists->value(QStringLiteral("ListId")));
             w_.showCurrentPlayList();
         } else {
             s.CurrentPlayList.clear();

@@ -212,8 +212,8 @@ void RecordNavigation::cmdPrev_Click() { step(Step::Previous); }
 void RecordNavigation::cmdDelete_Click() {
     auto &s = core::g();
     if (!s.EditingExistingRecord) {
-        ui::msgBox(QStringLiteral("You cannot delete a record before you add it!"), ui::Buttons::OK,
-                   ui::Icon::Critical, QStringLiteral("New record not saved yet"));
+        ui::msgBox(QStringLiteral("You cannot delete a record before you add it!"), ui::Buttons::OK, ui::Icon::Critical,
+                   QStringLiteral("New record not saved yet"));
         return;
     }
     if (TrimLeadingBlanks(w_.txtSongName->text()).isEmpty()) {

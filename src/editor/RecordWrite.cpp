@@ -7,8 +7,8 @@
 #include "editor/RecordDisplay.h"
 #include "platform/db/LocaleDate.h"
 #include "platform/db/Recordset.h"
-#include "songlist/NameList.h"
 #include "platform/ui/DataControl.h"
+#include "songlist/NameList.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -69,8 +69,8 @@ void RecordWrite::MoveFormToData() {
     set("FileName", w_.txtFileName->text());
     set("Rating", modMain::EmptyToNull(w_.cmbRating->currentText()));
     set("Year", trimmed(w_.txtYear));
-    set("PurchaseDate", w_.GivenPurchaseDate.storedIfShown(w_.txtPurchaseDate->text())
-                            .value_or(dateValue(w_.txtPurchaseDate->text())));
+    set("PurchaseDate",
+        w_.GivenPurchaseDate.storedIfShown(w_.txtPurchaseDate->text()).value_or(dateValue(w_.txtPurchaseDate->text())));
     set("Date2_Desc", w_.txtDate2_Desc->text());
     set("Date2", w_.GivenDate2.storedIfShown(w_.txtDate2->text()).value_or(dateValue(w_.txtDate2->text())));
     set("MiscField1_Desc", w_.txtMiscField1_Desc->text());

@@ -49,9 +49,8 @@ void SongFileButtons::cmdBrowseFile_Click() {
             QString fileName, fileTitle, filter = musicFilter();
             bool readOnly = false;
             int filterIndex = 1, flags = 0;
-            if (!mCommonDialog::VBGetOpenFileName(fileName, fileTitle, true, false, readOnly, true, filter,
-                                                  filterIndex, start, QStringLiteral("Select a music file"), {},
-                                                  &w_, flags))
+            if (!mCommonDialog::VBGetOpenFileName(fileName, fileTitle, true, false, readOnly, true, filter, filterIndex,
+                                                  start, QStringLiteral("Select a music file"), {}, &w_, flags))
                 return;
             if (!mCommon::FileExists(fileName)) {
                 ui::msgBox(QStringLiteral("The file name you selected cannot be displayed in Orvalis, likely because "
@@ -86,8 +85,9 @@ void SongFileButtons::cmdBrowsePath_Click() {
             s.LastCopyFolder = core::StartFolders::music();
         if (mCommon::FolderExists(w_.txtPathName->text()))
             s.LastCopyFolder = w_.txtPathName->text();
-        const QString chosen = mBrowseDirectorysOnly::BrowseForFolder(
-            &w_, QStringLiteral("Select a Folder"), s.LastCopyFolder, QStringLiteral("Pick a folder to move this file into"));
+        const QString chosen =
+            mBrowseDirectorysOnly::BrowseForFolder(&w_, QStringLiteral("Select a Folder"), s.LastCopyFolder,
+                                                   QStringLiteral("Pick a folder to move this file into"));
         if (chosen.isEmpty())
             return;
         NameEdit::setBoxText(w_.txtPathName, chosen);

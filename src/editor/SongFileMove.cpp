@@ -18,7 +18,8 @@ namespace {
 QString reason(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 
 [[noreturn]] void fail(int number, const QString &from, const QString &to, const QString &why) {
-    throw core::FileError(number, QStringLiteral("The file \"%1\" could not be moved to \"%2\": %3").arg(from, to, why));
+    throw core::FileError(number,
+                          QStringLiteral("The file \"%1\" could not be moved to \"%2\": %3").arg(from, to, why));
 }
 
 [[noreturn]] void exists(const QString &to) {

@@ -9,8 +9,8 @@
 namespace editor {
 
 namespace ui = platform::ui;
-using ui::searchPart;
 using ui::SearchKind;
+using ui::searchPart;
 
 namespace {
 const QString kPlus = QStringLiteral("+");

@@ -51,9 +51,9 @@ void AddFolderCommand(ImportHost &host) {
     step(startFolderIfEmpty);
     QString folder;
     step([&] {
-        folder = mBrowseDirectorysOnly::BrowseForFolder(host.window(), QStringLiteral("Select a Folder"),
-                                                        core::g().LastCopyFolder,
-                                                        QStringLiteral("Add a Folder of Music Files including subfolders"));
+        folder = mBrowseDirectorysOnly::BrowseForFolder(
+            host.window(), QStringLiteral("Select a Folder"), core::g().LastCopyFolder,
+            QStringLiteral("Add a Folder of Music Files including subfolders"));
     });
     if (folder.isEmpty())
         return;
@@ -78,9 +78,10 @@ void AddFileCommand(ImportHost &host) {
         return;
     try {
         startFolderIfEmpty();
-        QString path, title, filter = QStringLiteral(
-            "Music files (*.mp3;*.m4a;*.wma;*.wav;*.flac;*.ogg;*.mp4;*.aac)|*.mp3;*.m4a;*.wma;*.wav;*.flac;*.ogg;*.mp4;*.aac|"
-            "All Files (*.*)|*.*");
+        QString path, title,
+            filter = QStringLiteral(
+                "Music files (*.mp3;*.m4a;*.wma;*.wav;*.flac;*.ogg;*.mp4;*.aac)|*.mp3;*.m4a;*.wma;*.wav;*.flac;*.ogg;*.mp4;*.aac|"
+                "All Files (*.*)|*.*");
         bool readOnly = false;
         int filterIndex = 1;
         int flags = 0;

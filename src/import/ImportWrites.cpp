@@ -13,23 +13,17 @@ bool refusesWrites(const db::DbError &e) {
     case db::err::Locked:
     case db::err::ReadOnly:
     case db::err::DiskFull:
-    case db::err::DiskError:
-        return true;
-    default:
-        return false;
+    case db::err::DiskError: return true;
+    default: return false;
     }
 }
 
 QString refusalReason(const db::DbError &e) {
     switch (e.number()) {
-    case db::err::Locked:
-        return QStringLiteral("it is locked by another program");
-    case db::err::ReadOnly:
-        return QStringLiteral("it is read-only");
-    case db::err::DiskFull:
-        return QStringLiteral("the disk is full");
-    default:
-        return QStringLiteral("the disk reported an input/output error");
+    case db::err::Locked: return QStringLiteral("it is locked by another program");
+    case db::err::ReadOnly: return QStringLiteral("it is read-only");
+    case db::err::DiskFull: return QStringLiteral("the disk is full");
+    default: return QStringLiteral("the disk reported an input/output error");
     }
 }
 

@@ -10,8 +10,7 @@
 
 namespace import {
 
-template <typename T>
-class KeyedList {
+template <typename T> class KeyedList {
 public:
     int count() const { return live_; }
     bool contains(const QString &key) const { return index_.contains(key.toCaseFolded()); }

@@ -101,8 +101,7 @@ bool ReadAtom(QIODevice &file, qint64 end, QByteArray &Data, qint64 &Size, QByte
         return false;
     }
     QByteArray data;
-    if (!readBytes(file, std::min(size - 4, std::max<qint64>(maxData, 4)), end, data) ||
-        !file.seek(start + size)) {
+    if (!readBytes(file, std::min(size - 4, std::max<qint64>(maxData, 4)), end, data) || !file.seek(start + size)) {
         file.seek(start);
         return false;
     }

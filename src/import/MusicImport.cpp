@@ -29,8 +29,8 @@
 #include <QThreadPool>
 
 #include <optional>
-#include <utility>
 #include <sys/stat.h>
+#include <utility>
 
 namespace import {
 
@@ -75,9 +75,9 @@ FileNow fileNow(const QString &path) {
 
 // A music file of a listed folder that the catalogue does not hold yet.
 struct NewFile {
-    QString folder;     // ending in "/"
+    QString folder; // ending in "/"
     QString fileName;
-    QString extension;  // lower case, with its dot
+    QString extension; // lower case, with its dot
     qint64 bytes = 0;
 };
 
@@ -136,9 +136,9 @@ public:
     ImportRun(ImportHost &host, std::function<void()> yield, bool hideExtensions, int lockWaitMs, int commitEveryMs,
               QString folder, const QString &fileName, bool driveMode)
         : s_(core::g()), host_(host), yield_(std::move(yield)), hideExtensions_(hideExtensions),
-          commitEveryMs_(commitEveryMs), folder_(std::move(folder)), fileName_(fileName),
-          oneFile_(!fileName.isEmpty()), driveMode_(driveMode), start_(secondsSinceMidnight(QTime::currentTime())),
-          songs_(openSongs()), lockWait_(s_.Db.get(), yield_, lockWaitMs) {
+          commitEveryMs_(commitEveryMs), folder_(std::move(folder)), fileName_(fileName), oneFile_(!fileName.isEmpty()),
+          driveMode_(driveMode), start_(secondsSinceMidnight(QTime::currentTime())), songs_(openSongs()),
+          lockWait_(s_.Db.get(), yield_, lockWaitMs) {
         mCommon::AddBackslash(folder_);
     }
 
@@ -149,7 +149,7 @@ public:
         for (int i = 1; i <= int(folders_.size()) && !refused_; ++i)
             if (!storeFolder(i))
                 return cancelEnding(); // what was stored before the cancel is committed
-        if (batch_) // the last folders were passed over
+        if (batch_)                    // the last folders were passed over
             settle(commitBatch({}, int(folders_.size())));
         return report();
     }
@@ -219,9 +219,8 @@ private:
             driveForm_->lblRecsAddedLabel->setText(QStringLiteral("Gathering data..."));
         // A walk that fails part of the way imports the folders it listed.
         guarded([&] {
-            mRecursiveDir::GetAllSubFolders(folder_, folders_,
-                                            driveMode_ ? mRecursiveDir::Reach::OneVolume
-                                                       : mRecursiveDir::Reach::FollowLinks);
+            mRecursiveDir::GetAllSubFolders(
+                folder_, folders_, driveMode_ ? mRecursiveDir::Reach::OneVolume : mRecursiveDir::Reach::FollowLinks);
         });
         if (driveForm_)
             driveForm_->lblRecsAddedLabel->setText(QString());
@@ -286,7 +285,8 @@ private:
                 continue;
             ++(entry.isFolder ? r_.undecodableFolders : r_.undecodableFiles);
             if (r_.undecodableNames.size() < kNamesShown)
-                r_.undecodableNames << within + escapedName(entry.name) + (entry.isFolder ? QStringLiteral("/") : QString());
+                r_.undecodableNames << within + escapedName(entry.name) +
+                                           (entry.isFolder ? QStringLiteral("/") : QString());
         }
     }
 
@@ -559,9 +559,9 @@ private:
     std::optional<core::ProgressWindow> progress_; // shows folderForm_ (not in volume mode)
     QStringList folders_;
     SecondClock clock_;
-    QThreadPool pool_; // reads tags ahead, one thread per core
-    std::optional<Opened> next_; // the next folder, opened ahead
-    std::optional<db::DbError> refused_; // the catalogue refused every write: the import stopped
+    QThreadPool pool_;                     // reads tags ahead, one thread per core
+    std::optional<Opened> next_;           // the next folder, opened ahead
+    std::optional<db::DbError> refused_;   // the catalogue refused every write: the import stopped
     std::optional<db::Transaction> batch_; // the folders stored since the last commit
     long batchAdded_ = 0;                  // their records
     QElapsedTimer batchAge_;
@@ -573,7 +573,8 @@ private:
 MusicImport::MusicImport(ImportHost &host) : host_(host), yield_(&core::yieldForInput) {}
 
 ImportResult MusicImport::run(QString Folder, const QString &FileName, bool driveMode) {
-    return ImportRun(host_, yield_, hideExtensions_, lockWaitMs_, commitEveryMs_, std::move(Folder), FileName, driveMode)
+    return ImportRun(host_, yield_, hideExtensions_, lockWaitMs_, commitEveryMs_, std::move(Folder), FileName,
+                     driveMode)
         .run();
 }
 

@@ -27,14 +27,14 @@ class ImportHost;
 
 // The counts of one import.
 struct ImportResult {
-    long added = 0;      // records stored
-    long present = 0;    // music files already in the catalogue
-    long read = 0;       // folder items looked at
-    long expected = 0;   // items expected from the plain directory listings (0 for a volume)
+    long added = 0;    // records stored
+    long present = 0;  // music files already in the catalogue
+    long read = 0;     // folder items looked at
+    long expected = 0; // items expected from the plain directory listings (0 for a volume)
     bool cancelled = false;
     int elapsedSeconds = 0;
-    long notAdded = 0;   // new music files not stored because the catalogue refused writes
-    QString refusal;     // the message shown then ("" when the catalogue took every write)
+    long notAdded = 0; // new music files not stored because the catalogue refused writes
+    QString refusal;   // the message shown then ("" when the catalogue took every write)
     // Passed over because their names are not valid UTF-8, so no text path opens them again:
     // music files, folders (with all they hold), and the first few of both as the "Done" box
     // shows them (relative to the imported folder, the bad bytes as escapes).
@@ -74,8 +74,7 @@ private:
 };
 
 // The main window's import procedure, for NameList::LoadMusicFiles.
-ImportResult LoadMusicFiles(ImportHost &host, const QString &Folder, const QString &FileName,
-                            bool driveMode = false);
+ImportResult LoadMusicFiles(ImportHost &host, const QString &Folder, const QString &FileName, bool driveMode = false);
 
 // ---- the import's small rules ------------------------------------------------------------
 

@@ -80,9 +80,9 @@ QString doneText(long added, long present, int seconds, const QString &undecodab
     return QStringLiteral("Number of songs added to database: ") + QString::number(added) + crlf +
            QStringLiteral("Number of songs not added because they were already in database: ") +
            QString::number(present) + crlf + (undecodable.isEmpty() ? QString() : crlf + undecodable + crlf) + crlf +
-           QStringLiteral("Total elapsed time: ") +
-           QString::number(seconds) + (seconds == 1 ? QStringLiteral(" second") : QStringLiteral(" seconds")) +
-           QStringLiteral(" (about ") + QString::number(seconds / 60) + QStringLiteral(" min.)") + crlf + crlf +
+           QStringLiteral("Total elapsed time: ") + QString::number(seconds) +
+           (seconds == 1 ? QStringLiteral(" second") : QStringLiteral(" seconds")) + QStringLiteral(" (about ") +
+           QString::number(seconds / 60) + QStringLiteral(" min.)") + crlf + crlf +
            QStringLiteral("After loading many songs, it is a good idea to choose Compact Database from the File "
                           "menu.  This will remove unused space from your database file.");
 }
@@ -92,7 +92,8 @@ QString undecodableText(long files, long folders, const QStringList &firstNames)
         return {};
     QStringList counts;
     if (files > 0)
-        counts << QString::number(files) + (files == 1 ? QStringLiteral(" music file") : QStringLiteral(" music files"));
+        counts << QString::number(files) +
+                      (files == 1 ? QStringLiteral(" music file") : QStringLiteral(" music files"));
     if (folders > 0)
         counts << QString::number(folders) + (folders == 1 ? QStringLiteral(" folder with all it holds")
                                                            : QStringLiteral(" folders with all they hold"));

@@ -82,8 +82,11 @@ QString ScanDriveForm::warningText() {
            QStringLiteral("The less you use your computer during the scan, the quicker it will complete.  ") +
            QStringLiteral("WAIT until it finishes, even if it appears to be doing nothing.  You will see a "
                           "completion message appear when it is done.") +
-           crlf + crlf + QStringLiteral("If your computer goes to sleep (suspends), the scan will be suspended.  To prevent this, go to ") +
-           QStringLiteral("your desktop's Settings/Power and set automatic suspend to Off (Never), before running the scan.");
+           crlf + crlf +
+           QStringLiteral(
+               "If your computer goes to sleep (suspends), the scan will be suspended.  To prevent this, go to ") +
+           QStringLiteral(
+               "your desktop's Settings/Power and set automatic suspend to Off (Never), before running the scan.");
 }
 
 ScanDriveForm::ScanDriveForm(QWidget *parent) : Form<QDialog>(parent) {
@@ -124,9 +127,11 @@ ScanDriveForm::ScanDriveForm(QWidget *parent) : Form<QDialog>(parent) {
     setProgressWidth(12);
     ProgressLabel->hide();
 
-    lblRecsReadLabel = label(this, "lblRecsReadLabel", QString(), Qt::AlignRight | Qt::AlignVCenter, 360, 4840, 1416, 276);
+    lblRecsReadLabel =
+        label(this, "lblRecsReadLabel", QString(), Qt::AlignRight | Qt::AlignVCenter, 360, 4840, 1416, 276);
     lblRecsRead = label(this, "lblRecsRead", QString(), Qt::AlignLeft | Qt::AlignVCenter, 1800, 4840, 1908, 276);
-    lblRecsAddedLabel = label(this, "lblRecsAddedLabel", QString(), Qt::AlignRight | Qt::AlignVCenter, 360, 5188, 1416, 276);
+    lblRecsAddedLabel =
+        label(this, "lblRecsAddedLabel", QString(), Qt::AlignRight | Qt::AlignVCenter, 360, 5188, 1416, 276);
     lblRecsAdded = label(this, "lblRecsAdded", QString(), Qt::AlignLeft | Qt::AlignVCenter, 1800, 5188, 1908, 276);
     lblTouchMouse = label(this, "lblTouchMouse",
                           QStringLiteral("This progress bar may stop moving, but the drive is still being scanned and "

@@ -20,14 +20,14 @@ class ImportHost;
 
 // A volume the drive list offers.
 struct Volume {
-    QString rootPath;   // where it is mounted, ending in "/"
-    QString label;      // its name, or ""
+    QString rootPath; // where it is mounted, ending in "/"
+    QString label;    // its name, or ""
 };
 
 // A mounted file system as the system lists it.
 struct Mount {
     QString rootPath;
-    QByteArray fileSystemType;  // "ext4", "vfat", "proc", ...
+    QByteArray fileSystemType; // "ext4", "vfat", "proc", ...
     QString label;
     bool ready = true;
 };

@@ -31,9 +31,7 @@ QVector<QPair<QString, QVariant>> SongFields::values() const {
     return out;
 }
 
-bool atOrBelowBlank(const QString &text) {
-    return QString::compare(text, QStringLiteral(" "), Qt::CaseSensitive) <= 0;
-}
+bool atOrBelowBlank(const QString &text) { return QString::compare(text, QStringLiteral(" "), Qt::CaseSensitive) <= 0; }
 
 QString firstChars(const QString &text, int n) {
     if (text.size() <= n)
@@ -97,10 +95,9 @@ bool inWindows1252(QChar c) {
     const char16_t u = c.unicode();
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
         return true;
-    static constexpr std::array<char16_t, 27> extra{0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x017D, 0x2018,
-                                                    0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC,
-                                                    0x2122, 0x0161, 0x203A, 0x0153, 0x017E, 0x0178};
+    static constexpr std::array<char16_t, 27> extra{
+        0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x017D, 0x2018,
+        0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x017E, 0x0178};
     for (char16_t e : extra)
         if (e == u)
             return true;

@@ -11,9 +11,8 @@ namespace {
 constexpr qint64 kChunk = 4096;
 
 QString sourceName() {
-    QString exe = QCoreApplication::instance()
-                      ? QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()
-                      : QString();
+    QString exe = QCoreApplication::instance() ? QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()
+                                               : QString();
     if (exe.isEmpty())
         exe = QStringLiteral("orvalis");
     return exe + QStringLiteral(".cMP3ID3v2");
@@ -45,14 +44,10 @@ QString fromUtf16(QByteArrayView bytes, bool bigEndian) {
 
 QString decodeText(uchar encoding, QByteArrayView bytes) {
     switch (encoding) {
-    case 1:
-        return fromUtf16(bytes, false);
-    case 2:
-        return fromUtf16(bytes, true);
-    case 3:
-        return withoutNuls(QString::fromUtf8(bytes));
-    default:
-        return withoutNuls(QString::fromLatin1(bytes));
+    case 1: return fromUtf16(bytes, false);
+    case 2: return fromUtf16(bytes, true);
+    case 3: return withoutNuls(QString::fromUtf8(bytes));
+    default: return withoutNuls(QString::fromLatin1(bytes));
     }
 }
 

@@ -36,8 +36,8 @@ namespace import {
 // An error of the reader: the number and text of the failure and the reader's source name.
 class ID3v2Error : public platform::NumberedError {
 public:
-    static constexpr int InvalidArgument = 5;    // a missing key
-    static constexpr int OutOfRange = 9;         // a bad position
+    static constexpr int InvalidArgument = 5; // a missing key
+    static constexpr int OutOfRange = 9;      // a bad position
     static constexpr int FileNotFound = 53;
     static constexpr int PermissionDenied = 70;
     static constexpr int PathFileAccess = 75;

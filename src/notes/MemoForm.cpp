@@ -33,7 +33,9 @@ using core::g;
 namespace {
 QString productName() { return g().ProductName; }
 
-void trapMessage(const std::exception &e) { ui::msgBox(db::errorText(e), ui::Buttons::OK, ui::Icon::None, productName()); }
+void trapMessage(const std::exception &e) {
+    ui::msgBox(db::errorText(e), ui::Buttons::OK, ui::Icon::None, productName());
+}
 
 constexpr int kBookmark = Qt::UserRole + 1;
 
@@ -121,7 +123,7 @@ void MemoForm::buildControls() {
     txtNotes = ui::named(new platform::richtext::RichTextBox(this), "txtNotes", 360, 1116, 10056, 6000);
     txtNotes->setFont(big);
     txtNotes->richDocument()->setDefaultFont(big);
-    txtNotes->setTabChangesFocus(true);  // Tab moves on to the buttons, as in the song's notes box
+    txtNotes->setTabChangesFocus(true); // Tab moves on to the buttons, as in the song's notes box
 
     cmdDelete = button("cmdDelete", "Delete", 1800, 7224, 1530);
     cmdCancel = button("cmdCancel", "&Cancel", 3672, 7224, 1530);
@@ -156,7 +158,8 @@ void MemoForm::buildControls() {
     checks_->setCausesChecks(cmbTitle->lineEdit(), false);
     checks_->setCausesChecks(cmdCancel, false);
     // The focus the program puts back into a refused title is no arrival.
-    modMain::OnFocusArrival(cmbTitle, [this] { cmbTitle_GotFocus(); }, false);
+    modMain::OnFocusArrival(
+        cmbTitle, [this] { cmbTitle_GotFocus(); }, false);
     setTabOrder(cmbTitle, cmdFindNext);
     setTabOrder(cmdFindNext, cmdFind);
     setTabOrder(cmdFind, chkBold);
@@ -433,8 +436,8 @@ void MemoForm::cmdAdd_Click() {
 void MemoForm::cmdDelete_Click() {
     if (!hasRows() || !titleAccepted())
         return;
-    if (ui::msgBox(QStringLiteral("Are you sure you want to delete this note?"), ui::Buttons::YesNo,
-                   ui::Icon::Question, QStringLiteral("Confirmation"), ui::DefaultButton::First) != ui::Answer::Yes)
+    if (ui::msgBox(QStringLiteral("Are you sure you want to delete this note?"), ui::Buttons::YesNo, ui::Icon::Question,
+                   QStringLiteral("Confirmation"), ui::DefaultButton::First) != ui::Answer::Yes)
         return;
     try {
         NoteRecords->setBookmark(current_);
@@ -508,9 +511,10 @@ void MemoForm::formUnload() {
     FormLoading = false;
     try {
         const int at = cmbTitle->currentIndex();
-        core::SettingsRows::writeBySelect(core::SettingsRows::lastNoteWriteSql(),
-                                          core::SettingsRow{QString::fromLatin1(core::SettingsRows::LastNote),
-                                                            QString::number(at < 0 ? 0 : at), {}, {}});
+        core::SettingsRows::writeBySelect(
+            core::SettingsRows::lastNoteWriteSql(),
+            core::SettingsRow{
+                QString::fromLatin1(core::SettingsRows::LastNote), QString::number(at < 0 ? 0 : at), {}, {}});
     } catch (const std::exception &ex) {
         trapMessage(ex);
     }

@@ -6,10 +6,10 @@
 #include "platform/ui/OnScreenKeyboard.h"
 
 #include <QPlainTextEdit>
-#include <QTextDocument>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include <cmath>

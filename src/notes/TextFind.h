@@ -13,8 +13,8 @@ class TextFind {
 public:
     // What the search needs of its window.
     struct Box {
-        std::function<QString()> text;                 // the box's plain text
-        std::function<int()> selStart;                 // 0-based
+        std::function<QString()> text; // the box's plain text
+        std::function<int()> selStart; // 0-based
         std::function<int()> selLength;
         std::function<void(int start, int length)> select; // focuses the box and selects
     };
@@ -28,7 +28,10 @@ public:
 
     void cmdFind_Click();
     void cmdFindNext_Click();
-    void clear() { FindText.clear(); FindPosition = 0; }
+    void clear() {
+        FindText.clear();
+        FindPosition = 0;
+    }
 
     QString FindText;
     int FindPosition = 0;

@@ -12,8 +12,13 @@ QImage DecodedPictures::picture(const QString &path, QSize box) {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return readPictureFitted(path, box); // it reports the missing file
-    const Key key{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), std::int64_t(st.st_size),
-                  std::int64_t(st.st_mtim.tv_sec), std::int64_t(st.st_mtim.tv_nsec), box.width(), box.height()};
+    const Key key{std::uint64_t(st.st_dev),
+                  std::uint64_t(st.st_ino),
+                  std::int64_t(st.st_size),
+                  std::int64_t(st.st_mtim.tv_sec),
+                  std::int64_t(st.st_mtim.tv_nsec),
+                  box.width(),
+                  box.height()};
     for (auto it = entries_.begin(); it != entries_.end(); ++it)
         if (it->key == key) {
             Entry hit = std::move(*it);

@@ -10,8 +10,8 @@
 
 namespace pictures {
 
-void drawSurface(DrawingSurface &target, const QRect &targetRect, const DrawingSurface &source,
-                 const QRect &sourceRect, std::uint32_t op) {
+void drawSurface(DrawingSurface &target, const QRect &targetRect, const DrawingSurface &source, const QRect &sourceRect,
+                 std::uint32_t op) {
     const int w = targetRect.width(), h = targetRect.height();
     if (w <= 0 || h <= 0 || sourceRect.width() <= 0 || sourceRect.height() <= 0)
         return;
@@ -107,7 +107,8 @@ const float *StretchRows::horizontalRow(int sourceRow) {
                 const __m128i zero = _mm_setzero_si128();
                 return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(v)), zero), zero));
             };
-            _mm_storeu_ps(out, _mm_add_ps(_mm_mul_ps(_mm_set1_ps(w0), floats(p)), _mm_mul_ps(_mm_set1_ps(w1), floats(p + 3))));
+            _mm_storeu_ps(
+                out, _mm_add_ps(_mm_mul_ps(_mm_set1_ps(w0), floats(p)), _mm_mul_ps(_mm_set1_ps(w1), floats(p + 3))));
 #else
             out[0] = w0 * p[0] + w1 * p[3];
             out[1] = w0 * p[1] + w1 * p[4];
@@ -148,14 +149,15 @@ const std::uint8_t *StretchRows::row(int y) {
 #ifdef __SSE2__
         // Sixteen at a time with the same single-precision steps: products, sum, clamp, + 0.5
         // and truncation.
-        const __m128 v0 = _mm_set1_ps(w0), v1 = _mm_set1_ps(w1), zero = _mm_setzero_ps(),
-                     top = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+        const __m128 v0 = _mm_set1_ps(w0), v1 = _mm_set1_ps(w1), zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f),
+                     half = _mm_set1_ps(0.5f);
         const auto four = [&](std::size_t at) {
             const __m128 sum = _mm_add_ps(_mm_mul_ps(v0, _mm_loadu_ps(a + at)), _mm_mul_ps(v1, _mm_loadu_ps(b + at)));
             return _mm_cvttps_epi32(_mm_add_ps(_mm_min_ps(_mm_max_ps(sum, zero), top), half));
         };
         for (; i + 16 <= n; i += 16) {
-            const __m128i low = _mm_packs_epi32(four(i), four(i + 4)), high = _mm_packs_epi32(four(i + 8), four(i + 12));
+            const __m128i low = _mm_packs_epi32(four(i), four(i + 4)),
+                          high = _mm_packs_epi32(four(i + 8), four(i + 12));
             _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(low, high));
         }
 #endif

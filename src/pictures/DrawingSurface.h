@@ -72,8 +72,8 @@ public:
 
 // Draws `sourceRect` of `source` into `targetRect` of `target`: a straight copy when the sizes
 // agree, else stretched (an area average where a side shrinks, bilinear where it grows).
-void drawSurface(DrawingSurface &target, const QRect &targetRect, const DrawingSurface &source,
-                 const QRect &sourceRect, std::uint32_t op);
+void drawSurface(DrawingSurface &target, const QRect &targetRect, const DrawingSurface &source, const QRect &sourceRect,
+                 std::uint32_t op);
 
 // Stretches a rectangle of a surface to w × h pixels and hands out the result row by row, rows
 // asked for in increasing order (a row may be asked for again). Only the source rows that the
@@ -99,10 +99,10 @@ private:
     std::vector<Tap> across_, down_;
     std::vector<float> acrossWeights_, downWeights_;
     std::vector<float> sum_;
-    bool acrossPairs_ = false; // every output column takes exactly two source columns
-    std::vector<std::uint8_t> line_;                // one source row as read
-    std::vector<std::vector<float>> cache_;         // horizontally stretched source rows
-    std::vector<int> cacheRow_;                     // the source row each cache slot holds
+    bool acrossPairs_ = false;              // every output column takes exactly two source columns
+    std::vector<std::uint8_t> line_;        // one source row as read
+    std::vector<std::vector<float>> cache_; // horizontally stretched source rows
+    std::vector<int> cacheRow_;             // the source row each cache slot holds
     std::vector<std::uint8_t> out_;
     int outRow_ = -1;
 };

@@ -34,9 +34,7 @@ std::uint64_t nonZero(const std::int16_t *block) {
 #endif
 }
 
-[[noreturn]] void badTable() {
-    throw PictureError(PictureError::Misuse, QStringLiteral("Bad Huffman Table"));
-}
+[[noreturn]] void badTable() { throw PictureError(PictureError::Misuse, QStringLiteral("Bad Huffman Table")); }
 } // namespace
 
 int HuffmanTable::symbolCount() const {
@@ -260,8 +258,8 @@ inline void HuffmanCoder::putSymbol(const HuffmanTable &table, int symbol, int v
     put((std::uint32_t(code) << cat) | extra, length + cat);
 }
 
-void HuffmanCoder::EncodeBlock(const std::int16_t *blocks, std::size_t &index, int &predictor,
-                               const HuffmanTable &dc, const HuffmanTable &ac) {
+void HuffmanCoder::EncodeBlock(const std::int16_t *blocks, std::size_t &index, int &predictor, const HuffmanTable &dc,
+                               const HuffmanTable &ac) {
     const int diff = blocks[index] - predictor;
     predictor = blocks[index];
     ++index;

@@ -16,8 +16,8 @@
 namespace pictures {
 
 struct HuffmanTable {
-    std::array<std::uint8_t, 17> bits{};     // bits[L]: number of codes of length L (1-16)
-    std::array<std::uint8_t, 256> huffval{}; // the symbols in order of increasing code length
+    std::array<std::uint8_t, 17> bits{};      // bits[L]: number of codes of length L (1-16)
+    std::array<std::uint8_t, 256> huffval{};  // the symbols in order of increasing code length
     std::array<std::int32_t, 256> sizeMask{}; // 2^(L-1) for a code of length L, 0 without code
     std::array<std::int32_t, 256> code{};     // -1 without code
     std::array<std::int32_t, 17> valOffset{}; // for decoding: symbol index minus first code of L

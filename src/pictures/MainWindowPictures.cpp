@@ -133,7 +133,8 @@ void MainWindowPictures::registerCommands() {
                 (MainWindowPictures(*w).*handler)();
         };
     };
-    OtherWindows::set(QString::fromLatin1(OtherWindows::LoadSongPictures), command(&MainWindowPictures::LoadSongPictures));
+    OtherWindows::set(QString::fromLatin1(OtherWindows::LoadSongPictures),
+                      command(&MainWindowPictures::LoadSongPictures));
     OtherWindows::set(QString::fromLatin1(OtherWindows::cmdPictures), command(&MainWindowPictures::cmdPictures_Click));
     OtherWindows::set(QString::fromLatin1(OtherWindows::EmptyDeletedPicturesFolder),
                       command(&MainWindowPictures::EmptyDeletedPicturesFolder_Click));

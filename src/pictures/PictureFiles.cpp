@@ -43,21 +43,15 @@ void makeFolder(const QString &folder) {
 core::FileError fileFailure(int err) {
     switch (err) {
     case ENOSPC:
-    case EDQUOT:
-        return core::FileError(61, QStringLiteral("Disk full: there is no space left for the file"));
+    case EDQUOT: return core::FileError(61, QStringLiteral("Disk full: there is no space left for the file"));
     case EFBIG:
         return core::FileError(61, QStringLiteral("Disk full: the file is larger than the space allowed for one file"));
     case EACCES:
-    case EPERM:
-        return core::FileError(70, QStringLiteral("Permission denied"));
-    case EROFS:
-        return core::FileError(75, QStringLiteral("Path/File access error: the folder is read-only"));
-    case ENAMETOOLONG:
-        return core::FileError(75, QStringLiteral("Path/File access error: the name is too long"));
-    case ENOENT:
-        return core::FileError(76, QStringLiteral("Path not found"));
-    default:
-        return core::FileError(75, QStringLiteral("Path/File access error"));
+    case EPERM: return core::FileError(70, QStringLiteral("Permission denied"));
+    case EROFS: return core::FileError(75, QStringLiteral("Path/File access error: the folder is read-only"));
+    case ENAMETOOLONG: return core::FileError(75, QStringLiteral("Path/File access error: the name is too long"));
+    case ENOENT: return core::FileError(76, QStringLiteral("Path not found"));
+    default: return core::FileError(75, QStringLiteral("Path/File access error"));
     }
 }
 
@@ -197,7 +191,8 @@ QList<SongRef> songsNaming(const QString &name) {
     auto rs = core::g().Db->openRecordset(sql, values);
     while (!rs->eof()) {
         SongRef song{long(rs->value(QStringLiteral("RecordID")).toLongLong()),
-                     rs->value(QStringLiteral("SongName")).toString(), {}};
+                     rs->value(QStringLiteral("SongName")).toString(),
+                     {}};
         for (int i = 1; i <= 8; ++i)
             if (rs->value(QStringLiteral("PicturePath%1").arg(i)).toString().compare(name, Qt::CaseInsensitive) == 0)
                 song.pictureSlots << i;

@@ -1,8 +1,8 @@
 #include "pictures/PictureForm.h"
 
 #include "core/AppState.h"
-#include "core/FileError.h"
 #include "core/CommonDialogControl.h"
+#include "core/FileError.h"
 #include "core/PictureFormats.h"
 #include "core/StartFolders.h"
 #include "core/mCommon.h"
@@ -19,8 +19,8 @@
 #include "songlist/OtherWindows.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -69,9 +69,9 @@ Failure failureOf(const std::exception &e) {
 }
 
 const QString &invalidPictureText() {
-    static const QString text = QStringLiteral(
-        "Invalid picture.  The following file formats are supported: JPEG (.jpg) files, bitmap (.bmp) "
-        "files, and GIF (.gif) files.");
+    static const QString text =
+        QStringLiteral("Invalid picture.  The following file formats are supported: JPEG (.jpg) files, bitmap (.bmp) "
+                       "files, and GIF (.gif) files.");
     return text;
 }
 
@@ -240,8 +240,8 @@ void PictureForm::applyLayout(bool hasPicture) {
 }
 
 void PictureForm::fitAndPaint(double factor) {
-    const FittedSize s = fitRule(original_.width(), original_.height(), layout_.picResized.width,
-                                 layout_.picResized.height, factor);
+    const FittedSize s =
+        fitRule(original_.width(), original_.height(), layout_.picResized.width, layout_.picResized.height, factor);
     ResizedWidth = s.width;
     ResizedHeight = s.height;
     box_.fill(picResized->palette().color(QPalette::Window));
@@ -353,13 +353,16 @@ bool PictureForm::slotCounts(int slot) const {
 void PictureForm::cmdClipboardPaste_Click() {
     if (!clipboardHasPicture())
         return;
-    const QString prompt = QStringList{
-        QStringLiteral("First you must enter a NAME for this picture."),
-        QStringLiteral("Do NOT enter a file extension (like .jpg), JUST enter a name (like Joe's Song)."),
-        QString(),
-        QStringLiteral("This name must not contain any characters that are illegal in a file name, or it will be ignored."),
-        QStringLiteral("The only illegal character is:"),
-        QStringLiteral("   /")}.join(QLatin1Char('\r'));
+    const QString prompt =
+        QStringList{
+            QStringLiteral("First you must enter a NAME for this picture."),
+            QStringLiteral("Do NOT enter a file extension (like .jpg), JUST enter a name (like Joe's Song)."),
+            QString(),
+            QStringLiteral(
+                "This name must not contain any characters that are illegal in a file name, or it will be ignored."),
+            QStringLiteral("The only illegal character is:"),
+            QStringLiteral("   /")}
+            .join(QLatin1Char('\r'));
     const auto answer = ui::prompts().input({prompt, QStringLiteral("Picture name required"), QString(), false, {}});
     const QString name = pasteName(answer.value_or(QString()));
     if (name.isEmpty())

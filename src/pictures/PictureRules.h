@@ -13,8 +13,8 @@ namespace pictures {
 // (150 %) has more of its own pixels to each of those: the rules that count the screen's own
 // pixels (its density, its size, a picture of 1024 x 768 of them) use screenTwipsPerPixel.
 struct ScreenInfo {
-    double width = 0;   // twips
-    double height = 0;  // twips
+    double width = 0;  // twips
+    double height = 0; // twips
     double twipsPerPixelX = 15;
     double twipsPerPixelY = 15;
     double pixelRatio = 1; // the screen's own pixels per laid-out pixel

@@ -5,9 +5,7 @@
 
 namespace pictures {
 
-int QImageSurface::bitsPerPixel(const QImage &image) {
-    return image.depth();
-}
+int QImageSurface::bitsPerPixel(const QImage &image) { return image.depth(); }
 
 std::vector<RgbQuad> QImageSurface::colorTable() const {
     std::vector<RgbQuad> table;
@@ -22,8 +20,7 @@ const QImage &QImageSurface::readable() const {
     switch (image_.format()) {
     case QImage::Format_RGB888:
     case QImage::Format_RGB32:
-    case QImage::Format_ARGB32:
-        return image_;
+    case QImage::Format_ARGB32: return image_;
     default:
         if (rgb_.isNull())
             rgb_ = image_.convertToFormat(QImage::Format_RGB888);
@@ -81,9 +78,10 @@ void QImageSurface::writePixels(int x, int y, int w, int h, const std::uint8_t *
                 image_.setPixel(tx, ty, std::min<unsigned>(index, unsigned(table.size() - 1)));
             } else {
                 const QColor now = image_.pixelColor(tx, ty);
-                image_.setPixelColor(tx, ty, QColor(rop::apply(op, p[2], std::uint8_t(now.red())),
-                                                    rop::apply(op, p[1], std::uint8_t(now.green())),
-                                                    rop::apply(op, p[0], std::uint8_t(now.blue()))));
+                image_.setPixelColor(tx, ty,
+                                     QColor(rop::apply(op, p[2], std::uint8_t(now.red())),
+                                            rop::apply(op, p[1], std::uint8_t(now.green())),
+                                            rop::apply(op, p[0], std::uint8_t(now.blue()))));
             }
         }
     }

@@ -21,14 +21,10 @@ void cImage::FreeDIB() { bits_.reset(); }
 std::int64_t cImage::rowBytes(int width, int bitCount) {
     const std::int64_t w = width;
     switch (bitCount) {
-    case 1:
-        return ((w - 1) / 8 + 4) & ~std::int64_t(3);
-    case 4:
-        return ((w - 1) / 2 + 4) & ~std::int64_t(3);
-    case 8:
-        return (w + 3) & ~std::int64_t(3);
-    default:
-        return (3 * w + 3) & ~std::int64_t(3);
+    case 1: return ((w - 1) / 8 + 4) & ~std::int64_t(3);
+    case 4: return ((w - 1) / 2 + 4) & ~std::int64_t(3);
+    case 8: return (w + 3) & ~std::int64_t(3);
+    default: return (3 * w + 3) & ~std::int64_t(3);
     }
 }
 
@@ -77,8 +73,7 @@ bool cImage::CopyStdPicture(const QImage &Picture, int &BitCount) {
         const std::size_t n = std::min<std::size_t>(table.size(), std::size_t(1) << BitCount);
         std::copy_n(table.begin(), n, colors_.begin());
         // The picture's own indices carry over unchanged, duplicate table entries included.
-        const bool indexed = Picture.format() == QImage::Format_Mono ||
-                             Picture.format() == QImage::Format_MonoLSB ||
+        const bool indexed = Picture.format() == QImage::Format_Mono || Picture.format() == QImage::Format_MonoLSB ||
                              Picture.format() == QImage::Format_Indexed8 ||
                              Picture.format() == QImage::Format_Grayscale8;
         if (indexed) {
@@ -139,19 +134,14 @@ std::vector<RgbQuad> cImage::colorTable() const {
     return std::vector<RgbQuad>(colors_.begin(), colors_.begin() + (1 << bitCount_));
 }
 
-std::uint8_t *cImage::scanLine(int y) const {
-    return bits_.get() + std::int64_t(height_ - 1 - y) * BytesPerScanLine();
-}
+std::uint8_t *cImage::scanLine(int y) const { return bits_.get() + std::int64_t(height_ - 1 - y) * BytesPerScanLine(); }
 
 std::uint32_t cImage::pixelValue(int x, int y) const {
     const std::uint8_t *line = scanLine(y);
     switch (bitCount_) {
-    case 1:
-        return (line[x >> 3] >> (7 - (x & 7))) & 1u;
-    case 4:
-        return (x & 1) ? line[x >> 1] & 0x0Fu : line[x >> 1] >> 4;
-    case 8:
-        return line[x];
+    case 1: return (line[x >> 3] >> (7 - (x & 7))) & 1u;
+    case 4: return (x & 1) ? line[x >> 1] & 0x0Fu : line[x >> 1] >> 4;
+    case 8: return line[x];
     default: {
         const std::uint8_t *p = line + std::size_t(x) * 3;
         return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16);
@@ -171,9 +161,7 @@ void cImage::setPixelValue(int x, int y, std::uint32_t value) {
         line[x >> 1] = (x & 1) ? std::uint8_t((line[x >> 1] & 0xF0u) | (value & 0x0Fu))
                                : std::uint8_t((line[x >> 1] & 0x0Fu) | ((value & 0x0Fu) << 4));
         break;
-    case 8:
-        line[x] = std::uint8_t(value);
-        break;
+    case 8: line[x] = std::uint8_t(value); break;
     default: {
         std::uint8_t *p = line + std::size_t(x) * 3;
         p[0] = std::uint8_t(value);
@@ -208,8 +196,7 @@ void cImage::readPixels(int x, int y, int w, int h, std::uint8_t *bgr, std::ptrd
     }
 }
 
-void cImage::writePixels(int x, int y, int w, int h, const std::uint8_t *bgr, std::ptrdiff_t stride,
-                         std::uint32_t op) {
+void cImage::writePixels(int x, int y, int w, int h, const std::uint8_t *bgr, std::ptrdiff_t stride, std::uint32_t op) {
     if (!bits_)
         return;
     const int from = std::max(x, 0);
@@ -235,8 +222,8 @@ void cImage::writePixels(int x, int y, int w, int h, const std::uint8_t *bgr, st
         }
         for (int tx = from; tx < to; ++tx, in += 3) {
             const std::uint8_t index = nearest(in[0], in[1], in[2]);
-            setPixelValue(tx, ty, op == rop::SRCCOPY ? index
-                                                     : rop::apply(op, index, std::uint8_t(pixelValue(tx, ty))) & mask);
+            setPixelValue(tx, ty,
+                          op == rop::SRCCOPY ? index : rop::apply(op, index, std::uint8_t(pixelValue(tx, ty))) & mask);
         }
     }
 }

@@ -30,9 +30,7 @@ constexpr int ChrominanceRows[64] = {
     99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
 // clang-format on
 
-[[noreturn]] void misuse(const char *text) {
-    throw PictureError(PictureError::Misuse, QString::fromLatin1(text));
-}
+[[noreturn]] void misuse(const char *text) { throw PictureError(PictureError::Misuse, QString::fromLatin1(text)); }
 
 // Walks one component's blocks in the order of an interleaved scan: MCU by MCU, H × V blocks
 // each. Blocks beyond the component's array (the last MCU column past its real blocks, block
@@ -395,8 +393,8 @@ QByteArray cJpeg::fileBytes() {
         out_.push_back(std::uint8_t(v));
     };
     out_.insert(out_.end(), {0xFF, 0xD8});
-    out_.insert(out_.end(), {0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00,
-                             0x01, 0x00, 0x00});
+    out_.insert(out_.end(), {0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01,
+                             0x00, 0x00});
     for (const QByteArray &text : {comment, fixedComment()}) {
         if (text.isEmpty())
             continue;

@@ -27,13 +27,13 @@ namespace pictures {
 // Leaves new elements uninitialised: every coefficient is written by the sampling, and a large
 // picture's arrays are not worth zeroing first.
 template <class T> struct UninitialisedAllocator : std::allocator<T> {
-    template <class U> struct rebind {
-        using other = UninitialisedAllocator<U>;
-    };
+    template <class U> struct rebind { using other = UninitialisedAllocator<U>; };
     UninitialisedAllocator() = default;
     template <class U> UninitialisedAllocator(const UninitialisedAllocator<U> &) {}
     template <class U> void construct(U *p) { ::new (static_cast<void *>(p)) U; }
-    template <class U, class... A> void construct(U *p, A &&...a) { ::new (static_cast<void *>(p)) U(std::forward<A>(a)...); }
+    template <class U, class... A> void construct(U *p, A &&...a) {
+        ::new (static_cast<void *>(p)) U(std::forward<A>(a)...);
+    }
 };
 
 class cJpeg {
@@ -41,11 +41,11 @@ public:
     using Coefficients = std::vector<std::int16_t, UninitialisedAllocator<std::int16_t>>;
 
     struct Component {
-        int C = 0;              // identifier, 1 to 3
-        int H = 1, V = 1;       // sampling factors
-        int Tq = 0;             // quantisation table
-        int w = 0, h = 0;       // sampled size
-        int w8 = 0, h8 = 0;     // padded to whole blocks
+        int C = 0;                 // identifier, 1 to 3
+        int H = 1, V = 1;          // sampling factors
+        int Tq = 0;                // quantisation table
+        int w = 0, h = 0;          // sampled size
+        int w8 = 0, h8 = 0;        // padded to whole blocks
         Coefficients coefficients; // 64 per block, blocks in raster order, zig-zag
     };
 
@@ -94,7 +94,7 @@ private:
     QByteArray fileBytes();
 
     int quality_ = 0;
-    std::array<std::array<int, 8>, 8> zigZag_{}; // [x][y]
+    std::array<std::array<int, 8>, 8> zigZag_{};              // [x][y]
     std::array<int, 64> baseLuminance_{}, baseChrominance_{}; // zig-zag order
     std::array<double, 8> F_{};
     std::array<std::array<int, 64>, 4> quant_{};

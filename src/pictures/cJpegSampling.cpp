@@ -42,8 +42,8 @@ using Double4 = double __attribute__((vector_size(32)));
 // One pass of the Arai-Agui-Nakajima transform on d0 to d7. Each step is rounded to single
 // precision; the multiplications are formed in double and rounded once.
 inline void aanPass(Float4 *d) {
-    Float4 t0 = d[7] + d[0], t1 = d[0] - d[7], t2 = d[6] + d[1], t3 = d[1] - d[6], t4 = d[5] + d[2],
-           t5 = d[2] - d[5], t6 = d[4] + d[3], t7 = d[3] - d[4];
+    Float4 t0 = d[7] + d[0], t1 = d[0] - d[7], t2 = d[6] + d[1], t3 = d[1] - d[6], t4 = d[5] + d[2], t5 = d[2] - d[5],
+           t6 = d[4] + d[3], t7 = d[3] - d[4];
     t7 = t5 + t7;
     const Float4 t8 = t0 - t6;
     t6 = t0 + t6;
@@ -168,10 +168,10 @@ void toLanes(float *work, const std::uint8_t *strip, std::size_t rowBytes, int b
             if (count == Lanes) {
                 const std::uint8_t *p1 = p + 24, *p2 = p + 48, *p3 = p + 72;
                 const __m128d o = _mm_set1_pd(offset);
-                const __m128d a = _mm_add_pd(
-                    _mm_add_pd(_mm_add_pd(_mm_set_pd(lr[p1[2]], lr[p[2]]), _mm_set_pd(lg[p1[1]], lg[p[1]])),
-                               _mm_set_pd(lb[p1[0]], lb[p[0]])),
-                    o);
+                const __m128d a =
+                    _mm_add_pd(_mm_add_pd(_mm_add_pd(_mm_set_pd(lr[p1[2]], lr[p[2]]), _mm_set_pd(lg[p1[1]], lg[p[1]])),
+                                          _mm_set_pd(lb[p1[0]], lb[p[0]])),
+                               o);
                 const __m128d b = _mm_add_pd(
                     _mm_add_pd(_mm_add_pd(_mm_set_pd(lr[p3[2]], lr[p2[2]]), _mm_set_pd(lg[p3[1]], lg[p2[1]])),
                                _mm_set_pd(lb[p3[0]], lb[p2[0]])),
@@ -228,8 +228,7 @@ int cJpeg::SampleHDC(const DrawingSurface *SourceDC, int Width, int Height, int 
 
 // Samples the components `first` to `end` - 1, which have one sampled size, from one drawing of
 // the picture.
-void cJpeg::sampleGroup(const DrawingSurface &SourceDC, int first, int end, int Width, int Height, int SrcX,
-                        int SrcY) {
+void cJpeg::sampleGroup(const DrawingSurface &SourceDC, int first, int end, int Width, int Height, int SrcX, int SrcY) {
     const Component &g = comp_[std::size_t(first)];
     const int w = g.w, h = g.h, w8 = g.w8, h8 = g.h8;
     std::optional<StretchRows> stretched;

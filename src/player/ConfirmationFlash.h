@@ -8,8 +8,8 @@ namespace player {
 
 class ConfirmationFlash {
 public:
-    static constexpr int MainWindowMs = 800;   // the main window, and the player's delete
-    static constexpr int WindowMs = 500;       // the editor and the player's add
+    static constexpr int MainWindowMs = 800; // the main window, and the player's delete
+    static constexpr int WindowMs = 500;     // the editor and the player's add
 
     // Shows `box`, runs the event loop for the pause, hides it again (unless it went meanwhile).
     static void flash(QWidget *box, int ms);

@@ -4,6 +4,7 @@
 #include "core/FileError.h"
 #include "core/MsgForm.h"
 #include "core/NoReplaceFiles.h"
+#include "core/ProgressWindow.h"
 #include "core/StartFolders.h"
 #include "core/mBrowseDirectorysOnly.h"
 #include "core/mCommon.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/DragListWidget.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/PromptService.h"
-#include "core/ProgressWindow.h"
 #include "player/frmPlayList.h"
 #include "songlist/NameList.h"
 #include "songlist/OtherWindows.h"
@@ -183,9 +183,9 @@ void MusicFileCopy::mnuFileCopy_Click() {
             const QString n = QString::number(rows);
             const ui::Answer a = ui::msgBox(
                 QStringLiteral("This will copy all ") + n + QStringLiteral(" files displayed on the Grid to:\r\n") +
-                    folder + QStringLiteral(" except any duplicate file names will only be copied once.\r\n\r\nProceed?"),
-                ui::Buttons::YesNo, ui::Icon::Question,
-                QStringLiteral("Confirmation.  Number of files to copy: ") + n);
+                    folder +
+                    QStringLiteral(" except any duplicate file names will only be copied once.\r\n\r\nProceed?"),
+                ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("Confirmation.  Number of files to copy: ") + n);
             if (a == ui::Answer::Yes) {
                 const int pathField = rs->fieldOrdinal(QStringLiteral("PathName"));
                 const int fileField = rs->fieldOrdinal(QStringLiteral("FileName"));
@@ -252,7 +252,7 @@ void MusicFileCopy::mnuPopupCopyFile_Click() {
     try {
         copyReplacing(source, target);
     } catch (const core::FileError &) {
-        return;  // the command ends without a message; the old file, if any, is untouched
+        return; // the command ends without a message; the old file, if any, is untouched
     }
     ui::msgBox(QStringLiteral("File \"") + fileName + QStringLiteral("\"\r\ncopied to folder\r\n") + folder,
                ui::Buttons::OK, ui::Icon::None, QStringLiteral("File Copied"));
@@ -274,10 +274,11 @@ void MusicFileCopy::mnuFileCopyMusic_Click(frmPlayList &w) {
     s.LastCopyFolder = folder;
     long copied = 0;
     try {
-        auto rs = s.Db->openRecordset(QStringLiteral("Select FileName, ListTrackID From tblPlayListDetail Where ListID=") +
-                                          QString::number(w.chosenListId()) +
-                                          QStringLiteral(" And len(FileName) > 0 ") + QStringLiteral(" Order by ListTrackID"),
-                                      db::RecordsetType::Snapshot);
+        auto rs =
+            s.Db->openRecordset(QStringLiteral("Select FileName, ListTrackID From tblPlayListDetail Where ListID=") +
+                                    QString::number(w.chosenListId()) + QStringLiteral(" And len(FileName) > 0 ") +
+                                    QStringLiteral(" Order by ListTrackID"),
+                                db::RecordsetType::Snapshot);
         if (!rs->eof()) {
             const long rows = rs->recordCount();
             ProgressWindow progress(&w, kCopyCaption, kCopyMessage, {songlist::NameList::instance(), &w});
@@ -303,7 +304,8 @@ void MusicFileCopy::mnuFileCopyMusic_Click(frmPlayList &w) {
 
 void MusicFileCopy::registerCommands() {
     using songlist::OtherWindows;
-    OtherWindows::set(QString::fromLatin1(OtherWindows::CopyDisplayedFiles), [](const QString &) { mnuFileCopy_Click(); });
+    OtherWindows::set(QString::fromLatin1(OtherWindows::CopyDisplayedFiles),
+                      [](const QString &) { mnuFileCopy_Click(); });
     OtherWindows::set(QString::fromLatin1(OtherWindows::CopyCurrentFile),
                       [](const QString &) { mnuPopupCopyFile_Click(); });
 }

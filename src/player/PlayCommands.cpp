@@ -7,10 +7,10 @@
 #include "core/mBrowseDirectorysOnly.h"
 #include "core/mCommon.h"
 #include "core/mRecursiveDir.h"
-#include "platform/shell/ShellFolder.h"
 #include "editor/NameEdit.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/shell/ShellFolder.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/PromptService.h"
@@ -134,8 +134,8 @@ void cmdPlay_Click() {
     }
     s.PlayPath = path;
     s.PlayCaption = fileName;
-    PlayForm *p = handTo({{path, songText(main->currentText(QStringLiteral("SongName")),
-                                          main->currentText(QStringLiteral("Artist")))}});
+    PlayForm *p = handTo(
+        {{path, songText(main->currentText(QStringLiteral("SongName")), main->currentText(QStringLiteral("Artist")))}});
     for (QWidget *w : {static_cast<QWidget *>(p->cbShuffle), static_cast<QWidget *>(p->cbSkipDups),
                        static_cast<QWidget *>(p->cbNowPlaying), static_cast<QWidget *>(p->cmdDelete)})
         w->setVisible(false);
@@ -157,9 +157,9 @@ void cmdPlayAll_Click() {
         // Only the four fields a song needs are read, of the view's rows in its order. Over a
         // join, DISTINCTROW of fewer fields would fold rows together: such a view is read whole.
         const QString source = main->Data1->recordSource();
-        rs = s.Db->openRecordset(source.contains(QLatin1String("distinctrow"), Qt::CaseInsensitive) ? source
-                                                                                                   : playerQuery(source),
-                                 db::RecordsetType::Snapshot);
+        rs = s.Db->openRecordset(
+            source.contains(QLatin1String("distinctrow"), Qt::CaseInsensitive) ? source : playerQuery(source),
+            db::RecordsetType::Snapshot);
         const long n = rs->recordCount();
         if (n > 32000) {
             busy.reset();
@@ -252,9 +252,9 @@ void editorPlay_Click() {
         s.PlayPath = path;
         s.PlayCaption = fileName;
         auto *main = songlist::NameList::instance();
-        const QString text = main ? songText(main->currentText(QStringLiteral("SongName")),
-                                             main->currentText(QStringLiteral("Artist")))
-                                  : fileName;
+        const QString text =
+            main ? songText(main->currentText(QStringLiteral("SongName")), main->currentText(QStringLiteral("Artist")))
+                 : fileName;
         PlayForm *p = handTo({{path, text}});
         p->cbShuffle->setVisible(false);
         p->cbSkipDups->setVisible(false);
@@ -287,7 +287,6 @@ void editorPlay_Click() {
         ui::msgBox(db::errorText(e), ui::Buttons::OK, ui::Icon::None);
     }
 }
-
 
 // ============================================================================ a folder of files
 

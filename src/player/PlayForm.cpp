@@ -64,7 +64,7 @@ void PlayForm::buildControls() {
     };
     auto button = [&](const char *name, const QString &caption, TwRect r) {
         auto *b = make(new QPushButton(caption, this), name, r);
-        b->setAutoDefault(false);  // Enter in the song list must not press a button
+        b->setAutoDefault(false); // Enter in the song list must not press a button
         return b;
     };
 
@@ -72,7 +72,7 @@ void PlayForm::buildControls() {
     lbSongs = make(new QListWidget(this), "lbSongs", {3580, 120, 5472, 3600});
     lbSongURL = make(new QListWidget(this), "lbSongURL", {120, 3820, 8932, 255});
     lbSongURL->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lbSongURL->setFrameShape(QFrame::NoFrame);  // one row high: the row needs all of it
+    lbSongURL->setFrameShape(QFrame::NoFrame); // one row high: the row needs all of it
     // A long path shows both its ends in the row, whole in the tool tip, with no scroll bar over
     // it, and the row fills the list, so no part of the next path shows under it.
     ui::ElidedRowDelegate::install(lbSongURL, Qt::ElideMiddle, true);
@@ -182,8 +182,9 @@ void PlayForm::loadPlayLists() {
     if (!s.Db)
         return;
     try {
-        auto rs = s.Db->openRecordset(QStringLiteral("select ListName, ListID from tblPlayListHeader Order by ListName"),
-                                      platform::db::RecordsetType::Snapshot);
+        auto rs =
+            s.Db->openRecordset(QStringLiteral("select ListName, ListID from tblPlayListHeader Order by ListName"),
+                                platform::db::RecordsetType::Snapshot);
         if (rs->recordCount() == 0) {
             s.CurrentPlayList.clear();
             s.PlayerSelectedList.clear();

@@ -153,12 +153,12 @@ void PlayForm::WindowsMediaPlayer1_CurrentItemChange() {
             if (state == media::Transitioning || state == media::Ready || state == media::Playing) {
                 if (wmp->currentItem().name != kTempListItem && !sameText(songPath(sel), current)) {
                     if (sel + 1 <= last && sameText(songPath(sel + 1), current))
-                        moveBoth(1);  // the player went forward
+                        moveBoth(1); // the player went forward
                     else if (sel != 0)
-                        moveBoth(-1);  // the player went back
+                        moveBoth(-1); // the player went back
                 }
             } else if (sel == 0 && sameText(songPath(last), current)) {
-                selectBoth(last);  // back from the first song to the last
+                selectBoth(last); // back from the first song to the last
             }
         } else if (!sameText(songPath(sel), current)) {
             for (int i = 0; i <= last; ++i)
@@ -245,7 +245,8 @@ void PlayForm::PlayNextRandom(const QString &Mode) {
             ui::unloadForm(this);
         }
     } catch (const platform::db::DbError &e) {
-        ui::msgBox(e.description(), ui::Buttons::OK, ui::Icon::Critical, QStringLiteral("Error in PlayNextRandom routine"));
+        ui::msgBox(e.description(), ui::Buttons::OK, ui::Icon::Critical,
+                   QStringLiteral("Error in PlayNextRandom routine"));
     } catch (const std::exception &e) {
         ui::msgBox(QString::fromUtf8(e.what()), ui::Buttons::OK, ui::Icon::Critical,
                    QStringLiteral("Error in PlayNextRandom routine"));

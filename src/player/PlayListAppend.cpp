@@ -41,7 +41,8 @@ std::optional<TrackFields> checkedGridSong(const QString &saved) {
     if (!main || !main->Data1->hasCurrentRow())
         return std::nullopt;
     if (!mCommon::AboveBlankNotWhiteOnly(main->currentText(QStringLiteral("FileName")))) {
-        notAdded(QStringLiteral("No ") + saved + QStringLiteral("File Name exists for this record, so not added to Play List."));
+        notAdded(QStringLiteral("No ") + saved +
+                 QStringLiteral("File Name exists for this record, so not added to Play List."));
         return std::nullopt;
     }
     if (!mCommon::AboveBlankNotWhiteOnly(main->currentText(QStringLiteral("PathName")))) {
@@ -56,7 +57,8 @@ std::optional<TrackFields> checkedGridSong(const QString &saved) {
 
 AppendTexts gridAppendTexts() {
     return {QStringLiteral(" Play list name not found."), QStringLiteral("Sub mnuPopupAddToPlaylist_Click"),
-            QStringLiteral("The current Play List has reached maximum size of 32,000 songs.  Song not added to Play List.")};
+            QStringLiteral(
+                "The current Play List has reached maximum size of 32,000 songs.  Song not added to Play List.")};
 }
 
 AppendTexts playerAppendTexts() {

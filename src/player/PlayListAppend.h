@@ -10,9 +10,9 @@ namespace player {
 
 // What an appending command says when it refuses.
 struct AppendTexts {
-    QString notFoundSuffix;  // after the list's name in double quotes
+    QString notFoundSuffix; // after the list's name in double quotes
     QString notFoundTitle;
-    QString limitText;       // titled "Not added"
+    QString limitText; // titled "Not added"
 };
 
 // The grid's and the editor's texts, and the player's.

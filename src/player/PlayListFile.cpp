@@ -26,9 +26,7 @@ bool PlayListFile::fits(const QString &path) {
     return !path.isEmpty() && !path.contains(u'\r') && !path.contains(u'\n');
 }
 
-bool PlayListFile::namesFile(const QString &path) {
-    return fits(path) && !path.endsWith(u'/');
-}
+bool PlayListFile::namesFile(const QString &path) { return fits(path) && !path.endsWith(u'/'); }
 
 void PlayListFile::write(const QString &file, const QStringList &lines) {
     mCommon::KillFile(file);

@@ -59,12 +59,8 @@ struct LineMaker {
     void append(QString &to, const QString &path) const {
         const qsizetype start = to.size();
         switch (mode) {
-        case Keep:
-            to += path;
-            break;
-        case Bare:
-            to += bareName(path);
-            break;
+        case Keep: to += path; break;
+        case Bare: to += bareName(path); break;
         case Prefix:
             to += prefix;
             to += bareName(path);
@@ -108,8 +104,7 @@ QString PlayListFiles::text(const QStringList &paths, const QString &answer) {
 }
 
 QString PlayListFiles::withExtension(const QString &fileName) {
-    return fileName.endsWith(QLatin1String(".m3u"), Qt::CaseInsensitive) ? fileName
-                                                                          : fileName + QStringLiteral(".m3u");
+    return fileName.endsWith(QLatin1String(".m3u"), Qt::CaseInsensitive) ? fileName : fileName + QStringLiteral(".m3u");
 }
 
 QString PlayListFiles::startFolder() {
@@ -165,8 +160,8 @@ void PlayListFiles::mnuFileMakePlayListFile_Click() {
                        ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("No sound files for these songs"));
             return;
         }
-        const QString answer =
-            modMain::ShowInputForm(prefixPrompt(), QStringLiteral("File location prefix?"), QStringLiteral("this machine"));
+        const QString answer = modMain::ShowInputForm(prefixPrompt(), QStringLiteral("File location prefix?"),
+                                                      QStringLiteral("this machine"));
         if (!(TrimBlanks(answer) > QStringLiteral(" ")))
             return;
         {

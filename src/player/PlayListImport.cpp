@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/EventYield.h"
 #include "core/FileError.h"
+#include "core/ProgressWindow.h"
 #include "core/StartFolders.h"
 #include "core/mCommon.h"
 #include "core/mCommonDialog.h"
@@ -12,13 +13,12 @@
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/PromptService.h"
 #include "player/PlayListStore.h"
-#include "core/ProgressWindow.h"
 #include "player/frmPlayList.h"
 
 #include <QDateTime>
-#include <QTimeZone>
 #include <QFile>
 #include <QStringDecoder>
+#include <QTimeZone>
 
 #include <memory>
 #include <utility>
@@ -47,7 +47,8 @@ std::unique_ptr<db::Recordset> findLineSong(db::Database &d, const PlayListImpor
     static const QString match = QStringLiteral("select ") + C::selectList() +
                                  QStringLiteral(" from tblContacts where (SongName=? And Artist=?) Or "
                                                 "(SongName=? And Artist=?)");
-    auto rs = d.openRecordset(match, {names.first, names.second, names.second, names.first}, db::RecordsetType::Snapshot);
+    auto rs =
+        d.openRecordset(match, {names.first, names.second, names.second, names.first}, db::RecordsetType::Snapshot);
     const auto same = [](const QVariant &v, const QString &name) {
         return !v.isNull() && db::jet::compareText(v.toString(), name) == 0;
     };
@@ -105,7 +106,7 @@ bool isUtf8(QFile &f) {
                 throw readError(f);
             return true;
         }
-        const QString decoded = utf8.decode(piece);  // decoding happens on conversion
+        const QString decoded = utf8.decode(piece); // decoding happens on conversion
         if (utf8.hasError())
             return false;
     }
@@ -190,7 +191,7 @@ void PlayListImport::readLines(const QString &path, const std::function<bool(con
                 afterCr = false;
                 continue;
             }
-            if (c == '\n' && afterCr && k == from) {  // the LF of a CR LF
+            if (c == '\n' && afterCr && k == from) { // the LF of a CR LF
                 afterCr = false;
                 from = k + 1;
                 continue;
@@ -302,7 +303,7 @@ void PlayListImport::mnuFilePopulate_Click() {
         ui::setMousePointer(ui::MousePointer::Default);
         ui::msgBox(db::errorText(e));
         try {
-            w_.LoadDetailListbox();  // the rows added before the error show
+            w_.LoadDetailListbox(); // the rows added before the error show
         } catch (const db::DbError &) {
         }
     }

@@ -35,7 +35,6 @@ namespace {
 
 const QString kNoFilesTitle = QStringLiteral("No music files found for these songs");
 
-
 // A track the player can play: its file is there and the path names a file, not a folder.
 // A regular file is known from one look at it; only another entry takes the full test, which
 // asks the system twice per file (a list of thousands of tracks makes that the command's cost).
@@ -49,7 +48,7 @@ void frmPlayList::cmdPlay_Click() {
     auto &s = g();
     if (cmbHeader->currentIndex() < 0)
         return;
-    savePendingDrag();  // the stored order is played
+    savePendingDrag(); // the stored order is played
     closePlayer(false);
     const QString name = cmbHeader->currentText();
     auto rs = s.Db->openRecordset(QStringLiteral("Select FileName, SongTitle, ArtistName From tblPlayListDetail "
@@ -130,9 +129,9 @@ void frmPlayList::cmdPlay1_Click() {
         const long track = row < 0 ? 0 : long(lbDetail->item(row)->data(TrackData).toLongLong());
         if (track <= 0)
             break;
-        auto rs = s.Db->openRecordset(
-            QStringLiteral("Select * From tblPlayListDetail where ListID=? and ListTrackID = ?"),
-            {qlonglong(listId), qlonglong(track)});
+        auto rs =
+            s.Db->openRecordset(QStringLiteral("Select * From tblPlayListDetail where ListID=? and ListTrackID = ?"),
+                                {qlonglong(listId), qlonglong(track)});
         const bool found = !rs->eof();
         const QString file = found ? modMain::NullToEmpty(rs->value(QStringLiteral("FileName"))).toString() : QString();
         rs->close();

@@ -31,7 +31,7 @@ namespace {
 
 const QString LineEnd = QStringLiteral("\r\n");
 constexpr long Black = 0;
-constexpr long Blue = 0xFF0000;   // colours are &HBBGGRR
+constexpr long Blue = 0xFF0000; // colours are &HBBGGRR
 constexpr long White = 0xFFFFFF;
 
 QString text(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
@@ -132,7 +132,7 @@ void PlayListReports::writeReport(platform::richtext::RichTextDocument &doc, con
     const bool withFiles = ReportType == QLatin1String("DetailWithFileNames");
     const int groupSize = withFiles ? 20 : 40;
     const bool undo = doc.isUndoRedoEnabled();
-    doc.setUndoRedoEnabled(false);  // a report is written, not typed
+    doc.setUndoRedoEnabled(false); // a report is written, not typed
     {
         platform::richtext::ReportText out(doc, start);
         // Only the attributes that differ from the last ones set are set again: setting one
@@ -167,7 +167,8 @@ void PlayListReports::writeReport(platform::richtext::RichTextDocument &doc, con
         int count = 0;
         for (const Track &t : tracks) {
             format(10, false, Black);
-            out.append(QStringLiteral(" ") % text(t.SongTitle) % QStringLiteral(" [by] ") % text(t.ArtistName) % LineEnd);
+            out.append(QStringLiteral(" ") % text(t.SongTitle) % QStringLiteral(" [by] ") % text(t.ArtistName) %
+                       LineEnd);
             if (withFiles) {
                 format(8, false, Black);
                 out.append(QStringLiteral("      File name: ") % text(t.FileName) % LineEnd);

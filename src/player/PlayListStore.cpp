@@ -13,9 +13,9 @@ namespace player {
 namespace db = platform::db;
 
 long PlayListStore::highestTrack(db::Database &d, long listId) {
-    auto rs = d.openRecordset(
-        QStringLiteral("select Max(ListTrackID) as Highest from tblPlayListDetail where ListID=?"), {qlonglong(listId)},
-        db::RecordsetType::Snapshot);
+    auto rs =
+        d.openRecordset(QStringLiteral("select Max(ListTrackID) as Highest from tblPlayListDetail where ListID=?"),
+                        {qlonglong(listId)}, db::RecordsetType::Snapshot);
     const long highest = rs->eof() ? 0 : long(rs->value(0).toLongLong());
     rs->close();
     return highest;
@@ -26,8 +26,8 @@ namespace {
 // A track whose values the INSERT can bind as they stand: texts (or Null) for the text columns
 // and a whole number (or Null) for the song's RecordID, as a recordset would store them.
 bool bindsAsStored(const TrackFields &f) {
-    for (const QVariant *v : {&f.ArtistName, &f.AlbumName, &f.Track, &f.FileName, &f.Duration, &f.Year, &f.Rating,
-                              &f.Notes})
+    for (const QVariant *v :
+         {&f.ArtistName, &f.AlbumName, &f.Track, &f.FileName, &f.Duration, &f.Year, &f.Rating, &f.Notes})
         if (!v->isNull() && v->typeId() != QMetaType::QString)
             return false;
     const int id = f.ContactRecordID.typeId();
@@ -50,16 +50,16 @@ long PlayListStore::appendTracks(db::Database &d, long listId, const QList<Track
         rows.reserve(tracks.size());
         long n = first;
         for (const TrackFields &f : tracks)
-            rows.append({qlonglong(listId), qlonglong(n++), f.SongTitle, f.ArtistName, f.AlbumName, f.Track,
-                         f.FileName, f.Duration, f.Year, f.Rating,
+            rows.append({qlonglong(listId), qlonglong(n++), f.SongTitle, f.ArtistName, f.AlbumName, f.Track, f.FileName,
+                         f.Duration, f.Year, f.Rating,
                          f.ContactRecordID.isNull() ? QVariant(qlonglong(0)) : f.ContactRecordID, f.Notes, now});
         d.executeEach(QStringLiteral("Insert Into tblPlayListDetail (ListID, ListTrackID, SongTitle, ArtistName, "
                                      "AlbumName, Track, FileName, Duration, Year, Rating, ContactRecordID, Notes, "
                                      "LastUpdated) Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                       rows);
     } else {
-        auto rs = d.openRecordset(QStringLiteral("select * from tblPlayListDetail where ListID=") +
-                                  QString::number(listId));
+        auto rs =
+            d.openRecordset(QStringLiteral("select * from tblPlayListDetail where ListID=") + QString::number(listId));
         long n = first;
         for (const TrackFields &f : tracks)
             addTrack(*rs, listId, n++, f, now);
@@ -69,8 +69,7 @@ long PlayListStore::appendTracks(db::Database &d, long listId, const QList<Track
     return first;
 }
 
-void PlayListStore::addTrack(db::Recordset &rs, long listId, long number, const TrackFields &f,
-                             const QDateTime &now) {
+void PlayListStore::addTrack(db::Recordset &rs, long listId, long number, const TrackFields &f, const QDateTime &now) {
     rs.addNew();
     rs.setValue(QStringLiteral("ListID"), qlonglong(listId));
     rs.setValue(QStringLiteral("ListTrackID"), qlonglong(number));
@@ -145,7 +144,7 @@ long PlayListStore::deleteTracksOfFile(db::Database &d, long listId, const QStri
 }
 
 PlayListStore::ReorderResult PlayListStore::reorder(db::Database &d, long listId, const QList<TrackLine> &lines,
-                                                     QString *missing) {
+                                                    QString *missing) {
     // Each starting number mapped to its row before anything changes: a search by the current
     // value would find a row this pass has already renumbered. Of rows sharing a number, the
     // first in the list's order is taken.
@@ -178,11 +177,11 @@ PlayListStore::ReorderResult PlayListStore::reorder(db::Database &d, long listId
             return ReorderResult::NotFound;
         }
         rows.append({qlonglong(i + 1), now, it.value()});
-        rowOf.erase(it);  // a row is renumbered once
+        rowOf.erase(it); // a row is renumbered once
     }
     db::Transaction t(d);
-    const long changed = d.executeEach(
-        QStringLiteral("Update tblPlayListDetail Set ListTrackID=?, LastUpdated=? Where rowid=?"), rows);
+    const long changed =
+        d.executeEach(QStringLiteral("Update tblPlayListDetail Set ListTrackID=?, LastUpdated=? Where rowid=?"), rows);
     // A row another program deleted since it was read: the pass is undone.
     if (changed != rows.size())
         throw db::DbError(db::err::RecordDeleted, QStringLiteral("Record is deleted."));
@@ -192,10 +191,8 @@ PlayListStore::ReorderResult PlayListStore::reorder(db::Database &d, long listId
 
 void PlayListStore::deleteList(db::Database &d, long listId) {
     db::Transaction t(d);
-    d.execute(QStringLiteral("Delete from tblPlayListDetail Where ListID=") + QString::number(listId),
-              db::FailOnError);
-    d.execute(QStringLiteral("Delete from tblPlayListHeader Where ListID=") + QString::number(listId),
-              db::FailOnError);
+    d.execute(QStringLiteral("Delete from tblPlayListDetail Where ListID=") + QString::number(listId), db::FailOnError);
+    d.execute(QStringLiteral("Delete from tblPlayListHeader Where ListID=") + QString::number(listId), db::FailOnError);
     t.commit();
 }
 
@@ -208,9 +205,9 @@ long PlayListStore::findList(db::Database &d, const QString &name, long exceptId
 }
 
 bool PlayListStore::editTrack(db::Database &d, long listId, long trackId, const TrackFields &f) {
-    auto rs = d.openRecordset(QStringLiteral("Select * From tblPlayListDetail where ListID=") +
-                              QString::number(listId) + QStringLiteral(" and ListTrackID = ") +
-                              QString::number(trackId));
+    auto rs =
+        d.openRecordset(QStringLiteral("Select * From tblPlayListDetail where ListID=") + QString::number(listId) +
+                        QStringLiteral(" and ListTrackID = ") + QString::number(trackId));
     if (rs->eof()) {
         rs->close();
         return false;
@@ -238,8 +235,8 @@ void PlayListStore::addList(db::Database &d, const QString &name, const QString 
 
 std::optional<QString> PlayListStore::renameList(db::Database &d, long listId, const QString &name,
                                                  const QString &notes) {
-    auto rs = d.openRecordset(QStringLiteral("Select * From tblPlayListHeader where ListID=") +
-                              QString::number(listId));
+    auto rs =
+        d.openRecordset(QStringLiteral("Select * From tblPlayListHeader where ListID=") + QString::number(listId));
     if (rs->eof()) {
         rs->close();
         return std::nullopt;

@@ -35,7 +35,7 @@ QString playerQuery(const QString &recordSource) {
     static const QString columns = QStringLiteral(" FileName, PathName, SongName, Artist from ");
     QString out;
     out.reserve(recordSource.size() + 40);
-    QChar quote;  // the quote of the literal being read, or null outside one
+    QChar quote; // the quote of the literal being read, or null outside one
     for (qsizetype i = 0; i < recordSource.size();) {
         const QChar c = recordSource.at(i);
         if (!quote.isNull()) {

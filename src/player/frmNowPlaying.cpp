@@ -28,7 +28,7 @@ QString frmNowPlaying::shownText(const QString &caption) {
     out.reserve(caption.size());
     for (qsizetype i = 0; i < caption.size(); ++i) {
         if (caption[i] == QLatin1Char('&') && i + 1 < caption.size()) {
-            ++i;  // "&&" shows one "&"; "&x" shows x
+            ++i; // "&&" shows one "&"; "&x" shows x
         }
         out += caption[i];
     }

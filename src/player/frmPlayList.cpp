@@ -9,8 +9,8 @@
 #include "platform/ui/PromptService.h"
 #include "player/PlayListErrors.h"
 #include "player/PlayListStore.h"
-#include "player/frmPlayListHeader.h"
 #include "player/PlayerTexts.h"
+#include "player/frmPlayListHeader.h"
 #include "songlist/NameList.h"
 
 #include <QAbstractItemView>
@@ -35,7 +35,6 @@ namespace db = platform::db;
 
 namespace {
 const QString kAddSongHint = QStringLiteral("Press the Add Song button to add this song, or choose another play list.");
-
 
 db::Recordset *mainGridRecordset() {
     auto *main = songlist::NameList::instance();
@@ -76,8 +75,8 @@ void frmPlayList::buildControls() {
     // Dropped down it is a list like any other (rows on the box colour, the current one
     // highlighted), not a menu of flat grey rows.
     cmbHeader->setItemDelegate(new QStyledItemDelegate(cmbHeader));
-    lblInstructions = label("lblInstructions", QStringLiteral("Select a play list from this drop-down list."), 4440,
-                            400, 3600, 255);
+    lblInstructions =
+        label("lblInstructions", QStringLiteral("Select a play list from this drop-down list."), 4440, 400, 3600, 255);
     Label1 = label("Label1", QStringLiteral("Songs:"), 120, 800, 1500, 255);
     lblNumSongs = label("lblNumSongs", QString(), 4440, 800, 3000, 255);
     lbDetail = ui::named(new ui::DragListWidget(client), "lbDetail", 120, 1060, 7800, 4600);
@@ -149,7 +148,8 @@ void frmPlayList::buildControls() {
     connect(mnuHelp, &QAction::triggered, this, guarded([this] { mnuHelp_Click(); }));
     connect(mnuAddAllSongs, &QAction::triggered, this, guarded([this] { mnuAddAllSongs_Click(); }));
     connect(mnuEditAddSong, &QAction::triggered, this, guarded([this] { mnuEditAddSong_Click(); }));
-    connect(mnuEditChangeFileNamePath, &QAction::triggered, this, guarded([this] { mnuEditChangeFileNamePath_Click(); }));
+    connect(mnuEditChangeFileNamePath, &QAction::triggered, this,
+            guarded([this] { mnuEditChangeFileNamePath_Click(); }));
     connect(mnuEditDeleteSong, &QAction::triggered, this, guarded([this] { mnuEditDeleteSong_Click(); }));
     connect(mnuEditEditSong, &QAction::triggered, this, guarded([this] { mnuEditEditSong_Click(); }));
     connect(mnuEditDelete, &QAction::triggered, this, guarded([this] { mnuEditDelete_Click(); }));
@@ -180,7 +180,9 @@ long frmPlayList::chosenListId() const {
     return cmbHeader->currentIndex() < 0 ? 0 : long(cmbHeader->currentData().toLongLong());
 }
 
-QString frmPlayList::firstLine(const QListWidget *list) { return list->count() > 0 ? list->item(0)->text() : QString(); }
+QString frmPlayList::firstLine(const QListWidget *list) {
+    return list->count() > 0 ? list->item(0)->text() : QString();
+}
 
 // ============================================================================ load
 
@@ -188,9 +190,9 @@ void frmPlayList::load() {
     auto &s = g();
     SetDropDownHeight(cmbHeader, 32);
     LoadHeaderCombo();
-    Label3->setText(ui::displayText(QStringLiteral(
-        "To change song order, drag and drop song names in this list to a new position.\r\n"
-        "To delete a song, right-click a song and choose Delete from the pop-up menu.")));
+    Label3->setText(ui::displayText(
+        QStringLiteral("To change song order, drag and drop song names in this list to a new position.\r\n"
+                       "To delete a song, right-click a song and choose Delete from the pop-up menu.")));
 
     // A remembered list that no longer exists counts as none, and is forgotten.
     bool remembered = mCommon::AboveBlankNotWhiteOnly(s.CurrentPlayList);
@@ -278,7 +280,7 @@ void frmPlayList::LoadHeaderCombo() {
     loading_ = true;
     cmbHeader->clear();
     lbDetail->clear();
-    lblNumSongs->clear();  // the count of a track list no longer shown
+    lblNumSongs->clear(); // the count of a track list no longer shown
     loading_ = false;
     auto rs = s.Db->openRecordset(QStringLiteral("select ListName, ListID from tblPlayListHeader Order by ListName"));
     if (rs->eof()) {
@@ -289,7 +291,8 @@ void frmPlayList::LoadHeaderCombo() {
         cmdOK->setEnabled(false);
         cmdPlay->setEnabled(false);
         cmdPlay1->setEnabled(false);
-        lblMsg->setText(QStringLiteral("There are no play lists.  You must create a new one before you can add songs to it."));
+        lblMsg->setText(
+            QStringLiteral("There are no play lists.  You must create a new one before you can add songs to it."));
         lblSongTitle->setVisible(false);
     } else {
         for (; !rs->eof(); rs->moveNext())
@@ -323,7 +326,8 @@ void frmPlayList::cmbHeader_Click() {
         cmdOK->setVisible(true);
         lblSongTitle->setVisible(true);
     } else {
-        lblMsg->setText(QStringLiteral("Add Songs by selecting them from previous screen using the Right mouse button."));
+        lblMsg->setText(
+            QStringLiteral("Add Songs by selecting them from previous screen using the Right mouse button."));
         cmdOK->setEnabled(false);
         cmdOK->setVisible(false);
         lblSongTitle->setVisible(false);
@@ -394,11 +398,11 @@ void frmPlayList::ReOrderTracksAfterDrag() {
             break;
         case PlayListStore::ReorderResult::NotFound:
             // Nothing was saved: the list shows the stored order again.
-            ui::msgBox(QStringLiteral("In ReOrderTracksAfterDrag routine.  Match not found on Track Title: ") + missing);
+            ui::msgBox(QStringLiteral("In ReOrderTracksAfterDrag routine.  Match not found on Track Title: ") +
+                       missing);
             LoadDetailListbox();
             break;
-        case PlayListStore::ReorderResult::NoRows:
-            break;
+        case PlayListStore::ReorderResult::NoRows: break;
         }
     } catch (const db::DbError &e) {
         ui::msgBox(QStringLiteral("Error number:") + QString::number(e.number()) + QStringLiteral(".  ") +
@@ -472,7 +476,7 @@ void frmPlayList::lbDetail_MouseUp(int Button, const QPoint &pos) {
     if (r >= 0 && r < lbDetail->count())
         lbDetail->setCurrentRow(r);
     reduceEditMenu(true);
-    mnuEdit->popup(lbDetail->viewport()->mapToGlobal(pos));  // its closing shows the items again
+    mnuEdit->popup(lbDetail->viewport()->mapToGlobal(pos)); // its closing shows the items again
 }
 
 bool frmPlayList::eventFilter(QObject *watched, QEvent *event) {
@@ -484,14 +488,9 @@ bool frmPlayList::eventFilter(QObject *watched, QEvent *event) {
                 return true;
             }
             break;
-        case QEvent::FocusIn:
-            lbDetail_GotFocus();
-            break;
-        case QEvent::FocusOut:
-            runCommand([this] { lbDetail_LostFocus(); });
-            break;
-        default:
-            break;
+        case QEvent::FocusIn: lbDetail_GotFocus(); break;
+        case QEvent::FocusOut: runCommand([this] { lbDetail_LostFocus(); }); break;
+        default: break;
         }
     } else if (watched == lbDetail->viewport() && event->type() == QEvent::MouseButtonRelease) {
         auto *me = static_cast<QMouseEvent *>(event);
@@ -522,13 +521,15 @@ void frmPlayList::cmdOK_Click() {
         return;
     // The next number comes from the table, so a gap the player left is never reused.
     if (PlayListStore::highestTrack(*s.Db, key) >= PlayListStore::MaxTracks) {
-        ui::msgBox(QStringLiteral("The current Play List has reached maximum size of 32,000 songs.  Song not added to Play List."),
+        ui::msgBox(QStringLiteral(
+                       "The current Play List has reached maximum size of 32,000 songs.  Song not added to Play List."),
                    ui::Buttons::OK, ui::Icon::None, QStringLiteral("Not added"));
         return;
     }
     PlayListStore::appendTracks(*s.Db, key, {PlayListStore::catalogueTrack(*grid)});
     LoadDetailListbox();
-    for (QAction *a : {mnuEditDeleteSong, mnuFileMakePlayListFile, mnuFileCopyMusic, mnuFileDisplayOnly, mnuFilePopulate})
+    for (QAction *a :
+         {mnuEditDeleteSong, mnuFileMakePlayListFile, mnuFileCopyMusic, mnuFileDisplayOnly, mnuFilePopulate})
         a->setEnabled(true);
     cmdPlay->setEnabled(true);
     cmdPlay1->setEnabled(true);
@@ -542,18 +543,25 @@ void frmPlayList::cmdClose_Click() { close(); }
 
 QString frmPlayList::helpText() {
     const QStringList paragraphs = {
-        QStringLiteral("This feature has many uses.  It is not just for playing songs.  Read below for details, and view the menu options."),
+        QStringLiteral(
+            "This feature has many uses.  It is not just for playing songs.  Read below for details, and view the menu options."),
         QStringLiteral("A Play List is a collection of songs arranged in a specific order. "
                        "Press the \"Create New Play List\" button to add a new Play List  "),
-        QStringLiteral("Add a song to a Play List from the main Orvalis screen.  "
-                       "To do this, right-click on the selected song name and a menu will pop-up.  Choose \"Add song to play list\" from that menu. "
-                       " You must first select a Play List to add the song to, and this is remembered throughout the session until you change it."),
-        QStringLiteral("You can also add songs to a Play List while playing them, by pressing a button on the Player screen. "),
-        QStringLiteral("To copy all music files in this Play List to another folder, choose \"Copy music files to another folder\" from the File menu. "
-                       "This is great if you want to put songs on a USB drive to play in your car, or on another computer, player, or phone."),
-        QStringLiteral("You can create Play List files to play anywhere.  Choose \"Save Play List File as\" from the File menu.  This menu option is active once you choose a Play List."),
-        QStringLiteral("To add all songs from the main Orvalis screen to this Play List, choose \"Add all songs to Play List\" from the Edit menu."),
-        QStringLiteral("To display the songs in a Play List on the main Orvalis screen, choose \"Display Only These Songs\" from the File menu."),
+        QStringLiteral(
+            "Add a song to a Play List from the main Orvalis screen.  "
+            "To do this, right-click on the selected song name and a menu will pop-up.  Choose \"Add song to play list\" from that menu. "
+            " You must first select a Play List to add the song to, and this is remembered throughout the session until you change it."),
+        QStringLiteral(
+            "You can also add songs to a Play List while playing them, by pressing a button on the Player screen. "),
+        QStringLiteral(
+            "To copy all music files in this Play List to another folder, choose \"Copy music files to another folder\" from the File menu. "
+            "This is great if you want to put songs on a USB drive to play in your car, or on another computer, player, or phone."),
+        QStringLiteral(
+            "You can create Play List files to play anywhere.  Choose \"Save Play List File as\" from the File menu.  This menu option is active once you choose a Play List."),
+        QStringLiteral(
+            "To add all songs from the main Orvalis screen to this Play List, choose \"Add all songs to Play List\" from the Edit menu."),
+        QStringLiteral(
+            "To display the songs in a Play List on the main Orvalis screen, choose \"Display Only These Songs\" from the File menu."),
         QStringLiteral("To print a Play List, select the Report menu."),
         QStringLiteral("To change song order, drag and drop song names in the list to a new position."),
         QStringLiteral("Any songs without file names will not be included in saved Play Lists."),

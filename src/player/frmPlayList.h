@@ -30,8 +30,8 @@ public:
     explicit frmPlayList(QWidget *parent = nullptr);
     ~frmPlayList() override;
 
-    static constexpr int TrackData = Qt::UserRole;  // a line's ListTrackID
-    static constexpr int MaxLines = 32000;          // loading stops once the list holds more
+    static constexpr int TrackData = Qt::UserRole; // a line's ListTrackID
+    static constexpr int MaxLines = 32000;         // loading stops once the list holds more
 
     // ---- controls ----------------------------------------------------------------------
     QComboBox *cmbHeader = nullptr;

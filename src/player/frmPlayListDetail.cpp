@@ -7,8 +7,8 @@
 #include "platform/ui/PromptService.h"
 #include "player/PlayListErrors.h"
 #include "player/PlayListStore.h"
-#include "player/frmPlayList.h"
 #include "player/PlayerTexts.h"
+#include "player/frmPlayList.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -35,7 +35,7 @@ frmPlayListDetail::frmPlayListDetail(QWidget *parent) : Form<QDialog>(parent) {
     cmdCancel = ui::named(new QPushButton(QStringLiteral("&Cancel"), this), "cmdCancel", 3840, 1900, 1200, 372);
     for (QPushButton *b : {cmdBrowse, cmdOK, cmdCancel})
         b->setAutoDefault(false);
-    cmdOK->setDefault(true);  // Enter in any box submits the window
+    cmdOK->setDefault(true); // Enter in any box submits the window
     ui::setClientSizeTwips(this, 7100, 2450);
 
     checks_ = new ui::LeaveChecks(this);
@@ -148,7 +148,8 @@ void frmPlayListDetail::cmdBrowse_Click() {
             r.initialDir = current.left(cut + 1);
     }
     r.title = QStringLiteral("Select a music file");
-    r.filter = QStringLiteral("Music files (*.mp3;*.m4a;*.wma;*.wav;*.flac;*.ogg;*.aac)|*.mp3;*.m4a;*.wma;*.wav;*.flac;*.ogg;*.aac|All Files (*.*)|*.*");
+    r.filter = QStringLiteral(
+        "Music files (*.mp3;*.m4a;*.wma;*.wav;*.flac;*.ogg;*.aac)|*.mp3;*.m4a;*.wma;*.wav;*.flac;*.ogg;*.aac|All Files (*.*)|*.*");
     r.filterIndex = 1;
     r.fileMustExist = true;
     r.hideReadOnly = true;

@@ -6,8 +6,8 @@
 #include "platform/ui/PromptService.h"
 #include "player/PlayListErrors.h"
 #include "player/PlayListStore.h"
-#include "player/frmPlayList.h"
 #include "player/PlayerTexts.h"
+#include "player/frmPlayList.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -22,16 +22,18 @@ namespace db = platform::db;
 
 frmPlayListHeader::frmPlayListHeader(QWidget *parent) : Form<QDialog>(parent) {
     setWindowTitle(QStringLiteral("Play List Header"));
-    lblPlayListName = ui::named(new QLabel(QStringLiteral("Play List Name"), this), "lblPlayListName", 120, 120, 1500, 255);
+    lblPlayListName =
+        ui::named(new QLabel(QStringLiteral("Play List Name"), this), "lblPlayListName", 120, 120, 1500, 255);
     txtPlayListName = ui::named(new QLineEdit(this), "txtPlayListName", 1680, 120, 4800, 315);
     lblNotes = ui::named(new QLabel(QStringLiteral("Notes"), this), "lblNotes", 120, 540, 1500, 255);
     txtNotes = ui::named(new QLineEdit(this), "txtNotes", 1680, 540, 4800, 315);
     cmdOK = ui::named(new QPushButton(QStringLiteral("&OK"), this), "cmdOK", 120, 1060, 2000, 372);
     cmdClose = ui::named(new QPushButton(QStringLiteral("&Cancel"), this), "cmdClose", 2280, 1060, 1400, 372);
-    cmdDelete = ui::named(new QPushButton(QStringLiteral("&Delete Play List"), this), "cmdDelete", 3840, 1060, 2000, 372);
+    cmdDelete =
+        ui::named(new QPushButton(QStringLiteral("&Delete Play List"), this), "cmdDelete", 3840, 1060, 2000, 372);
     for (QPushButton *b : {cmdOK, cmdClose, cmdDelete})
         b->setAutoDefault(false);
-    cmdOK->setDefault(true);  // Enter in either box submits the window
+    cmdOK->setDefault(true); // Enter in either box submits the window
     ui::setClientSizeTwips(this, 6600, 1560);
     connect(cmdOK, &QPushButton::clicked, this, guarded([this] { cmdOK_Click(); }));
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
@@ -89,8 +91,8 @@ void frmPlayListHeader::cmdOK_Click() {
 static bool nameTaken(const QString &name, long exceptId) {
     if (PlayListStore::findList(*g().Db, name, exceptId) == 0)
         return false;
-    ui::msgBox(QStringLiteral("A Play List already exists with this name.  Please chose another name."), ui::Buttons::OK,
-               ui::Icon::Exclamation, QStringLiteral("Name already taken"));
+    ui::msgBox(QStringLiteral("A Play List already exists with this name.  Please chose another name."),
+               ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("Name already taken"));
     return true;
 }
 
@@ -123,7 +125,7 @@ void frmPlayListHeader::saveList(const QString &name) {
         s.PlayerSelectedList = name;
     if (frmPlayList *w = owner()) {
         w->LoadHeaderCombo();
-        w->selectList(name);  // runs the selection handling: CurrentPlayList follows the rename
+        w->selectList(name); // runs the selection handling: CurrentPlayList follows the rename
     }
     close();
 }

@@ -30,7 +30,7 @@ public:
     QPushButton *cmdClose = nullptr;
     QPushButton *cmdDelete = nullptr;
 
-    long EditListID = 0;  // the list being edited, 0 until one is loaded
+    long EditListID = 0; // the list being edited, 0 until one is loaded
 
     void cmdOK_Click();
     void cmdDelete_Click();

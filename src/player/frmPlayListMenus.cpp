@@ -62,11 +62,12 @@ void frmPlayList::mnuAddAllSongs_Click() {
     }
     const QString n = QString::number(count);
     const ui::Answer a = ui::msgBox(
-        QStringLiteral("This will add every song displayed on the main screen (the Grid) to the current Play List.  "
-                       "Songs will be added in the current Grid sort order.  Number of songs about to be added to Play List: ") +
+        QStringLiteral(
+            "This will add every song displayed on the main screen (the Grid) to the current Play List.  "
+            "Songs will be added in the current Grid sort order.  Number of songs about to be added to Play List: ") +
             n + QStringLiteral(".\r\n\r\nAre you sure?"),
-        ui::Buttons::YesNo, ui::Icon::None, QStringLiteral("Confirm Adding All *") + n + QStringLiteral("* Songs To Play List"),
-        ui::DefaultButton::Second);
+        ui::Buttons::YesNo, ui::Icon::None,
+        QStringLiteral("Confirm Adding All *") + n + QStringLiteral("* Songs To Play List"), ui::DefaultButton::Second);
     if (a != ui::Answer::Yes || !mCommon::AboveBlankNotWhiteOnly(s.CurrentPlayList) || key <= 0 || count == 0)
         return;
     QList<TrackFields> tracks;
@@ -89,7 +90,7 @@ void frmPlayList::mnuEditAddSong_Click() {
     savePendingDrag();
     auto &s = g();
     if (chosenListId() <= 0)
-        return;  // the track would belong to no list
+        return; // the track would belong to no list
     if (PlayListStore::highestTrack(*s.Db, chosenListId()) >= PlayListStore::MaxTracks) {
         ui::msgBox(QStringLiteral("Play List has reached maximum size of 32,000 songs.  No more can be added."),
                    ui::Buttons::OK, ui::Icon::None, QStringLiteral("Cannot add more songs"));

@@ -11,9 +11,7 @@ namespace {
 // The compare argument of InStr and Replace: 0 binary, 1 case-blind.
 QString compareArg(const TextColumn &c) { return c.exactCase ? QStringLiteral("0") : QStringLiteral("1"); }
 
-QString holds(const TextColumn &c) {
-    return QStringLiteral("InStr(1, %1, ?, %2) > 0").arg(c.field, compareArg(c));
-}
+QString holds(const TextColumn &c) { return QStringLiteral("InStr(1, %1, ?, %2) > 0").arg(c.field, compareArg(c)); }
 
 QString replaced(const TextColumn &c) {
     return QStringLiteral("Replace(%1, ?, ?, 1, -1, %2)").arg(c.field, compareArg(c));
@@ -41,7 +39,8 @@ QString ColumnTextChange::replaceSql(const TextColumn &c) {
     // leave as they are, so only changed rows are written and counted (StrComp with 0 compares
     // exactly, whatever the column's own comparison).
     if (!c.exactCase)
-        sql += QStringLiteral(" And StrComp(") + replaced(c) + QStringLiteral(", ") + c.field + QStringLiteral(", 0) <> 0");
+        sql += QStringLiteral(" And StrComp(") + replaced(c) + QStringLiteral(", ") + c.field +
+               QStringLiteral(", 0) <> 0");
     return sql;
 }
 

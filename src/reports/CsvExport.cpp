@@ -108,13 +108,10 @@ bool readAsFormula(QStringView t) {
     case u'=':
     case u'@':
     case u'\t':
-    case u'\r':
-        return true;
+    case u'\r': return true;
     case u'+':
-    case u'-':
-        return t.size() > 1 && !isPlainNumber(t);
-    default:
-        return false;
+    case u'-': return t.size() > 1 && !isPlainNumber(t);
+    default: return false;
     }
 }
 
@@ -203,8 +200,9 @@ void CsvExport::write(const db::Recordset &grid, bool WithNotes, QIODevice &out)
     for (int c = 0; c < columns; ++c) {
         ordinal[size_t(c)] = grid.fieldOrdinal(QString::fromLatin1(Columns[c].field));
         if (ordinal[size_t(c)] < 0)
-            throw db::DbError(db::err::ItemNotFound, QStringLiteral("Item not found in this collection: '%1'.")
-                                                          .arg(QLatin1String(Columns[c].field)));
+            throw db::DbError(
+                db::err::ItemNotFound,
+                QStringLiteral("Item not found in this collection: '%1'.").arg(QLatin1String(Columns[c].field)));
     }
     // The lines go out in large pieces: a write per line costs more than making it.
     constexpr qsizetype kPiece = 1 << 19;
@@ -285,7 +283,8 @@ void CsvExport::ExportToCsv(bool WithNotes) {
         ui::HourglassPointer hourglass;
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly))
-            throw std::runtime_error(QStringLiteral("Cannot create %1: %2").arg(path, file.errorString()).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("Cannot create %1: %2").arg(path, file.errorString()).toStdString());
         db::Recordset *grid = w_.Data1->recordset();
         if (!grid)
             throw db::DbError(db::err::NoCurrentRecord, QStringLiteral("No current record."));

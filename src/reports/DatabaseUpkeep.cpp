@@ -87,7 +87,10 @@ bool closeForRestart(songlist::NameList &w, bool compacting) {
         return false;
     auto &s = g();
     if (s.ContactsTable) {
-        try { s.ContactsTable->close(); } catch (...) {}
+        try {
+            s.ContactsTable->close();
+        } catch (...) {
+        }
         s.ContactsTable.reset();
     }
     if (s.Db) {
@@ -146,8 +149,8 @@ qint64 DatabaseUpkeep::compactInPlace(const QString &path) {
     return QFileInfo(real).size();
 }
 
-void DatabaseUpkeep::compactAndRestart(const QString &progressCaption, const QString &title,
-                                       const QString &firstLine, bool emptyFirst) {
+void DatabaseUpkeep::compactAndRestart(const QString &progressCaption, const QString &title, const QString &firstLine,
+                                       bool emptyFirst) {
     auto &s = g();
     const QString path = s.DatabasePath;
     bool closed = false;
@@ -341,7 +344,8 @@ void DatabaseUpkeep::mnuDeleteDisplayed_Click() {
         w_.cmdShowArtistSongs->hide();
         ui::setMousePointer(ui::MousePointer::Default);
         closeProgress();
-        ui::msgBox(QStringLiteral("Records Deleted."), ui::Buttons::OK, ui::Icon::None, QStringLiteral("Delete Records"));
+        ui::msgBox(QStringLiteral("Records Deleted."), ui::Buttons::OK, ui::Icon::None,
+                   QStringLiteral("Delete Records"));
     } catch (const std::exception &e) {
         closeProgress();
         ui::setMousePointer(ui::MousePointer::Default);
@@ -385,7 +389,7 @@ void DatabaseUpkeep::deleteDuplicates(bool albums) {
                          kCrLf + QStringLiteral("\"Show Duplicate Songs to Delete\" from the Edit menu.") + kCrLf +
                          kCrLf + QStringLiteral("Are you SURE you want to delete these duplicates?");
         if (!askYesNo(question, QStringLiteral("Delete Confirmation")))
-            return;  // the preview stays in the grid
+            return; // the preview stays in the grid
         ui::setMousePointer(ui::MousePointer::Hourglass);
         showProgress(QStringLiteral("Deleting Duplicate Records"), &w_);
         g().Db->execute(deleteQuery);

@@ -24,10 +24,10 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <numeric>
 #include <optional>
-#include <cmath>
 
 namespace reports {
 
@@ -135,7 +135,7 @@ void ListReports::writeReport(platform::richtext::RichTextBox &box, const std::v
     // Written into a document of its own, which the box then takes whole: the box would lay
     // the text out at every insertion, and again when shown at its size.
     auto doc = std::make_unique<platform::richtext::RichTextDocument>();
-    doc->setUndoRedoEnabled(false);  // a report is written, not typed
+    doc->setUndoRedoEnabled(false); // a report is written, not typed
     std::optional<platform::richtext::ReportText> writer(std::in_place, *doc, box.textCursor().charFormat());
     platform::richtext::ReportText &out = *writer;
     const bool byArtist = ReportType == Artist;
@@ -259,7 +259,7 @@ void ListReports::ShowListReport(const QString &ReportType) {
     if (form->isVisible()) {
         form->raise();
         form->activateWindow();
-        form->Form_Activate();  // a window already shown does not show again
+        form->Form_Activate(); // a window already shown does not show again
     } else {
         ui::showModeless(form, &w_);
     }

@@ -21,8 +21,8 @@ namespace reports {
 namespace db = platform::db;
 namespace ui = platform::ui;
 
-const QString MissingFiles::JoinText = QStringLiteral(
-    " INNER JOIN tblOrphanFileNames ON tblContacts.RecordID = tblOrphanFileNames.RecordIdOrphan ");
+const QString MissingFiles::JoinText =
+    QStringLiteral(" INNER JOIN tblOrphanFileNames ON tblContacts.RecordID = tblOrphanFileNames.RecordIdOrphan ");
 
 bool MissingFiles::fileMissing(const QVariant &pathName, const QVariant &fileName) {
     if (fileName.isNull())

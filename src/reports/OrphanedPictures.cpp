@@ -40,9 +40,7 @@ QString compareKey(const QString &text) {
 
 bool isFile(const QString &path) { return QFileInfo(path).isFile(); }
 
-void message(const QString &text, const QString &title) {
-    ui::msgBox(text, ui::Buttons::OK, ui::Icon::None, title);
-}
+void message(const QString &text, const QString &title) { ui::msgBox(text, ui::Buttons::OK, ui::Icon::None, title); }
 
 } // namespace
 
@@ -57,8 +55,9 @@ QStringList OrphanedPictures::orphansAmong(db::Database &database, const QString
     QSet<QString> named;
     for (int slot = 1; slot <= 8; ++slot) {
         const QString field = QStringLiteral("PicturePath%1").arg(slot);
-        auto rs = database.openRecordset(QStringLiteral("Select Distinct %1 from tblContacts Where %1 Is Not Null").arg(field),
-                                         db::RecordsetType::ForwardOnly);
+        auto rs = database.openRecordset(
+            QStringLiteral("Select Distinct %1 from tblContacts Where %1 Is Not Null").arg(field),
+            db::RecordsetType::ForwardOnly);
         while (!rs->eof()) {
             named.insert(compareKey(rs->value(0).toString()));
             rs->moveNext();

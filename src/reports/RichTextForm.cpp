@@ -150,8 +150,8 @@ void RichTextForm::Form_Load() {
 
 void RichTextForm::setControlRect(QWidget *w, const QRectF &r) {
     rects_[w] = r;
-    w->setGeometry(ui::twipsToPixelsX(r.left()), ui::twipsToPixelsY(r.top()), std::max(0, ui::twipsToPixelsX(r.width())),
-                   std::max(0, ui::twipsToPixelsY(r.height())));
+    w->setGeometry(ui::twipsToPixelsX(r.left()), ui::twipsToPixelsY(r.top()),
+                   std::max(0, ui::twipsToPixelsX(r.width())), std::max(0, ui::twipsToPixelsY(r.height())));
 }
 
 void RichTextForm::layoutForSize(double W, double H) {
@@ -255,9 +255,9 @@ void RichTextForm::cmdSave_Click() {
             // The dialog asked about the name as typed; the name actually written is asked here.
             if (QFileInfo::exists(fileName)) {
                 ui::setMousePointer(ui::MousePointer::Default);
-                const ui::Answer a = ui::msgBox(fileName + QStringLiteral(" already exists.\rDo you want to replace it?"),
-                                                ui::Buttons::YesNo, ui::Icon::Exclamation, QStringLiteral("Save As"),
-                                                ui::DefaultButton::Second);
+                const ui::Answer a = ui::msgBox(
+                    fileName + QStringLiteral(" already exists.\rDo you want to replace it?"), ui::Buttons::YesNo,
+                    ui::Icon::Exclamation, QStringLiteral("Save As"), ui::DefaultButton::Second);
                 if (a != ui::Answer::Yes)
                     return;
                 ui::setMousePointer(ui::MousePointer::Hourglass);

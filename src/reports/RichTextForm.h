@@ -56,7 +56,7 @@ public:
     struct Placement {
         double left = 0;
         double top = 0;
-        double height = 0;       // outer height
+        double height = 0; // outer height
         double boxHeight = 0;
         double buttonTop = 0;
         bool compact = false;
@@ -97,7 +97,7 @@ private:
 
     QHash<const QWidget *, QRectF> rects_;
     bool loaded_ = false;
-    int ownBoxes_ = 0;  // while above 0 the window's own command shows boxes and dialogs
+    int ownBoxes_ = 0; // while above 0 the window's own command shows boxes and dialogs
 };
 
 } // namespace reports

@@ -34,9 +34,10 @@ frmChangeFileNamePath::frmChangeFileNamePath(QWidget *parent) : Form<QDialog>(pa
                                QStringLiteral("Original text to find and change:   (only the characters you specify "
                                               "will be replaced in the FileName field)"));
     txtOrig = make<QLineEdit>(this, "txtOrig", 120, 1950, 9000, 315);
-    lblNewPath = make<QLabel>(this, "lblNewPath", 120, 2400, 9000, 255,
-                              QStringLiteral("New replacement text:                (this text will replace the original "
-                                             "characters specified above)"));
+    lblNewPath =
+        make<QLabel>(this, "lblNewPath", 120, 2400, 9000, 255,
+                     QStringLiteral("New replacement text:                (this text will replace the original "
+                                    "characters specified above)"));
     txtNew = make<QLineEdit>(this, "txtNew", 120, 2670, 9000, 315);
     cmdOK = make<QPushButton>(this, "cmdOK", 6420, 3420, 1215, 372, QStringLiteral("OK"));
     cmdCancel = make<QPushButton>(this, "cmdCancel", 7800, 3420, 1215, 372, QStringLiteral("Cancel"));
@@ -68,10 +69,11 @@ void frmChangeFileNamePath::cmdOK_Click() {
                        ui::Buttons::OK, ui::Icon::None, QStringLiteral("Not found"));
             return;
         }
-        const QString question = QStringLiteral("The number of records that contain  ") + T1 +
-                                 QStringLiteral("  is: ") + QString::number(B) +
-                                 QStringLiteral(".  Are you sure you want to replace this part of the FileName with  ") +
-                                 T2 + QStringLiteral("  for every one of these records in all your PlayLists?");
+        const QString question =
+            QStringLiteral("The number of records that contain  ") + T1 + QStringLiteral("  is: ") +
+            QString::number(B) +
+            QStringLiteral(".  Are you sure you want to replace this part of the FileName with  ") + T2 +
+            QStringLiteral("  for every one of these records in all your PlayLists?");
         if (!cleanup::confirmed(question))
             return;
         ui::setMousePointer(ui::MousePointer::Hourglass);

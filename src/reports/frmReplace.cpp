@@ -76,9 +76,10 @@ frmReplace::frmReplace(QWidget *parent) : Form<QDialog>(parent) {
                                QStringLiteral("Original text to find and change:   (only the characters you specify "
                                               "will be replaced in the field)"));
     txtOrig = make<QLineEdit>(this, "txtOrig", 120, 1470, 8640, 315);
-    lblNewPath = make<QLabel>(this, "lblNewPath", 120, 1920, 8640, 255,
-                              QStringLiteral("New replacement text:                (this text will replace the original "
-                                             "characters specified above)"));
+    lblNewPath =
+        make<QLabel>(this, "lblNewPath", 120, 1920, 8640, 255,
+                     QStringLiteral("New replacement text:                (this text will replace the original "
+                                    "characters specified above)"));
     txtNew = make<QLineEdit>(this, "txtNew", 120, 2190, 8640, 315);
     FrameSearchField = make<QGroupBox>(this, "FrameSearchField", 120, 2640, 8640, 2220,
                                        QStringLiteral("Indicate the field to search and replace:"));
@@ -86,8 +87,8 @@ frmReplace::frmReplace(QWidget *parent) : Form<QDialog>(parent) {
     for (const Option &o : kOptions) {
         // Three columns of five, five and four options.
         const int left = 240 + (i / 5) * 2800, top = 360 + (i % 5) * 360;
-        QRadioButton *b = make<QRadioButton>(FrameSearchField, o.name, left, top, 2700, 300,
-                                             QString::fromLatin1(o.caption));
+        QRadioButton *b =
+            make<QRadioButton>(FrameSearchField, o.name, left, top, 2700, 300, QString::fromLatin1(o.caption));
         b->setProperty("Field", QString::fromLatin1(o.field));
         b->setToolTip(o.toolTip ? QString::fromLatin1(o.toolTip) : kMiscTip);
         this->*o.member = b;

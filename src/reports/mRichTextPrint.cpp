@@ -10,8 +10,8 @@
 
 namespace mRichTextPrint {
 
-QRect drawingRect(int sheetWidth, int sheetHeight, int offsetX, int offsetY, int LeftMarginWidth,
-                  int TopMarginHeight, int RightMarginWidth, int BottomMarginHeight) {
+QRect drawingRect(int sheetWidth, int sheetHeight, int offsetX, int offsetY, int LeftMarginWidth, int TopMarginHeight,
+                  int RightMarginWidth, int BottomMarginHeight) {
     const int left = LeftMarginWidth - offsetX;
     const int top = TopMarginHeight - offsetY;
     const int right = (sheetWidth - RightMarginWidth) - offsetX;

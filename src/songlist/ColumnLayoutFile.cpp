@@ -137,12 +137,12 @@ int ColumnLayoutFile::read(const QString &path, QList<GridColumn> &columns) {
     for (qsizetype i = 1; i < columns.size(); ++i) {
         QString caption, field, width, alignment;
         if (!in.next(caption) || !in.next(field) || !in.next(width) || !in.next(alignment))
-            break;  // the file ran out
+            break; // the file ran out
         if (isNumeric(caption))
             break;
         double w = 0, a = 0;
         if (!isNumeric(width, &w) || !isNumeric(alignment, &a) || w < 0 || a < 0 || a > 3)
-            break;  // a value the grid cannot take
+            break; // a value the grid cannot take
         GridColumn c;
         c.Caption = caption;
         c.DataField = field;

@@ -43,7 +43,8 @@ void CommandWiring::connectLocateBox() {
     NameList &w = w_;
     // Typed keys, a paste, a cut, an input method's text and the text the grid forwards all
     // change the box as the user's edits; emptying it from code does not search.
-    connect(w.txtLocate, &QLineEdit::textEdited, this, [&w](const QString &) { w.run([&w] { w.txtLocate_Change(); }); });
+    connect(w.txtLocate, &QLineEdit::textEdited, this,
+            [&w](const QString &) { w.run([&w] { w.txtLocate_Change(); }); });
 }
 
 void CommandWiring::connectGrid() {
@@ -56,12 +57,10 @@ void CommandWiring::connectGrid() {
     connect(g, &DbGrid::colResize, this, [&w](int) { w.run([&w] { w.Table1_ColumnResized(); }); });
     connect(g, &DbGrid::gridDblClick, this, [&w] { w.run([&w] { w.Table1_OpenEditor(); }); });
     connect(g, &DbGrid::headClick, this, [&w](int column) { w.run([&w, column] { w.Table1_MoveColumn(column); }); });
-    connect(g, &DbGrid::keyDown, this, [this, &w](int &keyCode, int shift) {
-        w.run([&] { w.Table1_KeyDown(keyCode, shift, gridKeyText_); });
-    });
-    connect(g, &DbGrid::mouseUp, this, [&w](int button, int shift, int x, int y) {
-        w.run([&] { w.Table1_ShowPopupMenu(button, shift, x, y); });
-    });
+    connect(g, &DbGrid::keyDown, this,
+            [this, &w](int &keyCode, int shift) { w.run([&] { w.Table1_KeyDown(keyCode, shift, gridKeyText_); }); });
+    connect(g, &DbGrid::mouseUp, this,
+            [&w](int button, int shift, int x, int y) { w.run([&] { w.Table1_ShowPopupMenu(button, shift, x, y); }); });
     connect(g, &DbGrid::rowColChange, this, [&w](const platform::db::Bookmark &lastRow, int lastCol) {
         w.run([&] { w.Table1_CurrentRowChanged(lastRow, lastCol); });
     });
@@ -92,15 +91,12 @@ bool CommandWiring::eventFilter(QObject *watched, QEvent *event) {
             w_.run([&] { w_.txtLocate_KeyUp(vk, shift); });
             return false;
         }
-        case QEvent::MouseButtonRelease:
-            w_.run([this] { w_.txtLocate_Click(); });
-            return false;
+        case QEvent::MouseButtonRelease: w_.run([this] { w_.txtLocate_Click(); }); return false;
         case QEvent::FocusOut:
             if (IncrementalSearch::focusLeftForAControl(static_cast<QFocusEvent *>(event)->reason()))
                 w_.run([this] { w_.txtLocate_LostFocus(); });
             return false;
-        default:
-            return false;
+        default: return false;
         }
     }
     if (watched == w_.txtName || watched == w_.TextBackground) {
@@ -120,8 +116,7 @@ bool CommandWiring::eventFilter(QObject *watched, QEvent *event) {
     }
     if (type == QEvent::MouseButtonRelease) {
         auto *label = qobject_cast<QLabel *>(watched);
-        if (label && w_.lblAlphabet.contains(label) &&
-            static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (label && w_.lblAlphabet.contains(label) && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             const int index = label->property("Index").toInt();
             w_.run([this, index] { w_.lblAlphabet_Click(index); });
             return true;

@@ -28,7 +28,7 @@ private:
     // The controls whose events the filter reads.
     QList<QObject *> watched() const;
     NameList &w_;
-    QString gridKeyText_;  // text of the key the grid is handling
+    QString gridKeyText_; // text of the key the grid is handling
 };
 
 } // namespace songlist

@@ -24,8 +24,7 @@ DuplicateViews::Texts DuplicateViews::texts(View v) {
                 "No duplicate songs to delete."};
     case View::DuplicatesAlbum:
         return {"qryDuplicateSongsAlbum", "Showing All Songs With Duplicates in Albums", "No duplicate songs found."};
-    case View::ToDeleteAlbum:
-        break;
+    case View::ToDeleteAlbum: break;
     }
     return {"qryShowDuplicatesToBeDeletedAlbum", "Showing Duplicate Songs To Delete in Albums from Orvalis",
             "No duplicate songs to delete."};

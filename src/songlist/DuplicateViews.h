@@ -13,9 +13,9 @@ public:
     enum class View { Duplicates, ToDelete, DuplicatesAlbum, ToDeleteAlbum };
 
     struct Texts {
-        const char *query;    // the saved query shown
-        const char *caption;  // lblCategory while shown
-        const char *empty;    // the message when the query gives no rows
+        const char *query;   // the saved query shown
+        const char *caption; // lblCategory while shown
+        const char *empty;   // the message when the query gives no rows
     };
     static Texts texts(View v);
 

@@ -4,10 +4,10 @@
 #include "core/InputForm.h"
 #include "core/mCommon.h"
 #include "platform/db/JetSql.h"
+#include "platform/db/LocaleDate.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/PromptService.h"
-#include "platform/db/LocaleDate.h"
 #include "songlist/NameList.h"
 
 #include <QCoreApplication>
@@ -102,8 +102,8 @@ void FindAllFields::FindEditMenu_Click() {
         w_.clearArtistButton();
         if (w_.recordCount() == 0) {
             w_.txtName->clear();
-            ui::msgBox(QStringLiteral("No records found.\r\nPress Show All to see every song again."),
-                       ui::Buttons::OK, ui::Icon::None, QStringLiteral("No records to display"));
+            ui::msgBox(QStringLiteral("No records found.\r\nPress Show All to see every song again."), ui::Buttons::OK,
+                       ui::Icon::None, QStringLiteral("No records to display"));
         }
         ui::setMousePointer(ui::MousePointer::Default);
     } catch (const std::exception &e) {

@@ -114,7 +114,7 @@ QString GridEvents::forwardedText(const QString &keyText) {
     QString out;
     for (const QChar c : keyText) {
         if (c.unicode() < 32 || c.unicode() == 127)
-            continue;  // control characters type nothing in the search box
+            continue; // control characters type nothing in the search box
         out += c.toUpper();
     }
     return out;
@@ -125,21 +125,25 @@ void GridEvents::KeyDown(int &KeyCode, int /*Shift*/, const QString &KeyText) {
     w_.MarkColumnClicked = false;
     w_.PendingMoveColumn = 0;
     switch (KeyCode) {
-    case 40: case 34: case 33: case 38: case 39:
-        return;  // the grid moves
-    case 46: case 36: case 35: case 37: case 45:
+    case 40:
+    case 34:
+    case 33:
+    case 38:
+    case 39: return; // the grid moves
+    case 46:
+    case 36:
+    case 35:
+    case 37:
+    case 45:
         // These keys act only inside a cell being edited.
         if (!w_.GridCellEditing)
             KeyCode = 0;
         return;
-    case 13:
-        w_.cmdEdit_Click();
-        return;
-    default:
-        break;
+    case 13: w_.cmdEdit_Click(); return;
+    default: break;
     }
     if (w_.Table1->allowUpdate())
-        return;  // with grid editing on, keys go to the grid's cell
+        return; // with grid editing on, keys go to the grid's cell
     // Typing in the grid searches: the key's own text goes into the search box, whose change
     // runs the search. A key that types text counts whatever its code (punctuation, accented
     // letters, input-method text); a key of 32..122 that types nothing still moves the focus.

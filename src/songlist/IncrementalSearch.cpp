@@ -3,14 +3,14 @@
 #include "core/AppState.h"
 #include "core/MSendInput.h"
 #include "core/mCommon.h"
+#include "platform/db/JetSql.h"
+#include "platform/db/LocaleDate.h"
+#include "platform/db/SqlFunctions.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/OnScreenKeyboard.h"
 #include "platform/ui/PromptService.h"
-#include "platform/db/JetSql.h"
-#include "platform/db/LocaleDate.h"
-#include "platform/db/SqlFunctions.h"
 #include "songlist/NameList.h"
 #include "songlist/OtherWindows.h"
 
@@ -81,8 +81,7 @@ void IncrementalSearch::Change() {
         ui::setMousePointer(ui::MousePointer::Default);
     } catch (const std::exception &e) {
         ui::setMousePointer(ui::MousePointer::Default);
-        ui::msgBox(platform::db::errorText(e), ui::Buttons::OK, ui::Icon::None,
-                   QStringLiteral("NameList.txtLocate"));
+        ui::msgBox(platform::db::errorText(e), ui::Buttons::OK, ui::Icon::None, QStringLiteral("NameList.txtLocate"));
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The locate box of the main window: every change of its text by a key, a paste or an input
-// method moves the grid to the first displayed song whose sort field starts with the text; the alphabet labels type into the box; Enter
-// opens the editor on the song found; a click starts the on-screen keyboard on a touch-only
+// method moves the grid to the first displayed song whose sort field starts with the text; the alphabet labels type
+// into the box; Enter opens the editor on the song found; a click starts the on-screen keyboard on a touch-only
 // machine.
 #include <QString>
 #include <Qt>

@@ -77,7 +77,8 @@ NameList::~NameList() {
     try {
         if (mMouseScrollWheel::IsHooked(this))
             mMouseScrollWheel::WheelUnHook(this);
-    } catch (...) {}
+    } catch (...) {
+    }
 }
 
 NameList *NameList::instance() { return ui::findForm<NameList>(); }
@@ -286,7 +287,7 @@ void NameList::applyFonts() {
 
 void NameList::Form_Activate() {
     if (activating_)
-        return;  // a message box of this handler hands the activation back
+        return; // a message box of this handler hands the activation back
     const QScopedValueRollback<bool> reset(activating_, true);
     auto &s = core::g();
 
@@ -416,7 +417,8 @@ void NameList::Form_Unload() {
     auto &s = core::g();
     try {
         mMouseScrollWheel::WheelUnHook(this);
-    } catch (...) {}
+    } catch (...) {
+    }
     ui::unloadForm(QStringLiteral("Pics3"));
     ui::unloadForm(QStringLiteral("RichTextForm"));
     ui::setMousePointer(ui::MousePointer::Hourglass);
@@ -433,7 +435,10 @@ void NameList::Form_Unload() {
     }
 
     if (s.ContactsTable) {
-        try { s.ContactsTable->close(); } catch (...) {}
+        try {
+            s.ContactsTable->close();
+        } catch (...) {
+        }
         s.ContactsTable.reset();
     }
     // The grid's recordset goes first so that nothing holds the rows being written.

@@ -78,13 +78,13 @@ public:
     // ---- controls ------------------------------------------------------------------------
     platform::ui::DataControl *Data1 = nullptr;
     platform::ui::DbGrid *Table1 = nullptr;
-    core::CommonDialogControl *CMDialog1 = nullptr;  // its FileName carries a picture path
+    core::CommonDialogControl *CMDialog1 = nullptr; // its FileName carries a picture path
     QComboBox *cmbSort = nullptr;
     QLabel *lblSort = nullptr;
     QLineEdit *txtLocate = nullptr;
     QLabel *lblLocate = nullptr;
     QFrame *FrameAlpha = nullptr;
-    QList<QLabel *> lblAlphabet;  // 38 labels; property "Index" holds each one's index
+    QList<QLabel *> lblAlphabet; // 38 labels; property "Index" holds each one's index
     QLabel *lblFilterMsg = nullptr;
     // Every caption set through it runs lblCategory_Change (the Add rule).
     platform::ui::Label *lblCategory = nullptr;
@@ -121,24 +121,24 @@ public:
     QMenu *File = nullptr;
     QAction *OpenDatabase = nullptr, *mnuCompactDatabase = nullptr, *AddMusicFolder = nullptr,
             *AddOneMusicFile = nullptr, *ScanFiles = nullptr, *mnuFileCopy = nullptr, *Export = nullptr,
-            *ExportWithNotes = nullptr, *Category = nullptr, *SelectionCriteria = nullptr,
-            *SelectColor = nullptr, *RestoreColor = nullptr, *mnuFileFont = nullptr,
-            *mnuDeleteDisplayed = nullptr, *mnuDeleteAll = nullptr, *FileExit = nullptr;
+            *ExportWithNotes = nullptr, *Category = nullptr, *SelectionCriteria = nullptr, *SelectColor = nullptr,
+            *RestoreColor = nullptr, *mnuFileFont = nullptr, *mnuDeleteDisplayed = nullptr, *mnuDeleteAll = nullptr,
+            *FileExit = nullptr;
     QMenu *EditMenu = nullptr;
     QAction *AddMenu = nullptr, *EditViewMenu = nullptr, *FindEditMenu = nullptr, *mnuReplace = nullptr,
             *mnuChangePaths = nullptr, *AssignCatgMenu = nullptr, *AssignAllToCatg = nullptr,
             *RemoveAllFromCatg = nullptr, *GridEditMenu = nullptr, *mnuFindInvalidFilenames = nullptr,
             *Separator1 = nullptr, *mnuShowDuplicates = nullptr, *mnuShowDuplicatesToDelete = nullptr,
             *mnuDeleteDuplicates = nullptr, *Separator2 = nullptr, *mnuShowDuplicatesAlbum = nullptr,
-            *mnuShowDuplicatesToDeleteAlbum = nullptr, *mnuDeleteDuplicatesAlbum = nullptr,
-            *ShowAllMenu = nullptr, *ShowSelectedOnlyMenu = nullptr, *HideSelectedMenu = nullptr,
-            *RemoveSelectionsMenu = nullptr, *DisplayRecCntMenu = nullptr;
+            *mnuShowDuplicatesToDeleteAlbum = nullptr, *mnuDeleteDuplicatesAlbum = nullptr, *ShowAllMenu = nullptr,
+            *ShowSelectedOnlyMenu = nullptr, *HideSelectedMenu = nullptr, *RemoveSelectionsMenu = nullptr,
+            *DisplayRecCntMenu = nullptr;
     QMenu *PlayMenu = nullptr;
     QAction *mnuPlayCurrentSong = nullptr, *mnuPlayAllSongs = nullptr, *mnuPlayFolder = nullptr,
             *mnuPlayFolderAndSubfolders = nullptr;
     QMenu *ReportsMenu = nullptr;
-    QAction *mnuArtistRpt = nullptr, *mnuSongRpt = nullptr, *mnuPathRpt = nullptr,
-            *StatisticsReport = nullptr, *mnuRptLinesPerPage = nullptr;
+    QAction *mnuArtistRpt = nullptr, *mnuSongRpt = nullptr, *mnuPathRpt = nullptr, *StatisticsReport = nullptr,
+            *mnuRptLinesPerPage = nullptr;
     QMenu *OptionsMenu = nullptr;
     QAction *TabletMode = nullptr, *DesktopMode = nullptr, *mnuOptionsWarningMessagesReset = nullptr,
             *mnuOptionWindowSize = nullptr, *mnuOptionFileRename = nullptr, *ScrollBarWidth = nullptr,
@@ -452,12 +452,12 @@ private:
     bool loaded_ = false;
     bool activating_ = false;
     bool resizing_ = false;
-    bool startupCategory_ = false;  // the load showed the remembered category
+    bool startupCategory_ = false; // the load showed the remembered category
     bool openingFirstView_ = false;
-    mutable bool firstContentsPending_ = false;  // the load's view is set but not yet run
-    QString missingIndex_; // the first index a sort asked for and the catalogue lacks
+    mutable bool firstContentsPending_ = false; // the load's view is set but not yet run
+    QString missingIndex_;                      // the first index a sort asked for and the catalogue lacks
     bool missingIndexTold_ = false;
-    CommandWiring *wiring_ = nullptr;  // deleted first when the window goes
+    CommandWiring *wiring_ = nullptr; // deleted first when the window goes
 };
 
 } // namespace songlist

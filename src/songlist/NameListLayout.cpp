@@ -92,8 +92,7 @@ QWidget *newControl(ControlKind kind, const QString &caption, QWidget *client) {
     case ControlKind::Frame: return new QFrame(client);
     case ControlKind::Combo: return new QComboBox(client);
     case ControlKind::Box: return new QLineEdit(caption, client);
-    case ControlKind::Text:
-        return new ui::ElidedLinesBox(client);
+    case ControlKind::Text: return new ui::ElidedLinesBox(client);
     case ControlKind::Grid: return new ui::DbGrid(client);
     }
     return nullptr;
@@ -140,7 +139,7 @@ void NameList::buildControls() {
     CMDialog1->setObjectName(QStringLiteral("CMDialog1"));
 
     const double sortLeft = DesignWidth - kMarginWidth / 2 - 2200;
-    const double inner = DesignWidth - kMarginWidth;  // the grid's width and the bands under it
+    const double inner = DesignWidth - kMarginWidth; // the grid's width and the bands under it
     using K = ControlKind;
     using W = NameList;
     // Laid out by hand: the controls' table, a row a control.
@@ -343,8 +342,7 @@ void NameList::buildEditMenu() {
         {&W::EditMenu, &W::mnuFindInvalidFilenames, "mnuFindInvalidFilenames", "Find Records with Invalid Filenames",
          &W::mnuFindInvalidFilenames_Click},
         {&W::EditMenu, &W::Separator1, "Separator1"},
-        {&W::EditMenu, &W::mnuShowDuplicates, "mnuShowDuplicates", "Show Duplicate Songs",
-         &W::mnuShowDuplicates_Click},
+        {&W::EditMenu, &W::mnuShowDuplicates, "mnuShowDuplicates", "Show Duplicate Songs", &W::mnuShowDuplicates_Click},
         {&W::EditMenu, &W::mnuShowDuplicatesToDelete, "mnuShowDuplicatesToDelete", "Show Duplicate Songs to Delete",
          &W::mnuShowDuplicatesToDelete_Click},
         {&W::EditMenu, &W::mnuDeleteDuplicates, "mnuDeleteDuplicates", "Delete Duplicate Songs ...",

@@ -110,9 +110,8 @@ void NameList::mnuOptionFileRename_Click() {
             QStringLiteral(" from keeping your database in sync with the files on your computer.  You must ") +
             QStringLiteral("be careful to keep files in sync manually. ") + crlf + crlf +
             QStringLiteral("Are you sure you want to do this?");
-        const auto answer =
-            ui::msgBox(text, ui::Buttons::YesNo, ui::Icon::Information,
-                       QStringLiteral("Do not allow files to be renamed or moved.  Are you sure?"));
+        const auto answer = ui::msgBox(text, ui::Buttons::YesNo, ui::Icon::Information,
+                                       QStringLiteral("Do not allow files to be renamed or moved.  Are you sure?"));
         if (answer == ui::Answer::Yes)
             setFileRenameDisabled(true);
     } else {
@@ -139,7 +138,7 @@ void NameList::mnuOptionWindowSize_Click() {
 
 void NameList::mnuOptionsWarningMessagesReset_Click() {
     if (!RegistryOptions::resetWarnings())
-        return;  // the warnings stay silenced, as the box about the store said
+        return; // the warnings stay silenced, as the box about the store said
     ui::msgBox(QStringLiteral("All warning messages will now appear."), ui::Buttons::OK, ui::Icon::None,
                QStringLiteral("Done"));
 }
@@ -157,8 +156,8 @@ void NameList::ScrollBarWidth_Click() {
                            "scroll bar.  A value of 500 is often a good size for a tablet computer.  You can enter "
                            "values from 120 to 1500.  The change will take effect when ") +
             P + QStringLiteral(" is next started, and applies to ") + P + QStringLiteral(".");
-        const auto answer = ui::prompts().input({prompt, QStringLiteral("Enter new scroll bar width"),
-                                                 QStringLiteral("252"), false, {}});
+        const auto answer = ui::prompts().input(
+            {prompt, QStringLiteral("Enter new scroll bar width"), QStringLiteral("252"), false, {}});
         if (!answer || answer->isEmpty())
             return;
         bool numeric = false;
@@ -168,7 +167,7 @@ void NameList::ScrollBarWidth_Click() {
                        ui::Buttons::OK, ui::Icon::Critical, QStringLiteral("Invalid value"));
             return;
         }
-        const int N = int(std::nearbyint(value));  // a half goes to the even neighbour
+        const int N = int(std::nearbyint(value)); // a half goes to the even neighbour
         const QString n = QString::number(N);
         const QString crlf = QStringLiteral("\r\n");
         const QString text = QStringLiteral("Windows Registry Editor Version 5.00") + crlf + crlf +

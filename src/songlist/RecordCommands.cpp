@@ -92,9 +92,9 @@ void RecordCommands::cmdDelete_Click() {
     auto &s = core::g();
     if (w_.recordCount() > 0) {
         const QString name = TrimBlanks(w_.currentText(QStringLiteral("SongName")));
-        const auto answer = ui::msgBox(QStringLiteral("Are you sure you want to delete this record?\r") + name,
-                                       ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("Confirmation"),
-                                       ui::DefaultButton::First);
+        const auto answer =
+            ui::msgBox(QStringLiteral("Are you sure you want to delete this record?\r") + name, ui::Buttons::YesNo,
+                       ui::Icon::Question, QStringLiteral("Confirmation"), ui::DefaultButton::First);
         if (answer == ui::Answer::Yes) {
             auto *rs = w_.Data1->recordset();
             if (w_.Table1->allowUpdate()) {
@@ -166,8 +166,8 @@ QString RecordCommands::countText(long total, bool duplicateView, const QVariant
     if (total == 1)
         return QStringLiteral("There is 1 record displayed in the current list.");
     const QLocale loc;
-    const QString songs =
-        QStringLiteral("There are ") + loc.toString(qlonglong(total)) + QStringLiteral(" songs displayed in the current list.");
+    const QString songs = QStringLiteral("There are ") + loc.toString(qlonglong(total)) +
+                          QStringLiteral(" songs displayed in the current list.");
     if (duplicateView)
         return songs;
     const QString crlf = QStringLiteral("\r\n");

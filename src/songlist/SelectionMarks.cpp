@@ -26,7 +26,7 @@ QString capped(const QString &text) {
         return text;
     qsizetype n = SelectionMarks::NameBoxFieldLimit;
     if (text.at(n - 1).isHighSurrogate())
-        --n;  // never half a character
+        --n; // never half a character
     return text.left(n) + QChar(0x2026);
 }
 
@@ -88,7 +88,7 @@ void SelectionMarks::CurrentRowChanged(const platform::db::Bookmark & /*LastRow*
     if (rs->eof())
         return;
     if (rs->bof())
-        return;  // no current record to show
+        return; // no current record to show
     w_.cmdShowArtistSongs->setVisible(!w_.cmdShowArtistSongs->text().isEmpty());
     // The grid keeps its current row in sight by itself; no display repair is needed here.
 

@@ -53,7 +53,9 @@ const SortOrder &SortOrders::lookup(const QString &name) {
 
 bool SortOrders::isDate(const QString &name) { return name.toUpper().contains(QLatin1String("DATE")); }
 
-qsizetype SortOrders::findOrderBy(const QString &text) { return mCommon::FindOutsideQuotes(text, QStringLiteral("order by")); }
+qsizetype SortOrders::findOrderBy(const QString &text) {
+    return mCommon::FindOutsideQuotes(text, QStringLiteral("order by"));
+}
 
 QString SortOrders::replaceOrderBy(const QString &recordSource, const QString &orderBy) {
     const qsizetype at = findOrderBy(recordSource);

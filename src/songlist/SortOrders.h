@@ -9,9 +9,9 @@
 namespace songlist {
 
 struct SortOrder {
-    QString name;     // as listed in cmbSort
-    QString orderBy;  // the OrderByClause, starting with a blank
-    QString index;    // index of ContactsTable
+    QString name;    // as listed in cmbSort
+    QString orderBy; // the OrderByClause, starting with a blank
+    QString index;   // index of ContactsTable
 };
 
 class SortOrders {

@@ -20,8 +20,8 @@
 #include "notes/MemoForm.h"
 #include "notes/NotesForm.h"
 #include "notes/NotesWindows.h"
-#include "pictures/PictureForm.h"
 #include "pictures/Pics3.h"
+#include "pictures/PictureForm.h"
 #include "player/PlayForm.h"
 #include "player/PlayListWindows.h"
 #include "player/frmNowPlaying.h"
@@ -55,8 +55,9 @@ void EveryWindowTest::SetUp() {
     db.execute(QStringLiteral("Insert Into tblCategoryDesc (CategoryDesc) Values ('Favourites')"));
     db.execute(QStringLiteral("Insert Into tblSettings (Type, Name) Values ('NOTE', 'Shopping')"));
     db.execute(QStringLiteral("Insert Into tblPlayListHeader (ListName, Notes) Values ('Evening', '')"));
-    db.execute(QStringLiteral("Insert Into tblPlayListDetail (ListID, ListTrackID, SongTitle, ArtistName, FileName) "
-                              "Select Max(ListID), 1, 'Apple Pie', 'ABBA', '/music/Apple Pie.mp3' From tblPlayListHeader"));
+    db.execute(
+        QStringLiteral("Insert Into tblPlayListDetail (ListID, ListTrackID, SongTitle, ArtistName, FileName) "
+                       "Select Max(ListID), 1, 'Apple Pie', 'ABBA', '/music/Apple Pie.mp3' From tblPlayListHeader"));
 }
 
 void EveryWindowTest::visit(QWidget *window, const std::function<void(QWidget *)> &check) {

@@ -77,7 +77,7 @@ QList<QWidget *> controlsToReach(QWidget *window) {
         if (c->window() != window || !c->isVisibleTo(window) || !c->isEnabled() || !isControl(c))
             continue;
         if (controlOf(c, window) != c || c->focusProxy())
-            continue;  // a part of another control, or one that hands its focus on
+            continue; // a part of another control, or one that hands its focus on
         if (!out.contains(stopOf(c)))
             out << stopOf(c);
     }
@@ -153,10 +153,10 @@ protected:
                 continue;
             QWidget *control = stopOf(controlOf(now, window));
             if (control == previous)
-                continue;  // from one link of a page to its next
+                continue; // from one link of a page to its next
             previous = control;
             if (control == first)
-                break;  // round once
+                break; // round once
             if (!first)
                 first = control;
             reached.insert(control);
@@ -172,16 +172,16 @@ protected:
                 typedInto << nameOf(c) + QStringLiteral(": \"") + textOf(c) + QLatin1Char('"');
         }
         EXPECT_TRUE(missed.isEmpty()) << nameOf(window).toStdString() << ": Tab never reaches "
-                                      << missed.join(", ").toStdString() << "\n  path: "
-                                      << path.join(" > ").toStdString();
+                                      << missed.join(", ").toStdString()
+                                      << "\n  path: " << path.join(" > ").toStdString();
         // One box drawn as several widgets (a frame with its text on it) is one stop.
         QStringList twice;
         for (QWidget *a : std::as_const(reached))
             for (QWidget *b : std::as_const(reached))
                 if (a != b && a->parentWidget() == b->parentWidget() && a->geometry().contains(b->geometry()))
                     twice << nameOf(a) + QStringLiteral(" around ") + nameOf(b);
-        EXPECT_TRUE(twice.isEmpty()) << nameOf(window).toStdString() << ": one box takes two Tab stops: "
-                                     << twice.join(", ").toStdString();
+        EXPECT_TRUE(twice.isEmpty()) << nameOf(window).toStdString()
+                                     << ": one box takes two Tab stops: " << twice.join(", ").toStdString();
         EXPECT_TRUE(typedInto.isEmpty()) << nameOf(window).toStdString() << ": Tab typed into "
                                          << typedInto.join(", ").toStdString();
     }
@@ -213,14 +213,10 @@ TEST_F(TabOrderTest, AnAltChordInABoxPressesTheButtonWithThatLetterOrNothing) {
     };
     const Chord chords[] = {
         {editor, "txtID", Qt::Key_C, nullptr}, // Cancel has no underlined letter
-        {editor, "txtID", Qt::Key_X, nullptr},
-        {editor, "cmbGenre", Qt::Key_Q, nullptr},
-        {editor, "txtNotes", Qt::Key_Q, nullptr},
-        {notes, "cmbTitle", Qt::Key_X, nullptr},
-        {notes, "txtNotes", Qt::Key_Q, nullptr},
-        {notes, "cmbTitle", Qt::Key_C, "cmdCancel"},
-        {playLists, "cmbHeader", Qt::Key_X, nullptr},
-        {playLists, "cmbHeader", Qt::Key_Q, nullptr},
+        {editor, "txtID", Qt::Key_X, nullptr},           {editor, "cmbGenre", Qt::Key_Q, nullptr},
+        {editor, "txtNotes", Qt::Key_Q, nullptr},        {notes, "cmbTitle", Qt::Key_X, nullptr},
+        {notes, "txtNotes", Qt::Key_Q, nullptr},         {notes, "cmbTitle", Qt::Key_C, "cmdCancel"},
+        {playLists, "cmbHeader", Qt::Key_X, nullptr},    {playLists, "cmbHeader", Qt::Key_Q, nullptr},
         {playLists, "cmbHeader", Qt::Key_C, "cmdClose"},
     };
     for (const Chord &c : chords) {

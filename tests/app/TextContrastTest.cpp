@@ -60,8 +60,8 @@ public:
             contrast(colour, ground) >= kReadable)
             return;
         // A box inside a control (a combo's line edit) goes by the control's name.
-        const QString name = w->objectName().isEmpty() && w->parentWidget() ? w->parentWidget()->objectName()
-                                                                              : w->objectName();
+        const QString name =
+            w->objectName().isEmpty() && w->parentWidget() ? w->parentWidget()->objectName() : w->objectName();
         const QString where = window_->objectName() + QLatin1Char('.') + name + QLatin1Char(' ') +
                               QString::fromLatin1(w->metaObject()->className());
         for (const Faint &f : found_)
@@ -143,11 +143,12 @@ void checkItems(QAbstractItemView *v, Faints &out) {
             if (!v->visualRect(i).intersects(shown))
                 continue;
             const bool selected = v->selectionModel() && v->selectionModel()->isSelected(i);
-            const QColor base = v->alternatingRowColors() && r % 2 ? role(v, QPalette::AlternateBase) : role(v, QPalette::Base);
+            const QColor base =
+                v->alternatingRowColors() && r % 2 ? role(v, QPalette::AlternateBase) : role(v, QPalette::Base);
             const QColor text = selected ? role(v, QPalette::HighlightedText)
                                          : brushColour(i.data(Qt::ForegroundRole)).value_or(role(v, QPalette::Text));
-            const QColor ground = selected ? role(v, QPalette::Highlight)
-                                           : brushColour(i.data(Qt::BackgroundRole)).value_or(base);
+            const QColor ground =
+                selected ? role(v, QPalette::Highlight) : brushColour(i.data(Qt::BackgroundRole)).value_or(base);
             out.add(v, i.data(Qt::DisplayRole).toString(), text, ground);
         }
 }
@@ -179,9 +180,11 @@ void checkControl(QWidget *c, Faints &out) {
     else if (auto *v = qobject_cast<QAbstractItemView *>(c))
         checkItems(v, out);
     else if (auto *t = qobject_cast<QTextEdit *>(c))
-        checkDocument(t, *t->document(), role(t, QPalette::Text), role(t->viewport(), t->viewport()->backgroundRole()), out);
+        checkDocument(t, *t->document(), role(t, QPalette::Text), role(t->viewport(), t->viewport()->backgroundRole()),
+                      out);
     else if (auto *p = qobject_cast<QPlainTextEdit *>(c))
-        checkDocument(p, *p->document(), role(p, QPalette::Text), role(p->viewport(), p->viewport()->backgroundRole()), out);
+        checkDocument(p, *p->document(), role(p, QPalette::Text), role(p->viewport(), p->viewport()->backgroundRole()),
+                      out);
     else if (auto *e = qobject_cast<QLineEdit *>(c))
         out.add(e, e->displayText(), role(e, QPalette::Text), role(e, QPalette::Base));
     else if (auto *box = qobject_cast<QComboBox *>(c); box && !box->isEditable())
@@ -189,7 +192,8 @@ void checkControl(QWidget *c, Faints &out) {
     else if (auto *b = qobject_cast<QPushButton *>(c))
         out.add(b, b->text(), role(b, QPalette::ButtonText), b->isFlat() ? groundOf(b) : role(b, QPalette::Button));
     else if (auto *tb = qobject_cast<QToolButton *>(c); tb && tb->toolButtonStyle() != Qt::ToolButtonIconOnly)
-        out.add(tb, tb->text(), role(tb, QPalette::ButtonText), tb->autoRaise() ? groundOf(tb) : role(tb, QPalette::Button));
+        out.add(tb, tb->text(), role(tb, QPalette::ButtonText),
+                tb->autoRaise() ? groundOf(tb) : role(tb, QPalette::Button));
     else if (auto *check = qobject_cast<QAbstractButton *>(c); check && !qobject_cast<QToolButton *>(c))
         out.add(check, check->text(), role(check, check->foregroundRole()), groundOf(check));
     else if (auto *g = qobject_cast<QGroupBox *>(c))

@@ -13,16 +13,14 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTime>
-#include <QFontMetricsF>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QStyleOptionComboBox>
-#include <QTableView>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -34,6 +32,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QTableView>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -99,7 +99,8 @@ void checkLabel(QLabel *l, QList<Cut> &cuts, const QString &where) {
     if (need > room.width())
         cuts.append({where.toStdString(), need, room.width()});
     if (int(lines.size()) * fm.height() > room.height() + fm.leading())
-        cuts.append({(where + QStringLiteral(" (height)")).toStdString(), int(lines.size()) * fm.height(), room.height()});
+        cuts.append(
+            {(where + QStringLiteral(" (height)")).toStdString(), int(lines.size()) * fm.height(), room.height()});
 }
 
 // A caption may wrap at word breaks inside its column (the grid's head grows for it); no word
@@ -133,7 +134,8 @@ void checkHeader(QHeaderView *h, QList<Cut> &cuts, const QString &where) {
             widest = std::max(widest, fm.horizontalAdvance(word));
         if (widest > room)
             cuts.append({what.toStdString(), widest + margin, h->sectionSize(i)});
-        const QRect r = fm.boundingRect(QRect(0, 0, std::max(1, room), 100000), int(Qt::AlignCenter | Qt::TextWordWrap), text);
+        const QRect r =
+            fm.boundingRect(QRect(0, 0, std::max(1, room), 100000), int(Qt::AlignCenter | Qt::TextWordWrap), text);
         const int need = r.height() + 2; // the lines and the head's frame
         if (need > height)
             cuts.append({(what + QStringLiteral(" (height)")).toStdString(), need, height});
@@ -186,9 +188,8 @@ QList<Cut> cutTexts(QWidget *window) {
             continue;
         const QString where = name + QLatin1Char('.') + c->objectName() + QLatin1Char(' ') +
                               QString::fromLatin1(c->metaObject()->className());
-        if (auto *b = qobject_cast<QAbstractButton *>(c); b && (qobject_cast<QPushButton *>(c) ||
-                                                                 qobject_cast<QCheckBox *>(c) ||
-                                                                 qobject_cast<QRadioButton *>(c)))
+        if (auto *b = qobject_cast<QAbstractButton *>(c);
+            b && (qobject_cast<QPushButton *>(c) || qobject_cast<QCheckBox *>(c) || qobject_cast<QRadioButton *>(c)))
             checkButton(b, cuts, where);
         else if (auto *l = qobject_cast<QLabel *>(c))
             checkLabel(l, cuts, where);
@@ -423,9 +424,9 @@ TEST_F(TextFitTest, TheReportBoxFollowsTheWindowInBothDirections) {
     reports::RichTextForm *f = ui::form<reports::RichTextForm>();
     f->show();
     QCoreApplication::processEvents();
-    const int margin = ui::twipsToPixelsX(14970 - 156 - 14580);  // the designed right margin
-    for (const QSize size : {f->size(), QSize(700, 400), QSize(880, 300), QSize(500, 450), QSize(1300, 900),
-                             QSize(900, 470)}) {
+    const int margin = ui::twipsToPixelsX(14970 - 156 - 14580); // the designed right margin
+    for (const QSize size :
+         {f->size(), QSize(700, 400), QSize(880, 300), QSize(500, 450), QSize(1300, 900), QSize(900, 470)}) {
         f->resize(size);
         QCoreApplication::processEvents();
         const QRect box = f->RichTextBox->geometry();

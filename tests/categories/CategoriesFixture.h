@@ -32,7 +32,8 @@ protected:
         return value(QStringLiteral("Select Max(CategoryNumber) from tblCategoryDesc")).toLongLong();
     }
     void link(qint64 song, qint64 category) {
-        core::g().Db->execute(QStringLiteral("Insert Into tblCategoryID (ID, CategoryNumber) Values (%1, %2)").arg(song).arg(category));
+        core::g().Db->execute(
+            QStringLiteral("Insert Into tblCategoryID (ID, CategoryNumber) Values (%1, %2)").arg(song).arg(category));
     }
     // RecordIDs of a category's songs, ascending, joined by ",".
     QString songsOf(qint64 category) {
@@ -45,12 +46,12 @@ protected:
     }
     // Makes the database fail (not refuse a duplicate) when the link of one song is written.
     void failLinkOf(qint64 song, const char *when) {
-        const QByteArray sql = QStringLiteral("CREATE TRIGGER fail BEFORE %1 ON tblCategoryID WHEN %2.ID = %3 "
-                                              "BEGIN SELECT abs(-9223372036854775807 - 1); END")
-                                   .arg(QString::fromLatin1(when),
-                                        QString::fromLatin1(qstrcmp(when, "DELETE") == 0 ? "OLD" : "NEW"))
-                                   .arg(song)
-                                   .toUtf8();
+        const QByteArray sql =
+            QStringLiteral("CREATE TRIGGER fail BEFORE %1 ON tblCategoryID WHEN %2.ID = %3 "
+                           "BEGIN SELECT abs(-9223372036854775807 - 1); END")
+                .arg(QString::fromLatin1(when), QString::fromLatin1(qstrcmp(when, "DELETE") == 0 ? "OLD" : "NEW"))
+                .arg(song)
+                .toUtf8();
         ASSERT_EQ(sqlite3_exec(core::g().Db->handle(), sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
     }
     void dropFailure() {
@@ -58,7 +59,8 @@ protected:
     }
     QString categoryNames() {
         QStringList names;
-        auto rs = core::g().Db->openRecordset(QStringLiteral("Select CategoryDesc from tblCategoryDesc Order By CategoryDesc"));
+        auto rs = core::g().Db->openRecordset(
+            QStringLiteral("Select CategoryDesc from tblCategoryDesc Order By CategoryDesc"));
         for (; rs->recordCount() > 0 && !rs->eof(); rs->moveNext())
             names << rs->value(0).toString();
         return names.join(u'|');

@@ -105,7 +105,7 @@ TEST_F(CategoryAssignTest, RemoveTakesTheSongOutOfTheChosenCategoryOnly) {
     emit a->CatgIdGrid->gridDblClick();
     EXPECT_EQ(a->CatgIdData->recordCount(), 0);
     EXPECT_EQ(value(QStringLiteral("Select count(*) from tblCategoryID Where ID=%1").arg(song)), QStringLiteral("0"));
-    a->cmdLfArrow_Click();  // an empty list: nothing happens
+    a->cmdLfArrow_Click(); // an empty list: nothing happens
     EXPECT_TRUE(prompts.asked().isEmpty());
 }
 
@@ -164,7 +164,8 @@ TEST_F(CategoryAssignTest, AddStoresTheNameAsTypedEvenBesideAnEqualOne) {
     openFor(QStringLiteral("Cherry"));
     prompts.answerInput(QStringLiteral(" Jazz "));
     a->cmdAdd_Click();
-    EXPECT_EQ(prompts.asked().last().text, QStringLiteral("Enter the Name for this new Category, then press the OK button."));
+    EXPECT_EQ(prompts.asked().last().text,
+              QStringLiteral("Enter the Name for this new Category, then press the OK button."));
     EXPECT_EQ(prompts.asked().last().title, QStringLiteral("Add a new Category"));
     EXPECT_EQ(value(QStringLiteral("Select count(*) from tblCategoryDesc")), QStringLiteral("2"));
     EXPECT_EQ(value(QStringLiteral("Select count(*) from tblCategoryDesc Where CategoryDesc = ' Jazz '")),
@@ -225,7 +226,8 @@ TEST_F(CategoryAssignTest, ASongWithoutANameShowsAnEmptyLabel) {
     go(QStringLiteral("Artist=\"Nobody\""));
     a = ui::form<CategoryAssign>();
     EXPECT_EQ(a->lblName->text(), QString());
-    EXPECT_EQ(a->recordId(), value(QStringLiteral("Select RecordID from tblContacts Where Artist='Nobody'")).toLongLong());
+    EXPECT_EQ(a->recordId(),
+              value(QStringLiteral("Select RecordID from tblContacts Where Artist='Nobody'")).toLongLong());
 }
 
 TEST_F(CategoryAssignTest, ASongNameThatLooksLikeMarkupShowsAsTyped) {

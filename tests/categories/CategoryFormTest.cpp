@@ -58,9 +58,9 @@ protected:
                 on << QString::fromLatin1(name);
         return on;
     }
-    static inline const QStringList allViewCommands = {"File", "cmdAdd", "cmdEdit", "AddMenu", "FindEditMenu",
-                                                       "cmdFilter", "cmdFind", "cmbSort", "cmdSortSong",
-                                                       "cmdSortArtist", "cmdShowArtistSongs"};
+    static inline const QStringList allViewCommands = {"File",         "cmdAdd",        "cmdEdit",           "AddMenu",
+                                                       "FindEditMenu", "cmdFilter",     "cmdFind",           "cmbSort",
+                                                       "cmdSortSong",  "cmdSortArtist", "cmdShowArtistSongs"};
     // Closes the category window alone.
     void closeForm() {
         f->close();
@@ -68,7 +68,7 @@ protected:
         f = nullptr;
     }
     CategoryForm *f = nullptr;
-    QString allSongs;  // the main window's record source for all songs in its first sort
+    QString allSongs; // the main window's record source for all songs in its first sort
 };
 
 // ---------------------------------------------------------------- the category view
@@ -80,7 +80,7 @@ TEST_F(CategoryFormTest, ShowSelectedPutsTheCategoryOnTheGridAndRemembersIt) {
         link(recordIdOf(QString::fromLatin1(song)), 12);
     link(recordIdOf(QStringLiteral("Dup")), 3);
     open();
-    w->mnuShowDuplicates_Click();  // a view that switches commands off
+    w->mnuShowDuplicates_Click(); // a view that switches commands off
     w->lblFilterMsg->show();
     openForm();
     choose(QStringLiteral("Jazz"));
@@ -154,9 +154,9 @@ TEST_F(CategoryFormTest, StartUpBoxBringsTheCategoryBackAfterARestart) {
 }
 
 TEST_F(CategoryFormTest, StartUpBoxReadsTheStoredValueAsTheMainWindowDoes) {
-    const std::pair<const char *, bool> cases[] = {{"1", true}, {"-1", true}, {"True", true}, {"true", true},
-                                                   {"0", false}, {"False", false}, {"yes", false}, {"", false},
-                                                   {"abc", false}};
+    const std::pair<const char *, bool> cases[] = {{"1", true},    {"-1", true}, {"True", true},
+                                                   {"true", true}, {"0", false}, {"False", false},
+                                                   {"yes", false}, {"", false},  {"abc", false}};
     open();
     for (const auto &[stored, ticked] : cases) {
         core::g().Db->execute(QStringLiteral("Delete from tblSettings Where Type='CATEGORYSTARTUP'"));
@@ -189,8 +189,9 @@ TEST_F(CategoryFormTest, AddTrimsTheNameAndRefusesOneThatExistsInAnyCase) {
 }
 
 TEST_F(CategoryFormTest, AddStoresAwkwardNamesExactlyAndMakesThemCurrent) {
-    const QString names[] = {QStringLiteral("Say \"Hi\""), QStringLiteral("Rock 'n' Roll"), QStringLiteral("*"),
-                             QStringLiteral("[Live]"), QStringLiteral("Électro"), QString(1000, QLatin1Char('x'))};
+    const QString names[] = {QStringLiteral("Say \"Hi\""), QStringLiteral("Rock 'n' Roll"),
+                             QStringLiteral("*"),          QStringLiteral("[Live]"),
+                             QStringLiteral("Électro"),    QString(1000, QLatin1Char('x'))};
     openForm();
     for (const QString &name : names) {
         prompts.answerInput(QStringLiteral("  ") + name + QStringLiteral(" "));
@@ -203,7 +204,8 @@ TEST_F(CategoryFormTest, AddStoresAwkwardNamesExactlyAndMakesThemCurrent) {
     for (const QString &name : names) {
         prompts.answerInput(name);
         f->cmdAdd_Click();
-        EXPECT_EQ(prompts.lastMessage(), QStringLiteral("Category with this name already exists.")) << name.left(20).toStdString();
+        EXPECT_EQ(prompts.lastMessage(), QStringLiteral("Category with this name already exists."))
+            << name.left(20).toStdString();
     }
     EXPECT_EQ(value(QStringLiteral("Select count(*) from tblCategoryDesc")).toInt(), 6);
 
@@ -268,10 +270,11 @@ TEST_F(CategoryFormTest, DeleteAsksWithTheSongCountAndKeepsTheSongs) {
 
     prompts.answer(ui::Answer::No);
     f->cmdDelete_Click();
-    EXPECT_EQ(lastBox().text,
-              QStringLiteral("You have 3 Song(s) still assigned to this Category.  Those Songs will still exist, they "
-                             "just won't be assigned to this Category any longer.  Are you sure you want to delete this "
-                             "Category?"));
+    EXPECT_EQ(
+        lastBox().text,
+        QStringLiteral("You have 3 Song(s) still assigned to this Category.  Those Songs will still exist, they "
+                       "just won't be assigned to this Category any longer.  Are you sure you want to delete this "
+                       "Category?"));
     EXPECT_EQ(lastBox().title, QStringLiteral("Delete Confirmation"));
     EXPECT_EQ(lastBox().buttons, ui::Buttons::YesNo);
     EXPECT_EQ(lastBox().defaultButton, ui::DefaultButton::First);

@@ -35,7 +35,8 @@ protected:
     // RecordIDs of the first n songs by name.
     QList<qint64> firstSongs(int n) {
         QList<qint64> ids;
-        auto rs = core::g().Db->openRecordset(QStringLiteral("Select RecordID from tblContacts Order By SongName, RecordID"));
+        auto rs =
+            core::g().Db->openRecordset(QStringLiteral("Select RecordID from tblContacts Order By SongName, RecordID"));
         for (; !rs->eof() && ids.size() < n; rs->moveNext())
             ids << rs->value(0).toLongLong();
         return ids;
@@ -50,7 +51,8 @@ protected:
         w->Data1->refresh();
     }
     long links(qint64 category) {
-        return value(QStringLiteral("Select count(*) from tblCategoryID Where CategoryNumber=%1").arg(category)).toLong();
+        return value(QStringLiteral("Select count(*) from tblCategoryID Where CategoryNumber=%1").arg(category))
+            .toLong();
     }
     CatgAssignAll *b = nullptr;
 };
@@ -64,11 +66,11 @@ TEST_F(CatgAssignAllTest, ACatalogueAnotherProgramIsChangingSaysWhyAndReportsNoC
     for (qint64 id : firstSongs(10))
         link(id, rock);
     OtherWriter other(core::g().DatabasePath);
-    core::CatalogueInUse::checkAtOpening(*core::g().Db);  // as the start-up does
+    core::CatalogueInUse::checkAtOpening(*core::g().Db); // as the start-up does
     open(false);
-    w->run([this] { w->Form_Activate(); });  // as the window's activation runs it
+    w->run([this] { w->Form_Activate(); }); // as the window's activation runs it
     ASSERT_EQ(prompts.messageTexts(), QStringList{core::CatalogueInUse::noticeText(core::g().DatabasePath)});
-    core::g().Db->setLockWait([](int) { return false; });  // at once, not after the usual wait
+    core::g().Db->setLockWait([](int) { return false; }); // at once, not after the usual wait
     openWindow();
     const struct {
         const char *category;
@@ -108,8 +110,9 @@ TEST_F(CatgAssignAllTest, AssigningReportsTheNewAndTheAlreadyAssignedSongs) {
     EXPECT_EQ(asked[0].buttons, ui::Buttons::OKCancel);
     EXPECT_EQ(asked[0].icon, ui::Icon::Exclamation);
     EXPECT_EQ(asked[0].defaultButton, ui::DefaultButton::Second);
-    EXPECT_EQ(asked[1].text, QStringLiteral("Number of Songs assigned to Category \"Jazz\" (7).\nNumber of Songs already "
-                                            "assigned to this Category (3)."));
+    EXPECT_EQ(asked[1].text,
+              QStringLiteral("Number of Songs assigned to Category \"Jazz\" (7).\nNumber of Songs already "
+                             "assigned to this Category (3)."));
     EXPECT_EQ(asked[1].title, QStringLiteral("Assignment Statistics"));
     EXPECT_EQ(asked[1].icon, ui::Icon::Information);
     EXPECT_EQ(links(jazz), 10);
@@ -117,8 +120,9 @@ TEST_F(CatgAssignAllTest, AssigningReportsTheNewAndTheAlreadyAssignedSongs) {
     // Again: every song is in it already.
     prompts.answer(ui::Answer::OK);
     b->cmdAssign_Click();
-    EXPECT_EQ(prompts.lastMessage(), QStringLiteral("Number of Songs assigned to Category \"Jazz\" (0).\nNumber of Songs "
-                                                    "already assigned to this Category (10)."));
+    EXPECT_EQ(prompts.lastMessage(),
+              QStringLiteral("Number of Songs assigned to Category \"Jazz\" (0).\nNumber of Songs "
+                             "already assigned to this Category (10)."));
     EXPECT_EQ(links(jazz), 10);
     EXPECT_TRUE(ui::isLoaded(b)) << "the window stays open";
     EXPECT_EQ(ui::mousePointer(), ui::MousePointer::Default);
@@ -158,34 +162,41 @@ TEST_F(CatgAssignAllTest, CancelOrNoCategoryWritesNothing) {
     b->close();
     openWindow();
     prompts.clear();
-    b->cmdAssign_Click();  // no answer queued: the default button, Cancel
+    b->cmdAssign_Click(); // no answer queued: the default button, Cancel
     EXPECT_EQ(prompts.messageTexts().size(), 1);
     EXPECT_EQ(links(jazz), 0);
 }
 
 TEST_F(CatgAssignAllTest, TheQuestionWarnsAboutMarkedSongsUnlessOnlyTheyAreShown) {
-    const QString assign = CatgAssignAll::question(CatgAssignAll::Command::Assign, 5, QStringLiteral("Select * from  tblContacts"));
-    EXPECT_EQ(assign,
-              QStringLiteral("All displayed Songs will be assigned to this Category, not just the 5 you have selected.  To "
-                             "assign just the selected records, press Cancel, exit this screen, and click the \"Show "
-                             "Selected Records Only\" button on the previous screen or choose that option from the Edit "
-                             "menu.\r\n\r\nClick on the OK button to assign ALL displayed Songs to this Category, or Cancel "
-                             "if this is not what you want."));
-    EXPECT_EQ(CatgAssignAll::question(CatgAssignAll::Command::Remove, 12, QStringLiteral("Select * from  tblContacts")),
-              QStringLiteral("All displayed Songs will be removed from this Category, not just the 12 you have selected.  "
-                             "To un-assign just the selected Songs, press Cancel, exit this screen, and click the \"Show "
-                             "Selected Records Only\" button on the previous screen or choose that option from the Edit "
-                             "menu.\r\n\r\nClick on the OK button to remove ALL displayed Songs from this Category, or "
-                             "Cancel if this is not what you want."));
-    const QString plain = QStringLiteral("Click on the OK button to assign ALL displayed Songs to this Category, or Cancel "
-                                         "if this is not what you want.");
+    const QString assign =
+        CatgAssignAll::question(CatgAssignAll::Command::Assign, 5, QStringLiteral("Select * from  tblContacts"));
+    EXPECT_EQ(
+        assign,
+        QStringLiteral("All displayed Songs will be assigned to this Category, not just the 5 you have selected.  To "
+                       "assign just the selected records, press Cancel, exit this screen, and click the \"Show "
+                       "Selected Records Only\" button on the previous screen or choose that option from the Edit "
+                       "menu.\r\n\r\nClick on the OK button to assign ALL displayed Songs to this Category, or Cancel "
+                       "if this is not what you want."));
+    EXPECT_EQ(
+        CatgAssignAll::question(CatgAssignAll::Command::Remove, 12, QStringLiteral("Select * from  tblContacts")),
+        QStringLiteral("All displayed Songs will be removed from this Category, not just the 12 you have selected.  "
+                       "To un-assign just the selected Songs, press Cancel, exit this screen, and click the \"Show "
+                       "Selected Records Only\" button on the previous screen or choose that option from the Edit "
+                       "menu.\r\n\r\nClick on the OK button to remove ALL displayed Songs from this Category, or "
+                       "Cancel if this is not what you want."));
+    const QString plain =
+        QStringLiteral("Click on the OK button to assign ALL displayed Songs to this Category, or Cancel "
+                       "if this is not what you want.");
+    EXPECT_EQ(
+        CatgAssignAll::question(CatgAssignAll::Command::Assign, 5,
+                                QStringLiteral("Select * from  tblContacts Where Selected = 'x'  Order By SongName")),
+        plain);
     EXPECT_EQ(CatgAssignAll::question(CatgAssignAll::Command::Assign, 5,
-                                      QStringLiteral("Select * from  tblContacts Where Selected = 'x'  Order By SongName")),
-              plain);
-    EXPECT_EQ(CatgAssignAll::question(CatgAssignAll::Command::Assign, 5, QStringLiteral("Select * from  tblContacts Where selected = 'x'")),
+                                      QStringLiteral("Select * from  tblContacts Where selected = 'x'")),
               assign.left(assign.indexOf(QLatin1String("\r\n"))) + QStringLiteral("\r\n\r\n") + plain)
         << "the test is exact in case";
-    EXPECT_EQ(CatgAssignAll::question(CatgAssignAll::Command::Assign, 0, QStringLiteral("Select * from  tblContacts")), plain);
+    EXPECT_EQ(CatgAssignAll::question(CatgAssignAll::Command::Assign, 0, QStringLiteral("Select * from  tblContacts")),
+              plain);
 
     // Through the window: five marked songs while all songs are shown.
     addCategory(QStringLiteral("Jazz"));
@@ -195,7 +206,8 @@ TEST_F(CatgAssignAllTest, TheQuestionWarnsAboutMarkedSongsUnlessOnlyTheyAreShown
     openWindow();
     prompts.answer(ui::Answer::Cancel);
     b->cmdAssign_Click();
-    EXPECT_TRUE(lastBox().text.startsWith(QLatin1String("All displayed Songs will be assigned to this Category, not just the 5 ")));
+    EXPECT_TRUE(lastBox().text.startsWith(
+        QLatin1String("All displayed Songs will be assigned to this Category, not just the 5 ")));
     w->ShowSelectedOnlyMenu_Click();
     ASSERT_TRUE(source().contains(QLatin1String("Selected")));
     prompts.answer(ui::Answer::OK);
@@ -332,7 +344,7 @@ TEST_F(CatgAssignAllTest, RemovingFromAnotherViewLeavesTheGridAndTheNextAssignWr
         link(id, bee);
     }
     open();
-    showCategoryView(bee);  // the view of B loses A: none of its rows goes
+    showCategoryView(bee); // the view of B loses A: none of its rows goes
     go(QStringLiteral("RecordID=%1").arg(firstSongs(4)[2]));
     const long row = w->Table1->currentPosition();
     const QString shown = source();

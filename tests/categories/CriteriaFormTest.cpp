@@ -33,8 +33,10 @@ protected:
     void SetUp() override {
         CategoriesTest::SetUp();
         auto &db = *core::g().Db;
-        db.execute(QStringLiteral("Update tblContacts Set Genre='Pop', Rating='*****', Year='1977' Where Artist='ABBA'"));
-        db.execute(QStringLiteral("Update tblContacts Set Genre='Rock', Rating='***', Year='1965' Where Artist='Beatles'"));
+        db.execute(
+            QStringLiteral("Update tblContacts Set Genre='Pop', Rating='*****', Year='1977' Where Artist='ABBA'"));
+        db.execute(
+            QStringLiteral("Update tblContacts Set Genre='Rock', Rating='***', Year='1965' Where Artist='Beatles'"));
         db.execute(QStringLiteral("Update tblContacts Set Genre='Rock', Year='1999' Where SongName='zebra'"));
         db.execute(QStringLiteral("Update tblContacts Set Year='1976' Where SongName='Cherry'"));
     }
@@ -107,7 +109,7 @@ const QString kSongSort = QStringLiteral(" Order By SongName, Artist");
 struct Shape {
     bool category;
     const char *criteria;
-    const char *source;  // %1 = the grid's sort tail
+    const char *source; // %1 = the grid's sort tail
     const char *where;
     const char *songs;
 };
@@ -119,7 +121,7 @@ TEST_P(RecordSourceShapes, AreBuiltExactlyAndShowTheirSongs) {
     const qint64 fruit = addCategory(QStringLiteral("Fruit"), 7);
     for (const char *song : {"Apple Pie", "Cherry", "Banana Split"})
         link(recordIdOf(QString::fromLatin1(song)), fruit);
-    link(recordIdOf(QStringLiteral("Cherry")), addCategory(QStringLiteral("Red")));  // a second link
+    link(recordIdOf(QStringLiteral("Cherry")), addCategory(QStringLiteral("Red"))); // a second link
     open();
     if (c.category)
         showCategory(fruit, QStringLiteral("Fruit"));
@@ -142,9 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
         Shape{false, "  Artist like \"a*\" Or Artist = \"Beatles\"  ",
               "Select distinctrow * from  tblContacts Where  (Artist like \"a*\" Or Artist = \"Beatles\") %1",
               " Where  (Artist like \"a*\" Or Artist = \"Beatles\") ", "Apple Pie|Banana Split|Cherry"},
-        Shape{false, "Artist like \"a*\" Or Artist = \"Beatles\" ORDER BY Year",
-              "Select distinctrow * from  tblContacts Where  (Artist like \"a*\" Or Artist = \"Beatles\")  ORDER BY Year",
-              " Where  (Artist like \"a*\" Or Artist = \"Beatles\") ", "Banana Split|Cherry|Apple Pie"},
+        Shape{
+            false, "Artist like \"a*\" Or Artist = \"Beatles\" ORDER BY Year",
+            "Select distinctrow * from  tblContacts Where  (Artist like \"a*\" Or Artist = \"Beatles\")  ORDER BY Year",
+            " Where  (Artist like \"a*\" Or Artist = \"Beatles\") ", "Banana Split|Cherry|Apple Pie"},
         Shape{true, "Artist like \"a*\" Or Artist = \"Beatles\"",
               "Select distinctrow * from  qryContacts Where  (Artist like \"a*\" Or Artist = \"Beatles\")  And "
               "(CategoryNumber = 7) %1",
@@ -207,8 +210,7 @@ TEST_P(TextsTheDatabaseCannotRead, GiveInvalidSyntaxAndChangeNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Table, TextsTheDatabaseCannotRead,
     ::testing::Values(
-        BadText{"blanks", QStringLiteral("   ")},
-        BadText{"leading order by", QStringLiteral("order by Year")},
+        BadText{"blanks", QStringLiteral("   ")}, BadText{"leading order by", QStringLiteral("order by Year")},
         BadText{"no parse", QStringLiteral("Artist = = \"x\"")},
         BadText{"unknown field", QStringLiteral("Singer = \"ABBA\"")},
         BadText{"tail of an unknown field", QStringLiteral("Artist = \"ABBA\" order by Singer")},
@@ -319,7 +321,7 @@ TEST_F(CriteriaFormTest, AConditionOfTooManyTermsSaysSo) {
     const auto chain = [](int terms) {
         return QStringLiteral("Year = \"1\" Or ").repeated(terms - 1) + QStringLiteral("Artist = \"ABBA\"");
     };
-    QString nested = QStringLiteral("Artist = \"ABBA\"");  // short chains nested: the tree is deep
+    QString nested = QStringLiteral("Artist = \"ABBA\""); // short chains nested: the tree is deep
     for (int level = 0; level < 180; ++level)
         nested = chain(7) + QStringLiteral(" Or (") + nested + u')';
     for (const QString &condition : {chain(1000), chain(1001), chain(5000), nested}) {
@@ -458,7 +460,7 @@ TEST_F(CriteriaFormTest, AGenreWithAQuoteIsDoubledAndFindsItsSongs) {
 }
 
 TEST_F(CriteriaFormTest, CurrentAlbumTermsDoubleQuotesAndNeedAnAlbum) {
-    openForm();  // the first row: Apple Pie, ABBA, Arrival
+    openForm(); // the first row: Apple Pie, ABBA, Arrival
     f->cmdCurrentAlbum_Click();
     EXPECT_EQ(f->criteria(), QStringLiteral("AlbumName=\"Arrival\" And Artist=\"ABBA\" Order By TrackNum "));
     EXPECT_EQ(f->cmdCurrentAlbum->toolTip(), QStringLiteral("Arrival"));
@@ -466,7 +468,7 @@ TEST_F(CriteriaFormTest, CurrentAlbumTermsDoubleQuotesAndNeedAnAlbum) {
     EXPECT_EQ(songs(), QStringLiteral("Apple Pie|Cherry"));
 
     w->ShowAllMenu_Click();
-    go(QStringLiteral("SongName = \"Elder\""));  // no artist
+    go(QStringLiteral("SongName = \"Elder\"")); // no artist
     openForm();
     type(QStringLiteral("Year Is Null"));
     f->cmdCurrentAlbum_Click();
@@ -534,7 +536,7 @@ TEST_F(CriteriaFormTest, FieldNamesLeaveOutPicturesDescriptionsAndInternalFields
 struct Step {
     const char *event;
     std::function<void(CriteriaForm *)> act;
-    const char *enabled;  // Apply, Clear, Save, Add ('-' when disabled)
+    const char *enabled; // Apply, Clear, Save, Add ('-' when disabled)
 };
 
 TEST_F(CriteriaFormTest, CommandsAreEnabledByWhatWasDone) {
@@ -578,7 +580,7 @@ TEST_F(CriteriaFormTest, LastCriteriaTextFollowsApplyAndExitOnly) {
     EXPECT_FALSE(f->cmdRestore->isHidden());
     EXPECT_EQ(f->cmdRestore->toolTip(), QStringLiteral(" Artist = \"Zed\" "));
     type(QStringLiteral("Typed then closed"));
-    f->close();  // the close box
+    f->close(); // the close box
     EXPECT_EQ(s.LastCriteriaText, QStringLiteral(" Artist = \"Zed\" "));
 
     openForm();
@@ -685,7 +687,8 @@ TEST_F(CriteriaFormTest, LongNamesAreCutWithANotice) {
     const auto &notice = prompts.asked()[1];
     EXPECT_EQ(notice.title, QStringLiteral("Name truncated to 100 characters"));
     EXPECT_EQ(notice.text,
-              QStringLiteral("The name you entered for this Filter has been truncated to the maximum length of 100 characters."));
+              QStringLiteral(
+                  "The name you entered for this Filter has been truncated to the maximum length of 100 characters."));
     EXPECT_EQ(notice.icon, ui::Icon::Information);
     EXPECT_EQ(filters(), QString(100, u'n') + QStringLiteral("=Year > \"1990\""));
 
@@ -694,7 +697,8 @@ TEST_F(CriteriaFormTest, LongNamesAreCutWithANotice) {
     f->cmdRenameFilter_Click();
     EXPECT_EQ(lastBox().title, QStringLiteral("Name truncated to 50 characters"));
     EXPECT_EQ(lastBox().text,
-              QStringLiteral("The name you entered for this Filter has been truncated to the maximum length of 50 characters."));
+              QStringLiteral(
+                  "The name you entered for this Filter has been truncated to the maximum length of 50 characters."));
     EXPECT_EQ(prompts.asked()[prompts.asked().size() - 2].inputRequest.prompt,
               QStringLiteral("Enter a new name for this Filter, then press the OK button to save it.\r\n\r\n"
                              "Descriptions can be up to 50 characters long."));
@@ -710,7 +714,8 @@ TEST_F(CriteriaFormTest, RenamingToAnotherFiltersNameIsRefused) {
     prompts.answerInput(QStringLiteral("TAKEN"));
     f->cmdRenameFilter_Click();
     EXPECT_EQ(lastBox().title, QStringLiteral("Filter Name"));
-    EXPECT_EQ(lastBox().text, QStringLiteral("A Filter with that same name (TAKEN) already exists.  Choose a different name."));
+    EXPECT_EQ(lastBox().text,
+              QStringLiteral("A Filter with that same name (TAKEN) already exists.  Choose a different name."));
     EXPECT_EQ(lastBox().icon, ui::Icon::Exclamation);
     EXPECT_EQ(filters(), QStringLiteral("Old=Year > \"1990\"|Taken=Artist = \"Zed\""));
     EXPECT_EQ(items(f->listFilters), (QStringList{"Old", "Taken"}));

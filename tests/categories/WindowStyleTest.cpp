@@ -17,10 +17,9 @@ TEST_F(WindowStyleTest, GridsFollowTheModeAndTheScreenFont) {
     core::g().ScreenFontName = QStringLiteral("DejaVu Serif");
     for (const bool tablet : {false, true}) {
         core::g().TabletModeOn = tablet;
-        const QList<ui::DbGrid *> grids = {ui::form<categories::CategoryForm>()->CatgGrid,
-                                           ui::form<categories::CategoryAssign>()->CatgGrid,
-                                           ui::form<categories::CategoryAssign>()->CatgIdGrid,
-                                           ui::form<categories::CatgAssignAll>()->CatgGrid};
+        const QList<ui::DbGrid *> grids = {
+            ui::form<categories::CategoryForm>()->CatgGrid, ui::form<categories::CategoryAssign>()->CatgGrid,
+            ui::form<categories::CategoryAssign>()->CatgIdGrid, ui::form<categories::CatgAssignAll>()->CatgGrid};
         for (ui::DbGrid *g : grids) {
             SCOPED_TRACE(g->window()->objectName().toStdString() + "." + g->objectName().toStdString());
             EXPECT_DOUBLE_EQ(g->rowHeightTwips(), tablet ? 400 : 225.0709);

@@ -16,8 +16,8 @@ class FakeMediaPlayer : public platform::media::MediaPlayer {
 public:
     explicit FakeMediaPlayer(QWidget *parent = nullptr);
 
-    // Every call the program makes (not the transport's), in order: "URL=<url>", "setMode(loop,true)", "play", "stop", "next",
-    // "currentItem=<index>".
+    // Every call the program makes (not the transport's), in order: "URL=<url>", "setMode(loop,true)", "play", "stop",
+    // "next", "currentItem=<index>".
     QStringList calls;
 
     void setURL(const QString &url) override;

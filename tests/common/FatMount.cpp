@@ -36,9 +36,11 @@ bool run(const QString &program, const QStringList &args, QString *why) {
 
 // A mount point lies on another device than the folder that holds it.
 bool isMountPoint(const QString &path) {
-    struct stat at {}, above {};
+    struct stat at {
+    }, above{};
     return ::stat(QFile::encodeName(path).constData(), &at) == 0 &&
-           ::stat(QFile::encodeName(path + QStringLiteral("/..")).constData(), &above) == 0 && at.st_dev != above.st_dev;
+           ::stat(QFile::encodeName(path + QStringLiteral("/..")).constData(), &above) == 0 &&
+           at.st_dev != above.st_dev;
 }
 
 } // namespace
@@ -63,7 +65,8 @@ bool FatMount::mount(const QString &image, qint64 bytes) {
         return false;
     }
     img.close();
-    if (!run(mkfs, {image}, &whyNot_) || !run(fusefat, {QStringLiteral("-o"), QStringLiteral("rw+,use_ino"), image, mountPoint_}, &whyNot_))
+    if (!run(mkfs, {image}, &whyNot_) ||
+        !run(fusefat, {QStringLiteral("-o"), QStringLiteral("rw+,use_ino"), image, mountPoint_}, &whyNot_))
         return false;
     if (!isMountPoint(mountPoint_)) {
         whyNot_ = QStringLiteral("fusefat returned but nothing is mounted on ") + mountPoint_;

@@ -39,8 +39,9 @@ TEST_F(DuplicateQueriesTest, SameArtistSongAndSizeTextMakeAGroupAndTheFirstIsKep
 TEST_F(DuplicateQueriesTest, AlbumSetGroupsBySongArtistAndAlbum) {
     EXPECT_EQ(ids(QStringLiteral("qryDuplicateSongsAlbum")), QStringLiteral("21,22,3,4,5,6,8,9"));
     EXPECT_EQ(ids(QStringLiteral("qryShowDuplicatesToBeDeletedAlbum")), QStringLiteral("22,4,5,6,9"));
-    EXPECT_EQ(column(QStringLiteral("Select Artist, SongName, PathName, FileName, Duration from qryShowDuplicatesToBeDeletedAlbum "
-                                    "Order By PathName, FileName "),
+    EXPECT_EQ(column(QStringLiteral(
+                         "Select Artist, SongName, PathName, FileName, Duration from qryShowDuplicatesToBeDeletedAlbum "
+                         "Order By PathName, FileName "),
                      QStringLiteral("PathName"))
                   .join(u'|'),
               QStringLiteral("/backup/Beatles/|/flac/|/music/Björk/|/music/case/|/old/"));
@@ -54,7 +55,8 @@ TEST_F(DuplicateQueriesTest, DuplicateViewsAreGridSources) {
     view->edit();
     view->setValue("Selected", QStringLiteral("x"));
     view->update();
-    EXPECT_EQ(raw(QStringLiteral("SELECT Selected FROM tblContacts WHERE RecordID = %1").arg(view->value("RecordID").toLongLong())),
+    EXPECT_EQ(raw(QStringLiteral("SELECT Selected FROM tblContacts WHERE RecordID = %1")
+                      .arg(view->value("RecordID").toLongLong())),
               QStringLiteral("x"));
 }
 

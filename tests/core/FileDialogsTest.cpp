@@ -45,8 +45,8 @@ struct OpenArgs {
     bool readOnly = false;
     int filterIndex = 1, flags = 0;
     bool run() {
-        return mCommonDialog::VBGetOpenFileName(fileName, fileTitle, true, false, readOnly, true, filter,
-                                                filterIndex, "/data/", "Open database file", "", nullptr, flags);
+        return mCommonDialog::VBGetOpenFileName(fileName, fileTitle, true, false, readOnly, true, filter, filterIndex,
+                                                "/data/", "Open database file", "", nullptr, flags);
     }
 };
 

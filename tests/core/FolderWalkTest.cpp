@@ -63,13 +63,13 @@ TEST_F(FolderWalk, FollowsALinkToAFolderButEndsALinkLoop) {
 
 TEST_F(FolderWalk, LinksToTheTreeOrAboveItAreNotFollowedOthersAreUnderTheLinksPath) {
     QDir(tmp.path()).mkpath("Elsewhere/F");
-    ASSERT_TRUE(QFile::link(root + "/C", root + "/B/sibling"));       // into the tree: C is walked as C
-    ASSERT_TRUE(QFile::link(root, root + "/C/start"));                 // the start folder
-    ASSERT_TRUE(QFile::link(tmp.path(), root + "/C/above"));           // an ancestor
-    ASSERT_TRUE(QFile::link(tmp.path() + "/Elsewhere", root + "/out")); // outside: followed
+    ASSERT_TRUE(QFile::link(root + "/C", root + "/B/sibling"));            // into the tree: C is walked as C
+    ASSERT_TRUE(QFile::link(root, root + "/C/start"));                     // the start folder
+    ASSERT_TRUE(QFile::link(tmp.path(), root + "/C/above"));               // an ancestor
+    ASSERT_TRUE(QFile::link(tmp.path() + "/Elsewhere", root + "/out"));    // outside: followed
     ASSERT_TRUE(QFile::link(root + "/B", tmp.path() + "/Elsewhere/back")); // back into the tree
-    EXPECT_EQ(walk(root), QStringList({root + "/", root + "/B/", root + "/C/", root + "/out/", root + "/B/D/",
-                                       root + "/out/F/"}));
+    EXPECT_EQ(walk(root),
+              QStringList({root + "/", root + "/B/", root + "/C/", root + "/out/", root + "/B/D/", root + "/out/F/"}));
 }
 
 TEST_F(FolderWalk, AVolumeWalkDoesNotDescendIntoAnotherFileSystem) {
@@ -99,8 +99,8 @@ TEST_F(FolderWalk, CancelLeftSetEndsTheWalkAfterTheFirstEntry) {
 
 TEST_F(FolderWalk, CancelSetWhileTheWalkYieldsStopsItAtTheNextEntry) {
     QTest::qWait(60); // let the throttled yield run at the first entry
-    QMetaObject::invokeMethod(qApp, [] { core::g().CancelScan = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [] { core::g().CancelScan = true; }, Qt::QueuedConnection);
     // First entry B, then the yield sets the flag; the second entry C is taken and the walk ends.
     EXPECT_EQ(walk(root), QStringList({root + "/", root + "/B/", root + "/C/"}));
 }
-

@@ -25,14 +25,14 @@ TEST_F(FontDialogTest, WithEffectsTheColourIsOfferedAndComesBack) {
     CommonDlgs dlg;
     dlg.DialogTitle = "Choose font and color";
     dlg.Flags = NotesFontFlags;
-    dlg.Color = 0x0000FF;  // red, as the platform's RGB long
+    dlg.Color = 0x0000FF; // red, as the platform's RGB long
     prompts.answerFont(QFont("DejaVu Sans", 12), QColor(0x12, 0x34, 0x56));
     ASSERT_TRUE(dlg.ShowFont());
     const auto &asked = prompts.asked().last().fontRequest;
     EXPECT_EQ(asked.title, "Choose font and color");
     EXPECT_TRUE(asked.offerColor);
     EXPECT_EQ(asked.color, QColor(255, 0, 0));
-    EXPECT_EQ(asked.maxSize, 0);  // no size limit asked for: Min and Max (both 0) stay out
+    EXPECT_EQ(asked.maxSize, 0); // no size limit asked for: Min and Max (both 0) stay out
     EXPECT_EQ(dlg.Color, 0x563412);
     EXPECT_EQ(dlg.FontName, "DejaVu Sans");
     EXPECT_FLOAT_EQ(dlg.FontSize, 12);

@@ -1,9 +1,9 @@
 // The input window and ShowInputForm: Cancel and an empty answer both give "", the answer is
 // returned exactly as typed, Enter acts as OK, masking does not outlive its question, and the
 // tablet-mode placement and on-screen keyboard.
+#include "core/InputForm.h"
 #include "common/TestEnv.h"
 #include "core/AppState.h"
-#include "core/InputForm.h"
 #include "platform/ui/OnScreenKeyboard.h"
 #include "platform/ui/ScriptedPrompts.h"
 
@@ -62,11 +62,14 @@ TEST_F(InputFormTest, CancelGivesTheEmptyTextEvenAfterTypingOverADefault) {
 }
 
 TEST_F(InputFormTest, AnswersAreReturnedAsTypedAndAnEmptyOKLooksLikeCancel) {
-    struct Case { const char *typed; const char *expected; };
+    struct Case {
+        const char *typed;
+        const char *expected;
+    };
     const Case cases[] = {{"", ""}, {"  padded  ", "  padded  "}, {"Björk", "Björk"}};
     for (const Case &c : cases) {
         auto hook = onWindow([&](InputForm *f) {
-            f->txtInput->insert(QString::fromUtf8(c.typed));  // QTest types ASCII only
+            f->txtInput->insert(QString::fromUtf8(c.typed)); // QTest types ASCII only
             f->cmdOK->click();
         });
         EXPECT_EQ(modMain::ShowInputForm("p", "t"), QString::fromUtf8(c.expected)) << c.typed;
@@ -118,7 +121,7 @@ TEST_F(InputFormTest, WindowShowsPromptTitleDefaultAndMasksOnlyWhenAsked) {
 
     EXPECT_EQ(modMain::ShowInputForm("Title of the note", "Note", "Shopping"), "Shopping");
     EXPECT_EQ(text, "Shopping");
-    EXPECT_EQ(echo, QLineEdit::Normal);  // the next question shows plain text again
+    EXPECT_EQ(echo, QLineEdit::Normal); // the next question shows plain text again
 
     // Prompts break their lines with CR (or CR LF); the label must show them as lines.
     modMain::ShowInputForm("First line\rSecond line\r\nThird line", "Find");
@@ -140,11 +143,11 @@ TEST_F(InputFormTest, TabletModePlacesTheWindowNearTheTopAndEveryClickStartsTheK
     modMain::ShowInputForm("p", "t");
     EXPECT_EQ(keyboards, 2);
     EXPECT_EQ(geometry.top(), screen.top() + twipsToPixelsY(1000));
-    EXPECT_NEAR(geometry.center().x(), screen.center().x(), 3);  // the frame is not known before the show
+    EXPECT_NEAR(geometry.center().x(), screen.center().x(), 3); // the frame is not known before the show
 
     core::g().TabletModeOn = false;
     keyboards = 0;
     modMain::ShowInputForm("p", "t");
     EXPECT_EQ(keyboards, 0);
-    EXPECT_NEAR(geometry.center().y(), screen.center().y(), 3);  // centred on the desktop
+    EXPECT_NEAR(geometry.center().y(), screen.center().y(), 3); // centred on the desktop
 }

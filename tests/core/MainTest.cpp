@@ -19,8 +19,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSettings>
 #include <QPointer>
+#include <QSettings>
 #include <QSignalSpy>
 
 #include <chrono>
@@ -121,7 +121,7 @@ TEST(CommandLineTest, MusicFilesAreRecognisedByTheirLastFourCharactersLowerCased
         {"/m/a.wav", CommandLine::Kind::MusicFile, "/m/a.wav"},
         {"/m/a.Ogg", CommandLine::Kind::MusicFile, "/m/a.Ogg"},
         {"/m/a.FLAC", CommandLine::Kind::MusicFile, "/m/a.FLAC"},
-        {"/m/songflac", CommandLine::Kind::MusicFile, "/m/songflac"},  // no dot needed for flac
+        {"/m/songflac", CommandLine::Kind::MusicFile, "/m/songflac"}, // no dot needed for flac
         {"  \"/m/my song.mp3\"  ", CommandLine::Kind::MusicFile, "/m/my song.mp3"},
         {"/m/Quote \"real\".mp3", CommandLine::Kind::MusicFile, "/m/Quote \"real\".mp3"},
         {"\"/m/Quote \"real\".mp3\"", CommandLine::Kind::MusicFile, "/m/Quote \"real\".mp3"},
@@ -194,7 +194,8 @@ TEST_F(MainTest, AMoveLeftUnfinishedByAKilledSaveIsFinishedBeforeTheWindowShows)
     qint64 id = 0;
     {
         auto db = platform::db::Database::open(path);
-        db->execute("Insert Into tblContacts (SongName, PathName, FileName) Values ('Song', ?, 'old.mp3')", {dataFolder});
+        db->execute("Insert Into tblContacts (SongName, PathName, FileName) Values ('Song', ?, 'old.mp3')",
+                    {dataFolder});
         db->execute("Insert Into tblPlayListHeader (ListName) Values ('L')");
         db->execute("Insert Into tblPlayListDetail (ListID, ListTrackID, FileName) Values (1, 1, ?)", {from});
         id = db->openRecordset("Select RecordID from tblContacts")->value(0).toLongLong();
@@ -225,7 +226,7 @@ TEST_F(MainTest, FirstStartSetsTheStartUpValuesAndOpensEverything) {
     EXPECT_EQ(g().ScreenFontName, QStringLiteral("Arial"));
     EXPECT_EQ(g().ReportLinesPerPage, QStringLiteral("54"));
     EXPECT_EQ(g().ProductName, QStringLiteral("Orvalis"));
-    EXPECT_FALSE(g().TabletModeOn);  // offscreen: no touch screen
+    EXPECT_FALSE(g().TabletModeOn); // offscreen: no touch screen
     ASSERT_TRUE(g().Db);
     ASSERT_TRUE(g().ContactsTable);
     EXPECT_EQ(g().ContactsTable->type(), platform::db::RecordsetType::Table);
@@ -501,7 +502,7 @@ TEST_F(MainTest, TheShippedCatalogueOnTheCommandLineOpensTheDataFoldersCatalogue
 
 TEST_F(MainTest, ACatalogueAnotherProgramIsChangingOpensWithoutWaitingForItsLockAndSaysSoOnce) {
     core::RegistryOptions::setDatabaseLocation(dataFolder);
-    const QString path = catalogueIn(dataFolder);  // never opened: its duplicate queries are still to make
+    const QString path = catalogueIn(dataFolder); // never opened: its duplicate queries are still to make
     platform::db::Database::open(path)->execute("Insert Into tblContacts (SongName) Values ('Readable')");
     OtherWriter other(path);
     // The other program is done after three seconds, well inside one plain wait for its lock (five
@@ -657,7 +658,8 @@ TEST_F(MainTest, UnrepairableFileIsOfferedOneRepairThenTheGeneralMessage) {
 }
 
 TEST_F(MainTest, FileWithNoCatalogueTablesIsSaidToBeNoneAndNoRepairIsOffered) {
-    const QString text = dataFolder + "notes.mdb", empty = dataFolder + "empty.mdb", foreign = dataFolder + "places.sqlite";
+    const QString text = dataFolder + "notes.mdb", empty = dataFolder + "empty.mdb",
+                  foreign = dataFolder + "places.sqlite";
     testenv::writeFile(text, "this is not a catalogue\n");
     testenv::writeFile(empty, QByteArray());
     testenv::writeForeignDatabase(foreign);
@@ -669,7 +671,8 @@ TEST_F(MainTest, FileWithNoCatalogueTablesIsSaidToBeNoneAndNoRepairIsOffered) {
         const QByteArray before = bytesOf(path);
         EXPECT_EQ(modMain::Main(path), StartResult::Ended);
         ASSERT_EQ(prompts.asked().size(), 1);
-        EXPECT_EQ(prompts.asked()[0].text.toStdString(), ("The file " + path + " is not an Orvalis catalogue.").toStdString());
+        EXPECT_EQ(prompts.asked()[0].text.toStdString(),
+                  ("The file " + path + " is not an Orvalis catalogue.").toStdString());
         EXPECT_EQ(prompts.asked()[0].title, QStringLiteral("Not a catalogue"));
         EXPECT_EQ(prompts.asked()[0].icon, Icon::Critical);
         EXPECT_EQ(endCodes, QList<int>{1});
@@ -805,7 +808,7 @@ TEST_F(MainTest, DamageFoundWhileTheMainWindowLoadsIsRepairedAndTheWindowLoadsAf
     ASSERT_NE(w, nullptr);
     ASSERT_NE(w, first.data());
     ASSERT_TRUE(w->settingsRows);
-    EXPECT_NO_THROW(w->settingsRows->recordCount());  // on the catalogue now open
+    EXPECT_NO_THROW(w->settingsRows->recordCount()); // on the catalogue now open
     platform::ui::unloadAllForms();
     platform::ui::flushUnloadedForms();
 }
@@ -860,7 +863,7 @@ TEST_F(ReadOnlyCatalogueTest, AReadOnlyDataFolderIsNamedOnceAndNothingIsOpened) 
 
 TEST_F(ReadOnlyCatalogueTest, AFullDataDiskIsNamedAsTheCauseAndTheCatalogueKept) {
     {
-        FileSizeLimit full(1024);  // no room for the files the database keeps beside the catalogue
+        FileSizeLimit full(1024); // no room for the files the database keeps beside the catalogue
         EXPECT_EQ(modMain::Main(), StartResult::Ended);
     }
     ASSERT_EQ(prompts.asked().size(), 1);
@@ -899,7 +902,7 @@ TEST_F(MainTest, ReEntryOnlyReopensTheDatabaseNamedByDatabasePath) {
     EXPECT_EQ(g().RecordSourceName, QStringLiteral("qryContacts"));
     EXPECT_TRUE(g().TabletModeOn);
     EXPECT_EQ(g().WinMajorVersion, 5);
-    EXPECT_TRUE(g().ProductName.isEmpty());  // untouched: set only at the first start
+    EXPECT_TRUE(g().ProductName.isEmpty()); // untouched: set only at the first start
     ASSERT_TRUE(g().ContactsTable);
 }
 

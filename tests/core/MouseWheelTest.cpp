@@ -112,4 +112,3 @@ TEST_F(MouseWheel, HookingTwiceAndUnhookingTwiceLeavesTheWindowWorking) {
     turn(window.grid->viewport(), -120);
     EXPECT_GT(window.topRow(), 0);
 }
-

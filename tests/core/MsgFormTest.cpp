@@ -1,9 +1,9 @@
 // The progress window: every way it goes away raises CancelScan; closed by the user it only
 // hides, so a job holding it writes on safely, and only the job's unload destroys it; the
 // progress bar stays inside its frame.
+#include "core/MsgForm.h"
 #include "common/TestEnv.h"
 #include "core/AppState.h"
-#include "core/MsgForm.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -47,11 +47,11 @@ TEST_F(MsgFormTest, TheJobsUnloadRaisesCancelScanAndDestroysTheWindow) {
 
 TEST_F(MsgFormTest, EveryWayTheUserClosesItHidesItAndRaisesCancelScanButKeepsIt) {
     const std::function<void(MsgForm *)> ways[] = {
-        [](MsgForm *m) { QTest::mouseClick(m->Msg, Qt::LeftButton); },                 // a click on the message
-        [](MsgForm *m) { QTest::mouseClick(m, Qt::LeftButton, {}, QPoint(2, 2)); },   // on the window
-        [](MsgForm *m) { QTest::keyClick(m, Qt::Key_A); },                             // any key
+        [](MsgForm *m) { QTest::mouseClick(m->Msg, Qt::LeftButton); },              // a click on the message
+        [](MsgForm *m) { QTest::mouseClick(m, Qt::LeftButton, {}, QPoint(2, 2)); }, // on the window
+        [](MsgForm *m) { QTest::keyClick(m, Qt::Key_A); },                          // any key
         [](MsgForm *m) { QTest::keyClick(m, Qt::Key_Escape); },
-        [](MsgForm *m) { m->close(); },                                                // the close box
+        [](MsgForm *m) { m->close(); }, // the close box
     };
     int i = 0;
     for (const auto &close : ways) {
@@ -61,7 +61,7 @@ TEST_F(MsgFormTest, EveryWayTheUserClosesItHidesItAndRaisesCancelScanButKeepsIt)
         EXPECT_TRUE(core::g().CancelScan) << "way " << i;
         ASSERT_FALSE(m.isNull()) << "way " << i;
         EXPECT_FALSE(m->isVisible()) << "way " << i;
-        EXPECT_EQ(form<MsgForm>(), m.data()) << "way " << i;  // the job's next write reaches it
+        EXPECT_EQ(form<MsgForm>(), m.data()) << "way " << i; // the job's next write reaches it
         unloadForm(m);
         flushUnloadedForms();
         EXPECT_TRUE(m.isNull()) << "way " << i;
@@ -75,7 +75,7 @@ TEST_F(MsgFormTest, AJobThatYieldsWhileTheUserClosesItGoesOnWritingToTheHiddenWi
     QTimer::singleShot(0, m, [m] { QTest::mouseClick(m->Msg, Qt::LeftButton); });
     for (int file = 1; file <= 3; ++file) {
         QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // what the loop would destroy
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // what the loop would destroy
         m->setWindowTitle(QStringLiteral("Copying file %1 of 3").arg(file));
         m->Msg->setText(QStringLiteral("Song %1").arg(file));
         m->advanceProgress(file, 3);
@@ -102,10 +102,10 @@ TEST_F(MsgFormTest, ProgressBarGrowsWithTheItemsAndNeverPastItsFrame) {
     EXPECT_TRUE(m->Frame1->isVisibleTo(m));
     EXPECT_TRUE(m->Label1->isVisibleTo(m));
     EXPECT_EQ(m->label1Width(), 1575);
-    m->advanceProgress(5, 4);  // more items than announced: the bar stays inside its frame
+    m->advanceProgress(5, 4); // more items than announced: the bar stays inside its frame
     EXPECT_EQ(m->label1Width(), MsgForm::BarFullWidth);
     EXPECT_LE(m->Label1->geometry().right(), m->Frame1->width());
-    m->setLabel1Width(MsgForm::FrameWidth);  // once it reaches the frame's width, it stays
+    m->setLabel1Width(MsgForm::FrameWidth); // once it reaches the frame's width, it stays
     m->advanceProgress(1, 4);
     EXPECT_EQ(m->label1Width(), MsgForm::FrameWidth);
 }

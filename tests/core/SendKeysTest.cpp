@@ -2,8 +2,8 @@
 
 #include "core/MSendInput.h"
 
-#include <QApplication>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -24,7 +24,9 @@ QString describe(const std::vector<KeyRecord> &records) {
         if (r.flags & MSendInput::KeyEventUnicode)
             out << QString("u%1%2").arg(r.scan, 0, 16).arg(up ? "u" : "d");
         else
-            out << QString("v%1%2%3").arg(r.vk, 2, 16, QChar('0')).arg(up ? "u" : "d")
+            out << QString("v%1%2%3")
+                       .arg(r.vk, 2, 16, QChar('0'))
+                       .arg(up ? "u" : "d")
                        .arg(r.flags & MSendInput::KeyEventExtendedKey ? "+" : "");
     }
     return out.join(' ');
@@ -66,9 +68,9 @@ TEST_F(KeyStringParser, BracesAndBracketsAsCharacters) {
         {"{}}", "v10d vddd vddu v10u"},
         {"{(}", "v10d v39d v39u v10u"},
         {"{+}", "v10d vbbd vbbu v10u"},
-        {"()", "v10d v30d v30u v10u"},       // "(" dropped, ")" typed
+        {"()", "v10d v30d v30u v10u"}, // "(" dropped, ")" typed
         {"(+%)", "v10d vbbd vbbu v10u v10d v35d v35u v10u"},
-        {"{", ""},                          // unclosed brace dropped
+        {"{", ""}, // unclosed brace dropped
         {"a{b", "v41d v41u v42d v42u"},
         {"(a", "v41d v41u"},
     };
@@ -84,9 +86,7 @@ TEST_F(KeyStringParser, CapsLockKeepsTheWrittenCaseAndForeignCharactersGoByCode)
     EXPECT_EQ(parsed("{" + QString(QChar(0xE9)) + " 2}"), "ue9d ue9u ue9d ue9u");
 }
 
-TEST_F(KeyStringParser, ModifierAtTheEndIsPressedAndReleasedAlone) {
-    EXPECT_EQ(parsed("a%"), "v41d v41u v12d v12u");
-}
+TEST_F(KeyStringParser, ModifierAtTheEndIsPressedAndReleasedAlone) { EXPECT_EQ(parsed("a%"), "v41d v41u v12d v12u"); }
 
 TEST_F(KeyStringParser, LongItemsNeverOverrunTheQueue) {
     const std::vector<KeyRecord> r = ParseKeys("+(" + QString(2000, 'a') + ")");

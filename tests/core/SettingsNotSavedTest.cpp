@@ -23,8 +23,8 @@
 #include <unistd.h>
 
 using namespace platform::ui;
-using core::RegistryOptions;
 using core::g;
+using core::RegistryOptions;
 namespace settings = platform::settings;
 
 namespace {
@@ -132,7 +132,7 @@ TEST_F(SettingsNotSavedTest, TheCatalogueChosenAtStartUpOpensButItsFolderIsSaidN
     testenv::copyEmptyCatalogue(chosen);
     sp.answerFile(chosen);
     EXPECT_EQ(modMain::Main(), modMain::StartResult::MainWindowShown);
-    ASSERT_EQ(sp.messageTexts().size(), 2);  // the missing catalogue, then the refused write
+    ASSERT_EQ(sp.messageTexts().size(), 2); // the missing catalogue, then the refused write
     expectNotSavedBox(sp.asked().last());
     EXPECT_EQ(option("Database Location"), "<absent>");
     core::hooks() = {};

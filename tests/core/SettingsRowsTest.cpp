@@ -74,7 +74,7 @@ TEST_F(SettingsRowsTest, TypedReadsOfTabletAndBackColor) {
 
     SettingsRows::write(SettingsRows::BackColor, "8421440");
     EXPECT_EQ(SettingsRows::readNumber(SettingsRows::BackColor), 8421440);
-    SettingsRows::write(SettingsRows::BackColor, "teal");  // not numeric: ignored
+    SettingsRows::write(SettingsRows::BackColor, "teal"); // not numeric: ignored
     EXPECT_FALSE(SettingsRows::readNumber(SettingsRows::BackColor));
 }
 
@@ -108,13 +108,16 @@ TEST_F(SettingsRowsTest, QuotesThatCouldWidenAStatementReachOnlyTheirOwnRow) {
     const QString hostile[] = {QStringLiteral("x' Or '1'='1"), QStringLiteral("x\" Or \"1\"=\"1"),
                                QStringLiteral("a?b")};
     SettingsRows::saveFilter("Keep", "Genre = \"Pop\"");
-    for (const QString &name : hostile) SettingsRows::saveFilter(name, name);
-    for (const QString &name : hostile) EXPECT_EQ(SettingsRows::filterCriteria(name), name);
+    for (const QString &name : hostile)
+        SettingsRows::saveFilter(name, name);
+    for (const QString &name : hostile)
+        EXPECT_EQ(SettingsRows::filterCriteria(name), name);
     EXPECT_EQ(rowsOf("Type='FILTER'"), 4);
 
     EXPECT_TRUE(SettingsRows::renameFilter(hostile[0], "Renamed"));
     EXPECT_EQ(SettingsRows::filterCriteria("Keep"), QStringLiteral("Genre = \"Pop\""));
-    for (const QString &name : hostile) SettingsRows::deleteFilter(name);
+    for (const QString &name : hostile)
+        SettingsRows::deleteFilter(name);
     QStringList names = SettingsRows::filterNames();
     names.sort();
     EXPECT_EQ(names, (QStringList{"Keep", "Renamed"}));

@@ -7,10 +7,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QPushButton>
-#include <QTest>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QTest>
 
 class SharedProcedures : public OrvalisTest {};
 
@@ -114,7 +114,7 @@ TEST_F(SharedProcedures, FileExistsMatchesAPatternOnlyWhenNoSuchFileExists) {
     EXPECT_TRUE(mCommon::FileExists(tmp.file("a/*.mp3")));
     EXPECT_TRUE(mCommon::FileExists(tmp.file("a/Tr?ck.*")));
     EXPECT_FALSE(mCommon::FileExists(tmp.file("a/*.ogg")));
-    EXPECT_TRUE(mCommon::FileExists(tmp.file("b/*.*"))); // every file, with or without a dot
+    EXPECT_TRUE(mCommon::FileExists(tmp.file("b/*.*")));  // every file, with or without a dot
     EXPECT_FALSE(mCommon::FileExists(tmp.file("c/*.*"))); // folders are not files
     // A real file whose name holds a wildcard character is found as itself.
     EXPECT_TRUE(mCommon::FileExists(tmp.file("d/what?.txt")));
@@ -196,14 +196,9 @@ TEST_F(SharedProcedures, AboveBlankAndAboveBlankNotWhiteOnlyTellEmptyTexts) {
         bool above, notWhiteOnly;
     };
     const Case cases[] = {
-        {"", false, false},
-        {" ", false, false},
-        {"\tSong", false, false},
-        {"  ", true, false},
-        {" \t", true, false},
-        {QString::fromUtf8("\u00a0"), true, false},
-        {" Song", true, true},
-        {"!", true, true},
+        {"", false, false},    {" ", false, false},  {"\tSong", false, false},
+        {"  ", true, false},   {" \t", true, false}, {QString::fromUtf8("\u00a0"), true, false},
+        {" Song", true, true}, {"!", true, true},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(mCommon::AboveBlank(c.text), c.above) << c.text.toStdString();

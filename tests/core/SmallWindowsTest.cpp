@@ -74,7 +74,8 @@ TEST_F(SmallWindowsTest, EnterInASmallWindowPressesItsDefaultButton) {
         {"database location", [] { return form<frmDatabaseLocation>(); },
          [](QDialog *d) -> QWidget * { return static_cast<frmDatabaseLocation *>(d)->txtPathName; },
          [](QDialog *d) { return static_cast<frmDatabaseLocation *>(d)->cmdSave; }},
-        {"font", [] { return form<frmFontForm>(); }, [](QDialog *d) -> QWidget * { return static_cast<frmFontForm *>(d)->cmbFonts->lineEdit(); },
+        {"font", [] { return form<frmFontForm>(); },
+         [](QDialog *d) -> QWidget * { return static_cast<frmFontForm *>(d)->cmbFonts->lineEdit(); },
          [](QDialog *d) { return static_cast<frmFontForm *>(d)->cmdOK; }},
         {"warning", [] { return form<frmMessage>(); },
          [](QDialog *d) -> QWidget * { return static_cast<frmMessage *>(d)->chkShowAgain; },
@@ -265,7 +266,7 @@ TEST_F(DatabaseLocationTest, AnotherFolderWithTheCatalogueIsSavedForTheNextStart
                                 "will take effect.");
     EXPECT_EQ(sp.lastAsked()->title, "Location Changed");
     EXPECT_EQ(sp.lastAsked()->buttons, Buttons::OK);
-    EXPECT_EQ(g().DataFolder, current);  // the open catalogue stays until the next start
+    EXPECT_EQ(g().DataFolder, current); // the open catalogue stays until the next start
 }
 
 TEST_F(DatabaseLocationTest, BrowseStartsAtTheTypedFolderElseTheLastFolderUsed) {
@@ -276,11 +277,11 @@ TEST_F(DatabaseLocationTest, BrowseStartsAtTheTypedFolderElseTheLastFolderUsed) 
     ASSERT_EQ(sp.asked().size(), 1);
     EXPECT_EQ(QDir::cleanPath(sp.lastAsked()->folder.startFolder), QDir::cleanPath(current));
     EXPECT_EQ(sp.lastAsked()->folder.prompt, "Select a Folder");
-    EXPECT_EQ(w->txtPathName->text(), other);  // with its trailing "/"
+    EXPECT_EQ(w->txtPathName->text(), other); // with its trailing "/"
 
     g().LastCopyFolder = tmp.path() + "/";
     w->txtPathName->setText(tmp.path() + "/nowhere/");
-    w->cmdBrowsePath->click();  // cancelled: the box keeps its text
+    w->cmdBrowsePath->click(); // cancelled: the box keeps its text
     EXPECT_EQ(sp.lastAsked()->folder.startFolder, tmp.path() + "/");
     EXPECT_EQ(w->txtPathName->text(), tmp.path() + "/nowhere/");
 }

@@ -1,7 +1,7 @@
 // The silenceable warning: its settings keys, Cancel and the close box never confirm, a ticked
 // box silences only through OK, and the window grows with its text.
-#include "common/TestEnv.h"
 #include "core/frmMessage.h"
+#include "common/TestEnv.h"
 #include "platform/settings/Options.h"
 
 #include <QCheckBox>
@@ -16,7 +16,8 @@ namespace settings = platform::settings;
 namespace {
 
 const QString Key = frmMessage::FileNameWarningKey;
-const QString Text = QStringLiteral("The music file will be renamed.\r\n\r\nYou can change this behavior in the Options menu.");
+const QString Text =
+    QStringLiteral("The music file will be renamed.\r\n\r\nYou can change this behavior in the Options menu.");
 
 class frmMessageTest : public OrvalisTest {
 protected:
@@ -62,7 +63,7 @@ TEST_F(frmMessageTest, OKTickedWritesOneAndSilencesOnlyThatWarning) {
     EXPECT_FALSE(warn(tickAndOK));
     EXPECT_EQ(stored(), "1");
     EXPECT_EQ(stored(frmMessage::PathNameWarningKey), "<absent>");
-    EXPECT_FALSE(warn(pressOK));  // silenced: counts as confirmed without showing
+    EXPECT_FALSE(warn(pressOK)); // silenced: counts as confirmed without showing
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(loadedCount(), 0);
 
@@ -74,9 +75,8 @@ TEST_F(frmMessageTest, OKTickedWritesOneAndSilencesOnlyThatWarning) {
 
 TEST_F(frmMessageTest, CancelEscapeAndTheCloseBoxCountAsCancelAndSaveNothing) {
     const std::function<void(frmMessage *)> ways[] = {
-        [](frmMessage *m) { m->cmdCancel->click(); },
-        [](frmMessage *m) { QTest::keyClick(m, Qt::Key_Escape); },
-        [](frmMessage *m) { m->close(); },  // the close box
+        [](frmMessage *m) { m->cmdCancel->click(); }, [](frmMessage *m) { QTest::keyClick(m, Qt::Key_Escape); },
+        [](frmMessage *m) { m->close(); }, // the close box
     };
     for (const auto &way : ways) {
         const bool cancelled = warn([&](frmMessage *m) {

@@ -36,7 +36,8 @@ TEST_F(EditorTest, ChangedRecordAsksAndNoKeepsTheEdits) {
     e->close();
     ui::flushUnloadedForms();
     EXPECT_FALSE(editorLoaded());
-    auto rs = core::g().Db->openRecordset(QStringLiteral("Select Artist from tblContacts Where SongName = 'Full Song'"));
+    auto rs =
+        core::g().Db->openRecordset(QStringLiteral("Select Artist from tblContacts Where SongName = 'Full Song'"));
     EXPECT_EQ(rs->value(0).toString(), QStringLiteral("The Artist"));
 }
 
@@ -85,7 +86,8 @@ TEST_F(EditorTest, DuplicateViewsShowTheRecordInBoxesThatTakeNoTyping) {
     for (QLineEdit *box : {e->txtSongName, e->txtPathName, e->txtFileName, e->txtYear, e->txtMiscField1_Desc,
                            e->txtCode, e->txtPic1File})
         EXPECT_TRUE(box->isReadOnly()) << box->objectName().toStdString();
-    for (QWidget *control : std::initializer_list<QWidget *>{e->cmbGenre, e->cmbRating, e->cmdBrowseFile, e->cmdBrowsePath})
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{e->cmbGenre, e->cmbRating, e->cmdBrowseFile, e->cmdBrowsePath})
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
     closeEditor();
 
@@ -116,7 +118,7 @@ TEST_F(EditorTest, AfterASaveTheGridFindsTheSavedSongAndANewOneGetsItsCategories
     };
     const Case cases[] = {
         {true, 1, "New Song", true},
-        {true, 1, "   ", false},   // a name of blanks only
+        {true, 1, "   ", false}, // a name of blanks only
         {true, 0, "New Song", false},
         {false, 1, "New Song", false},
     };

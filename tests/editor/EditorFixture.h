@@ -59,8 +59,10 @@ protected:
         for (int i = 1; i <= 8; ++i)
             full.insert(QStringLiteral("PicturePath%1").arg(i), QStringLiteral("pic%1.jpg").arg(i));
         addSong(full);
-        addSong({{"SongName", QStringLiteral("Plain One")}, {"Duration", QStringLiteral("00:02:00")},
-                 {"PathName", QStringLiteral("/no/such/folder/")}, {"FileName", QStringLiteral("one.mp3")}});
+        addSong({{"SongName", QStringLiteral("Plain One")},
+                 {"Duration", QStringLiteral("00:02:00")},
+                 {"PathName", QStringLiteral("/no/such/folder/")},
+                 {"FileName", QStringLiteral("one.mp3")}});
         addSong({{"SongName", QStringLiteral("Plain Two")}, {"Duration", QStringLiteral("3:5")}});
         addSong({}); // every field Null
         editor::registerWindows();
@@ -82,7 +84,8 @@ protected:
         return rs->recordCount() ? rs->value(0).toLongLong() : 0;
     }
     long nullSongId() {
-        auto rs = core::g().Db->openRecordset(QStringLiteral("Select RecordID from tblContacts Where SongName Is Null"));
+        auto rs =
+            core::g().Db->openRecordset(QStringLiteral("Select RecordID from tblContacts Where SongName Is Null"));
         return rs->value(0).toLongLong();
     }
     // Makes a song the grid's current row.
@@ -132,12 +135,11 @@ protected:
     }
     // A stored field of a song, read past the grid.
     static QVariant field(long id, const QString &name) {
-        auto rs = core::g().Db->openRecordset(QStringLiteral("Select %1 from tblContacts Where RecordID = %2").arg(name).arg(id));
+        auto rs = core::g().Db->openRecordset(
+            QStringLiteral("Select %1 from tblContacts Where RecordID = %2").arg(name).arg(id));
         return rs->eof() ? QVariant(QStringLiteral("<no row>")) : rs->value(0);
     }
-    static long count(const QString &select) {
-        return core::g().Db->openRecordset(select)->value(0).toLongLong();
-    }
+    static long count(const QString &select) { return core::g().Db->openRecordset(select)->value(0).toLongLong(); }
     const platform::ui::ScriptedPrompts::Asked &lastBox() const { return *prompts.lastAsked(); }
 
     QString music;

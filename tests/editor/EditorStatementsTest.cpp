@@ -19,15 +19,16 @@ TEST_F(SampleDbTest, TheIdTestFindsOtherSongsOnlyAndTakesQuotesAsText) {
     };
     const Case cases[] = {
         {{QStringLiteral("S001")}, false, "Hey Jude"},
-        {{QStringLiteral("s001")}, false, "Hey Jude"},                 // case-blind as the catalogue compares
-        {{QStringLiteral("S001"), 1}, true, ""},                      // its own row is left out
+        {{QStringLiteral("s001")}, false, "Hey Jude"}, // case-blind as the catalogue compares
+        {{QStringLiteral("S001"), 1}, true, ""},       // its own row is left out
         {{QStringLiteral("S001"), 2}, true, "Hey Jude"},
         {{QStringLiteral("A\"1"), 1}, true, "Let It Be"},
         {{QStringLiteral("\" Or \"\"=\""), 1}, true, ""},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(column(*db->openRecordset(SaveCommand::idQuerySql(c.own), c.values), QStringLiteral("SongName")).join(u'|'),
-                  QString::fromUtf8(c.songs))
+        EXPECT_EQ(
+            column(*db->openRecordset(SaveCommand::idQuerySql(c.own), c.values), QStringLiteral("SongName")).join(u'|'),
+            QString::fromUtf8(c.songs))
             << c.values.first().toString().toStdString();
 }
 
@@ -36,15 +37,18 @@ TEST_F(SampleDbTest, ARenamedFilesTracksAreRePointedOnlyForTheExactPath) {
     const QString moved = QStringLiteral("/music/Queen \"live\"/Bohemian Rhapsody.mp3");
     EXPECT_EQ(db->execute(SaveCommand::playListUpdateSql(), {moved, old.toUpper()}), 0);
     EXPECT_EQ(db->execute(SaveCommand::playListUpdateSql(), {moved, old}), 2);
-    EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblPlayListDetail WHERE FileName = '/music/Queen \"live\"/Bohemian Rhapsody.mp3'")),
-              QStringLiteral("2"));
+    EXPECT_EQ(
+        raw(QStringLiteral(
+            "SELECT count(*) FROM tblPlayListDetail WHERE FileName = '/music/Queen \"live\"/Bohemian Rhapsody.mp3'")),
+        QStringLiteral("2"));
     EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblPlayListDetail")), QStringLiteral("5"));
 }
 
 TEST_F(SampleDbTest, TheEditorsWriteAndItsTrackUpdateRollBackTogether) {
     {
         Transaction t(*db);
-        db->execute(SaveCommand::playListUpdateSql(), {QStringLiteral("/x.mp3"), QStringLiteral("/music/Beatles/Hey Jude.mp3")});
+        db->execute(SaveCommand::playListUpdateSql(),
+                    {QStringLiteral("/x.mp3"), QStringLiteral("/music/Beatles/Hey Jude.mp3")});
         auto rs = db->openRecordset(QStringLiteral("tblContacts"), RecordsetType::Table);
         rs->setIndex(QStringLiteral("PrimaryKey"));
         rs->seek(QStringLiteral("="), {1});
@@ -58,8 +62,10 @@ TEST_F(SampleDbTest, TheEditorsWriteAndItsTrackUpdateRollBackTogether) {
         links->update();
         // not committed
     }
-    EXPECT_EQ(raw(QStringLiteral("SELECT FileName FROM tblContacts WHERE RecordID = 1")), QStringLiteral("Hey Jude.mp3"));
-    EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblPlayListDetail WHERE FileName = '/x.mp3'")), QStringLiteral("0"));
+    EXPECT_EQ(raw(QStringLiteral("SELECT FileName FROM tblContacts WHERE RecordID = 1")),
+              QStringLiteral("Hey Jude.mp3"));
+    EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblPlayListDetail WHERE FileName = '/x.mp3'")),
+              QStringLiteral("0"));
     EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblCategoryID WHERE ID = 1")), QStringLiteral("1"));
 
     auto rs = db->openRecordset(QStringLiteral("tblContacts"), RecordsetType::Table);

@@ -15,7 +15,7 @@ namespace {
 
 struct RuleCase {
     const char *typed;
-    const char *message;   // nullptr = no message
+    const char *message; // nullptr = no message
     const char *title;
 };
 
@@ -24,11 +24,12 @@ TEST_F(EditorTest, DurationRules) {
         {"", nullptr, nullptr},
         {"   ", nullptr, nullptr},
         {"00:03:47", nullptr, nullptr},
-        {"01:75:00", nullptr, nullptr},  // minutes have no upper limit
+        {"01:75:00", nullptr, nullptr}, // minutes have no upper limit
         {"99:00:59", nullptr, nullptr},
-        {" 0:-3:47", nullptr, nullptr},  // the lenient number test
-        {"00:03:60", "There cannot be more than 59 seconds in the two right-most numbers of a song duration.  "
-                     "Therefore, \"00:03:60\" is not a valid duration.  An example of the correct format is 00:03:47",
+        {" 0:-3:47", nullptr, nullptr}, // the lenient number test
+        {"00:03:60",
+         "There cannot be more than 59 seconds in the two right-most numbers of a song duration.  "
+         "Therefore, \"00:03:60\" is not a valid duration.  An example of the correct format is 00:03:47",
          "Error - Invalid Duration"},
         {"3:47", "\"3:47\" is not a valid duration.  An example of the correct format is 00:03:47",
          "Error - Invalid Duration Format"},
@@ -261,8 +262,8 @@ TEST_F(EditorTest, MissingFolderRules) {
 }
 
 TEST_F(EditorTest, BpmMustBeANumber) {
-    const std::pair<const char *, bool> cases[] = {
-        {"120", false}, {" 98 ", false}, {"", false}, {"  ", false}, {"12a", true}, {"fast", true}, {"1.5", false}};
+    const std::pair<const char *, bool> cases[] = {{"120", false}, {" 98 ", false}, {"", false},   {"  ", false},
+                                                   {"12a", true},  {"fast", true},  {"1.5", false}};
     edit(idOf(QStringLiteral("Full Song")));
     for (const auto &[typed, refused] : cases) {
         SCOPED_TRACE(typed);
@@ -344,9 +345,8 @@ TEST_F(EditorTest, MiscFieldDoubleClickOpensMailFilesAndWebAddresses) {
 
 TEST_F(EditorTest, NotesDoubleClickOpensTheNotesWindowAndPutsTheCaretAtTheStart) {
     edit(idOf(QStringLiteral("Full Song")));
-    standIn(songlist::OtherWindows::NotesForm, [this] {
-        ui::findForm<NameEdit>()->txtNotes->setPlainText(QStringLiteral("written back"));
-    });
+    standIn(songlist::OtherWindows::NotesForm,
+            [this] { ui::findForm<NameEdit>()->txtNotes->setPlainText(QStringLiteral("written back")); });
     QTextCursor c = e->txtNotes->textCursor();
     c.movePosition(QTextCursor::End);
     e->txtNotes->setTextCursor(c);
@@ -377,8 +377,7 @@ TEST(WebLookupAddresses, QueriesAreEncodedPartByPart) {
         {WebLookups::songAddress(QString(), QStringLiteral("Alone")), web + QStringLiteral("+Alone")},
         {WebLookups::songAddress(QStringLiteral("Simon & Co"), QStringLiteral("C# Minor")),
          web + QStringLiteral("Simon+%26+Co+C%23+Minor")},
-        {WebLookups::songAddress(QStringLiteral("A+B"), QStringLiteral("100%")),
-         web + QStringLiteral("A%2BB+100%25")},
+        {WebLookups::songAddress(QStringLiteral("A+B"), QStringLiteral("100%")), web + QStringLiteral("A%2BB+100%25")},
         {WebLookups::songAddress(QStringLiteral("Björk"), QStringLiteral("Jóga")),
          web + QStringLiteral("Bj%C3%B6rk+J%C3%B3ga")},
         {WebLookups::lyricsAddress(QStringLiteral("Artist"), QStringLiteral("Song")),

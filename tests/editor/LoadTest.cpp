@@ -41,7 +41,8 @@ TEST_F(EditorTest, ViewEditShowsEveryFieldOfTheSong) {
     // Dates keep their four-digit year (a two-digit one would come back as 2025), and the time
     // when it is not midnight.
     EXPECT_EQ(e->txtPurchaseDate->text(), QStringLiteral("3/4/1925"));
-    EXPECT_EQ(e->txtDate2->text(), QStringLiteral("12/31/2024 ") + QLocale().toString(QTime(13, 45), QLocale::ShortFormat));
+    EXPECT_EQ(e->txtDate2->text(),
+              QStringLiteral("12/31/2024 ") + QLocale().toString(QTime(13, 45), QLocale::ShortFormat));
     EXPECT_TRUE(e->lblDateUpdated->text().startsWith(QStringLiteral("1/2/2025 3:04")));
     EXPECT_EQ(e->txtNotes->toPlainText(), QStringLiteral("line one\nline two"));
     EXPECT_EQ(e->cmdBrowsePath->text(), QStringLiteral("Move"));
@@ -76,7 +77,9 @@ TEST_F(EditorTest, NullSongShowsEmptyBoxesAndTheMiscLabelsOfViewEdit) {
 }
 
 TEST_F(EditorTest, GenreOutsideTheListShowsAsTextAndAnOddRatingAsAnExtraItem) {
-    addSong({{"SongName", QStringLiteral("Odd")}, {"Genre", QStringLiteral("Zydeco")}, {"Rating", QStringLiteral("6 stars")}});
+    addSong({{"SongName", QStringLiteral("Odd")},
+             {"Genre", QStringLiteral("Zydeco")},
+             {"Rating", QStringLiteral("6 stars")}});
     edit(idOf(QStringLiteral("Odd")));
     EXPECT_EQ(e->cmbGenre->currentText(), QStringLiteral("Zydeco"));
     EXPECT_EQ(e->cmbRating->currentText(), QStringLiteral("6 stars"));

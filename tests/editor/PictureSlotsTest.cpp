@@ -28,8 +28,11 @@ protected:
         // The picture window as a stand-in recording what it is handed.
         songlist::OtherWindows::set(QStringLiteral("PictureForm"), [this](const QString &caption) {
             const auto &s = core::g();
-            handed << QStringLiteral("%1|%2|%3|%4").arg(s.CurrentPictureSlot).arg(w->CMDialog1->FileName)
-                          .arg(s.PastingImage).arg(caption);
+            handed << QStringLiteral("%1|%2|%3|%4")
+                          .arg(s.CurrentPictureSlot)
+                          .arg(w->CMDialog1->FileName)
+                          .arg(s.PastingImage)
+                          .arg(caption);
         });
         edit(idOf(QStringLiteral("Full Song")));
     }

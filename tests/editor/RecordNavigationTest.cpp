@@ -57,7 +57,8 @@ TEST_F(NavigationTest, AddNewBlankOrWithTheTemplateGoneKeepsOnlyTheFieldLabels) 
         e->cmdAddNew_Click();
         for (QLineEdit *b : e->findChildren<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly)) {
             if (!b->isReadOnly()) {
-                EXPECT_EQ(b->text().isEmpty(), !b->objectName().endsWith(QLatin1String("_Desc"))) << b->objectName().toStdString();
+                EXPECT_EQ(b->text().isEmpty(), !b->objectName().endsWith(QLatin1String("_Desc")))
+                    << b->objectName().toStdString();
             }
         }
         EXPECT_TRUE(e->txtNotes->toPlainText().isEmpty());
@@ -86,22 +87,35 @@ TEST_F(NavigationTest, AddNewFromTheTemplateKeepsAllButNameIdBpmAndGenreAndMoves
     for (QLineEdit *b : {e->txtSongName, e->txtID, e->txtBPM})
         EXPECT_EQ(b->text(), QString());
     EXPECT_EQ(e->cmbGenre->currentText(), QString());
-    EXPECT_EQ(e->txtPathName->text() + e->txtFileName->text() + e->txtPic8File->text(), music + QStringLiteral("full.mp3pic8.jpg"));
+    EXPECT_EQ(e->txtPathName->text() + e->txtFileName->text() + e->txtPic8File->text(),
+              music + QStringLiteral("full.mp3pic8.jpg"));
     EXPECT_EQ(e->txtNotes->toPlainText(), QStringLiteral("line one\nline two"));
     EXPECT_TRUE(core::g().RecordChanged); // the blanked name had a value
     // Saved, it is a new song: the template keeps its own name.
     NameEdit::setBoxText(e->txtSongName, QStringLiteral("From Template"));
     ASSERT_TRUE(e->cmdSave_Click(false));
-    EXPECT_EQ(field(idOf(QStringLiteral("From Template")), QStringLiteral("PicturePath3")).toString(), QStringLiteral("pic3.jpg"));
+    EXPECT_EQ(field(idOf(QStringLiteral("From Template")), QStringLiteral("PicturePath3")).toString(),
+              QStringLiteral("pic3.jpg"));
     EXPECT_EQ(field(full, QStringLiteral("SongName")).toString(), QStringLiteral("Full Song"));
 }
 
 TEST_F(NavigationTest, ANewRecordShowsNoLastUpdatedTime) {
     const long full = idOf(QStringLiteral("Full Song"));
     const std::function<void()> ways[] = {
-        [&] { setTemplate(full); edit(0); },                                    // opened to add, from the template
-        [&] { setTemplate(0); edit(full); e->cmdAddNew_Click(); },              // Add New, blank
-        [&] { setTemplate(full); edit(idOf(QStringLiteral("Plain One"))); e->cmdAddNew_Click(); }, // from the template
+        [&] {
+            setTemplate(full);
+            edit(0);
+        }, // opened to add, from the template
+        [&] {
+            setTemplate(0);
+            edit(full);
+            e->cmdAddNew_Click();
+        }, // Add New, blank
+        [&] {
+            setTemplate(full);
+            edit(idOf(QStringLiteral("Plain One")));
+            e->cmdAddNew_Click();
+        }, // from the template
     };
     for (const auto &way : ways) {
         core::g().Db->execute(QStringLiteral("Update tblContacts Set DateUpdated = #2025-01-02 03:04:05#"));
@@ -119,7 +133,8 @@ TEST_F(NavigationTest, ARefusedSaveStopsAddNewNextAndPreviousWithTheEditsKept) {
         edit(two);
         NameEdit::setBoxText(e->txtID, QStringLiteral("TAKEN"));
         command(e);
-        EXPECT_EQ(prompts.lastMessage(), QStringLiteral("You cannot have a Song with the same ID number as an existing Song."));
+        EXPECT_EQ(prompts.lastMessage(),
+                  QStringLiteral("You cannot have a Song with the same ID number as an existing Song."));
         EXPECT_EQ(currentId(), two);
         EXPECT_EQ(e->txtID->text(), QStringLiteral("TAKEN"));
         EXPECT_TRUE(core::g().RecordChanged && core::g().EditingExistingRecord);
@@ -180,7 +195,8 @@ TEST_F(NavigationTest, NextAndPreviousRefuseAChangedSongWithoutANameAndAnEmptyGr
     for (const Command &command : {kNext, kPrevious}) {
         command(e);
         expectBox("You have made changes to the existing record, but it cannot be saved because it does not have a "
-                  "Song Name.", "Critical data was not supplied", ui::Icon::Exclamation);
+                  "Song Name.",
+                  "Critical data was not supplied", ui::Icon::Exclamation);
         EXPECT_EQ(currentId(), one);
     }
     view(QStringLiteral("Select * from tblContacts Where SongName = 'none'"));
@@ -228,7 +244,8 @@ TEST_F(NavigationTest, DeleteRefusesANewRecordAndABlankNameAndAsksFirst) {
 
     // The question names the grid's row, trimmed; No keeps it.
     NameEdit::setBoxText(e->txtSongName, QStringLiteral("Typed Name"));
-    core::g().Db->execute(QStringLiteral("Update tblContacts Set SongName = '  Plain One  ' Where RecordID = ?"), QVariantList{qint64(one)});
+    core::g().Db->execute(QStringLiteral("Update tblContacts Set SongName = '  Plain One  ' Where RecordID = ?"),
+                          QVariantList{qint64(one)});
     prompts.answer(ui::Answer::No);
     e->cmdDelete_Click();
     expectBox("Are you sure you want to delete this record?\rPlain One", "Confirmation", ui::Icon::Question);
@@ -241,14 +258,17 @@ TEST_F(NavigationTest, DeleteShowsTheNextRowOrThePreviousAfterTheLastAndClosesOn
     open();
     QList<long> ids = rows();
     auto &db = *core::g().Db;
-    db.execute(QStringLiteral("Insert Into tblCategoryID (ID, CategoryNumber) Values (?, 5)"), QVariantList{qint64(ids[1])});
+    db.execute(QStringLiteral("Insert Into tblCategoryID (ID, CategoryNumber) Values (?, 5)"),
+               QVariantList{qint64(ids[1])});
     db.execute(QStringLiteral("Insert Into tblPlayListDetail (ListID, ListTrackID, ContactRecordID) Values (1, 1, ?)"),
                QVariantList{qint64(ids[1])});
-    edit(ids[1]); // a middle row
+    edit(ids[1]);         // a middle row
     e->cmdDelete_Click(); // Yes is the default answer
     expectShows(ids[2]);
     EXPECT_EQ(field(ids[1], QStringLiteral("SongName")), QVariant(QStringLiteral("<no row>")));
-    EXPECT_EQ(count(QStringLiteral("Select count(*) from tblCategoryID")) + count(QStringLiteral("Select count(*) from tblPlayListDetail")), 2);
+    EXPECT_EQ(count(QStringLiteral("Select count(*) from tblCategoryID")) +
+                  count(QStringLiteral("Select count(*) from tblPlayListDetail")),
+              2);
 
     ids = rows();
     go(ids.last()); // the last row
@@ -294,7 +314,8 @@ TEST_F(NavigationTest, TheTemplateRowIsAddedOnceEditedAfterAndClearedInEitherMod
         e->cmdMakeDefault_Click();
         if (id)
             expectBox("This record will be used as a template for new records.  All data in this record (except "
-                      "the Name and ID fields) will now appear in new records.", "Template Saved", ui::Icon::None);
+                      "the Name and ID fields) will now appear in new records.",
+                      "Template Saved", ui::Icon::None);
         else
             expectBox("You must save this record first before you can make it the default template.",
                       "Must save record first", ui::Icon::None);

@@ -7,6 +7,8 @@
 
 #include "common/FatMount.h"
 
+#include "common/FatMount.h"
+#include "common/ScopedSystemCalls.h"
 #include "core/FileError.h"
 #include "core/PendingFileMoves.h"
 #include "core/SettingsRows.h"
@@ -14,8 +16,6 @@
 #include "editor/SaveCommand.h"
 #include "editor/SongFileMove.h"
 #include "platform/db/Database.h"
-#include "common/FatMount.h"
-#include "common/ScopedSystemCalls.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -46,7 +46,8 @@ protected:
                        {++n, t});
     }
     long tracksAt(const QString &path) {
-        return core::g().Db->openRecordset(QStringLiteral("Select count(*) from tblPlayListDetail Where FileName = ?"), {path})
+        return core::g()
+            .Db->openRecordset(QStringLiteral("Select count(*) from tblPlayListDetail Where FileName = ?"), {path})
             ->value(0)
             .toLongLong();
     }
@@ -102,10 +103,11 @@ TEST_F(RenameTest, AFileAlreadyAtTheNewPathRefusesTheSave) {
     edit(full);
     NameEdit::setBoxText(e->txtFileName, QStringLiteral("taken.mp3"));
     EXPECT_FALSE(e->cmdSave_Click());
-    EXPECT_EQ(lastBox().text, QStringLiteral("The file \"%1taken.mp3\" already exists.  This song's file was not renamed "
-                                             "or moved.\r\nTo point this song at that file, turn off file renaming in "
-                                             "the Options menu, then save.")
-                                  .arg(music));
+    EXPECT_EQ(lastBox().text,
+              QStringLiteral("The file \"%1taken.mp3\" already exists.  This song's file was not renamed "
+                             "or moved.\r\nTo point this song at that file, turn off file renaming in "
+                             "the Options menu, then save.")
+                  .arg(music));
     EXPECT_EQ(lastBox().title, QStringLiteral("File already exists"));
     EXPECT_EQ(lastBox().icon, ui::Icon::Exclamation);
     EXPECT_EQ(e->focusWidget(), e->txtFileName);
@@ -371,7 +373,8 @@ TEST_F(RenameTest, TheNextStartKeepsTheOldPathUnlessTheNewFileIsThere) {
         EXPECT_TRUE(core::PendingFileMoves::recorded().isEmpty());
         ASSERT_EQ(prompts.asked().size(), c.told ? 1 : 0);
         if (c.told) {
-            EXPECT_EQ(lastBox().text, QStringLiteral("The music file of Full Song was not found at %1 or %2.").arg(old, to));
+            EXPECT_EQ(lastBox().text,
+                      QStringLiteral("The music file of Full Song was not found at %1 or %2.").arg(old, to));
         }
     }
 }
@@ -398,7 +401,8 @@ TEST_F(RenameTest, RenamingOffANewRecordOrALaterRefusalLeaveTheDiskAlone) {
         EXPECT_EQ(tracksAt(old), 2);
         EXPECT_EQ(stored("FileName"), c.saved ? QStringLiteral("new name.mp3") : QStringLiteral("full.mp3"));
         core::g().FileRenameDisabled = false;
-        core::g().Db->execute(QStringLiteral("Update tblContacts Set FileName = 'full.mp3' Where RecordID = %1").arg(full));
+        core::g().Db->execute(
+            QStringLiteral("Update tblContacts Set FileName = 'full.mp3' Where RecordID = %1").arg(full));
         if (editorLoaded())
             closeEditor();
     }

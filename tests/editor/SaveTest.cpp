@@ -14,7 +14,9 @@ class SaveTest : public EditorTest {
 protected:
     // Saves with the Save button's road (close after the write) or the record commands'.
     bool save(bool closeAfter = true) { return e->cmdSave_Click(closeAfter); }
-    QString storedOf(const char *song, const char *f) { return field(idOf(QString::fromLatin1(song)), QString::fromLatin1(f)).toString(); }
+    QString storedOf(const char *song, const char *f) {
+        return field(idOf(QString::fromLatin1(song)), QString::fromLatin1(f)).toString();
+    }
 };
 
 TEST_F(SaveTest, EachRefusalInStepOrderKeepsTheWindowAndWritesNothing) {
@@ -37,10 +39,9 @@ TEST_F(SaveTest, EachRefusalInStepOrderKeepsTheWindowAndWritesNothing) {
          "File Name is blank.  Please correct it.", "Blank File Name", ui::Icon::Exclamation, "txtFileName"},
         {[](NameEdit *form) { NameEdit::setBoxText(form->txtPathName, QStringLiteral("/no/such/")); },
          "The Path name does not exist.", "Invalid Path Name", ui::Icon::Exclamation, ""},
-        {[](NameEdit *form) {
-             NameEdit::setBoxText(form->txtPathName, QStringLiteral(" "));
-         },
-         "The Path name cannot be blank if the File name is not blank.", "Invalid Path Name", ui::Icon::Exclamation, ""},
+        {[](NameEdit *form) { NameEdit::setBoxText(form->txtPathName, QStringLiteral(" ")); },
+         "The Path name cannot be blank if the File name is not blank.", "Invalid Path Name", ui::Icon::Exclamation,
+         ""},
         {[](NameEdit *form) { NameEdit::setBoxText(form->txtID, QStringLiteral("ID-2")); },
          "You cannot have a Song with the same ID number as an existing Song.", "Duplicate ID", ui::Icon::Critical,
          "txtID"},
@@ -154,7 +155,8 @@ TEST_F(SaveTest, ANewSongJoinsTheCategoryOnScreenOnly) {
         long rows;
     };
     open();
-    const Case cases[] = {{0, " CategoryNumber = 3 ", 1}, {0, "", 0}, {idOf(QStringLiteral("Plain Two")), " CategoryNumber = 3 ", 0}};
+    const Case cases[] = {
+        {0, " CategoryNumber = 3 ", 1}, {0, "", 0}, {idOf(QStringLiteral("Plain Two")), " CategoryNumber = 3 ", 0}};
     EXPECT_EQ(SaveCommand::categoryNumber(QStringLiteral(" CategoryNumber = 12 ")), QStringLiteral("12"));
     EXPECT_EQ(SaveCommand::categoryNumber(QStringLiteral("CategoryNumber")), QString());
     int n = 0;
@@ -166,8 +168,9 @@ TEST_F(SaveTest, ANewSongJoinsTheCategoryOnScreenOnly) {
         NameEdit::setBoxText(e->txtSongName, name);
         ASSERT_TRUE(save());
         const long id = idOf(name);
-        EXPECT_EQ(count(QStringLiteral("Select count(*) from tblCategoryID Where ID = %1 And CategoryNumber = 3").arg(id)),
-                  c.rows);
+        EXPECT_EQ(
+            count(QStringLiteral("Select count(*) from tblCategoryID Where ID = %1 And CategoryNumber = 3").arg(id)),
+            c.rows);
     }
     core::g().CategoryClause.clear();
 }

@@ -3,9 +3,9 @@
 // file manager.
 #include "EditorFixture.h"
 
+#include "core/StartFolders.h"
 #include "core/frmMessage.h"
 #include "editor/SongFileButtons.h"
-#include "core/StartFolders.h"
 
 using editor::NameEdit;
 using editor::SongFileButtons;
@@ -19,12 +19,9 @@ TEST(SongFileButtonsRules, TheRenamedFileKeepsTheCurrentExtension) {
         const char *answer, *current, *result;
     };
     const Case cases[] = {
-        {"new", "song.mp3", "new.mp3"},
-        {"new.MP3", "song.mp3", "new.MP3"},
-        {"song.wav", "song.mp3", "song.wav.mp3"},
-        {"new", "song.flac", "new.flac"},
-        {"new.flac", "song.FLAC", "new.flac"},
-        {"new", "mysong", "new"},              // no extension: nothing appended
+        {"new", "song.mp3", "new.mp3"},           {"new.MP3", "song.mp3", "new.MP3"},
+        {"song.wav", "song.mp3", "song.wav.mp3"}, {"new", "song.flac", "new.flac"},
+        {"new.flac", "song.FLAC", "new.flac"},    {"new", "mysong", "new"}, // no extension: nothing appended
         {"a.b", "x.longext", "a.b.longext"},
     };
     for (const Case &c : cases)
@@ -88,9 +85,10 @@ TEST_F(EditorTest, BrowseForAMusicFileStartsWhereTheFolderBoxSays) {
     NameEdit::setBoxText(e->txtFileName, QString());
     prompts.answerFile(music + QStringLiteral("gone.mp3"));
     e->cmdBrowseFile_Click();
-    EXPECT_EQ(lastBox().text, QStringLiteral("The file name you selected cannot be displayed in Orvalis, likely because "
-                                             "it contains invalid characters in the file name.\r\nRename this file on "
-                                             "your computer first."));
+    EXPECT_EQ(lastBox().text,
+              QStringLiteral("The file name you selected cannot be displayed in Orvalis, likely because "
+                             "it contains invalid characters in the file name.\r\nRename this file on "
+                             "your computer first."));
     EXPECT_EQ(lastBox().title, QStringLiteral("File name not changed"));
     EXPECT_EQ(lastBox().icon, ui::Icon::Exclamation);
     EXPECT_EQ(e->txtFileName->text(), QString());

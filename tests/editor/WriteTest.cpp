@@ -26,7 +26,7 @@ TEST_F(EditorTest, FieldsAreWrittenTrimmedUnchangedOrNullAsTheirRuleSays) {
     const Case cases[] = {
         {e->txtSongName, "  Song  ", "SongName", QStringLiteral("Song")},
         {e->txtArtist, " A ", "Artist", QStringLiteral("A")},
-        {e->txtID, "   ", "ID", QStringLiteral("")},           // empty, not Null
+        {e->txtID, "   ", "ID", QStringLiteral("")}, // empty, not Null
         {e->txtBPM, "", "BPM", QStringLiteral("")},
         {e->txtAlbum, " Al ", "AlbumName", QStringLiteral("Al")},
         {e->txtBitrate, " 128 ", "bitRate", QStringLiteral("128")},
@@ -36,7 +36,7 @@ TEST_F(EditorTest, FieldsAreWrittenTrimmedUnchangedOrNullAsTheirRuleSays) {
         {e->txtMiscField1, " m ", "MiscField1", QStringLiteral(" m ")},
         {e->txtCode, " c ", "code", QStringLiteral(" c ")},
         {e->txtPurchaseDate, "", "PurchaseDate", QVariant()},
-        {e->txtPic1File, "   ", "PicturePath1", QVariant()},    // blanks only: Null
+        {e->txtPic1File, "   ", "PicturePath1", QVariant()}, // blanks only: Null
         {e->txtPic2File, " p.jpg ", "PicturePath2", QStringLiteral("p.jpg")},
     };
     for (const Case &c : cases)
@@ -97,7 +97,8 @@ TEST_F(EditorTest, TrackNumComesFromTheTrackTextOrIsLeftAlone) {
 TEST_F(EditorTest, NotesAreWrittenBackByteForByteUntilTheBoxIsEdited) {
     const long id = idOf(QStringLiteral("Full Song"));
     const QString stored = QStringLiteral("a\nb\u00A0c\rd\u2028e\u2029f\r\n");
-    core::g().Db->execute(QStringLiteral("Update tblContacts Set Notes = ? Where RecordID = ?"), {stored, qlonglong(id)});
+    core::g().Db->execute(QStringLiteral("Update tblContacts Set Notes = ? Where RecordID = ?"),
+                          {stored, qlonglong(id)});
     edit(id);
     NameEdit::setBoxText(e->txtCode, QStringLiteral("changed"));
     e->MoveFormToData();
@@ -161,7 +162,8 @@ TEST_F(EditorTest, DatesAreStoredAsTheLocaleReadsThemAndAnOldDateComesBackUnchan
     }
     // A 1925 purchase date shown and saved again is still 1925, with its time of day.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    core::g().Db->execute(QStringLiteral("Update tblContacts Set Date2 = #1925-03-04 10:30:00# Where RecordID = %1").arg(id));
+    core::g().Db->execute(
+        QStringLiteral("Update tblContacts Set Date2 = #1925-03-04 10:30:00# Where RecordID = %1").arg(id));
     edit(id);
     e->MoveFormToData();
     EXPECT_EQ(field(id, QStringLiteral("PurchaseDate")).toDateTime(), QDateTime(QDate(1925, 3, 4), QTime(0, 0)));
@@ -174,8 +176,9 @@ TEST_F(EditorTest, AnUpdateStampsDateUpdatedAndKeepsTheFieldsTheEditorNeverWrite
         QStringLiteral("Update tblContacts Set FileType = 'MP3', FileSizeNum = 4100, Lyrics = 'la la', Credits = 'me' "
                        "Where RecordID = %1")
             .arg(id));
-    const QStringList shown{"SongName", "ID", "Genre", "Rating", "Year", "Duration", "Notes", "PicturePath8",
-                            "MiscField3_Desc", "Date2_Desc", "PurchaseDate", "Date2", "code"};
+    const QStringList shown{"SongName",     "ID",    "Genre",        "Rating",          "Year",
+                            "Duration",     "Notes", "PicturePath8", "MiscField3_Desc", "Date2_Desc",
+                            "PurchaseDate", "Date2", "code"};
     QVariantList was;
     for (const QString &f : shown)
         was << field(id, f);

@@ -125,7 +125,8 @@ TEST(ID3v2Frames, RepeatedFramesKeepEveryValue) {
 TEST(ID3v2Frames, Version22IdentifiersAreMapped) {
     cMP3ID3v2 tag;
     read(tag, id3Tag(2, id3Frame(2, "TT2", latin1Text("Title")) + id3Frame(2, "TP1", latin1Text("Artist")) +
-                            id3Frame(2, "PIC", QByteArray("\0JPG", 4)) + id3Frame(2, "COM", commBody(0, "eng", "", "Nice"))));
+                            id3Frame(2, "PIC", QByteArray("\0JPG", 4)) +
+                            id3Frame(2, "COM", commBody(0, "eng", "", "Nice"))));
     EXPECT_EQ(tag.TagVersion(), 2);
     EXPECT_EQ(frameIds(tag), "TIT2,TPE1,,COMM");
     EXPECT_EQ(tag.FrameValue("TPE1", 1), "Artist");
@@ -155,11 +156,12 @@ TEST(ID3v2Frames, CommentsAreJoinedAndOnlyEnglishLosesItsLanguage) {
 TEST(ID3v2Frames, TextEncodingsAndBinaryFrames) {
     const QString s = QString::fromUtf8("Ærø ☃");
     cMP3ID3v2 tag;
-    read(tag, id3Tag(4, id3Frame(4, "TIT2", QByteArray(1, '\1') + utf16Bytes(s, true, true)) +    // BOM, big-endian
-                            id3Frame(4, "TPE1", QByteArray(1, '\1') + utf16Bytes(s, false, true)) + // BOM, little-endian
-                            id3Frame(4, "TALB", QByteArray(1, '\2') + utf16Bytes(s, true, false)) +
-                            id3Frame(4, "TCON", QByteArray(1, '\3') + s.toUtf8() + '\0' + "Pop") + // two values
-                            id3Frame(4, "PRIV", QByteArray("own\0\xC3\xA9", 6))));
+    read(tag,
+         id3Tag(4, id3Frame(4, "TIT2", QByteArray(1, '\1') + utf16Bytes(s, true, true)) +      // BOM, big-endian
+                       id3Frame(4, "TPE1", QByteArray(1, '\1') + utf16Bytes(s, false, true)) + // BOM, little-endian
+                       id3Frame(4, "TALB", QByteArray(1, '\2') + utf16Bytes(s, true, false)) +
+                       id3Frame(4, "TCON", QByteArray(1, '\3') + s.toUtf8() + '\0' + "Pop") + // two values
+                       id3Frame(4, "PRIV", QByteArray("own\0\xC3\xA9", 6))));
     EXPECT_EQ(tag.FrameValue("TIT2", 1), s);
     EXPECT_EQ(tag.FrameValue("TPE1", 1), s);
     EXPECT_EQ(tag.FrameValue("TALB", 1), s);

@@ -37,19 +37,19 @@ protected:
     void makeTree() {
         put("id3v24-utf8.mp3", "a.mp3");
         put("untagged.mp3", "Track.MP3");
-        put("empty.mp3", "empty.mp3");              // no audio, no tags
-        put("zeros.flac", "damaged.flac");          // a FLAC file that is all zeros
+        put("empty.mp3", "empty.mp3");     // no audio, no tags
+        put("zeros.flac", "damaged.flac"); // a FLAC file that is all zeros
         putText("notes.txt");
         putText("cover.jpg");
-        putText("flac");                            // a name whose tail only looks like an extension
-        QDir().mkpath(music + "album.mp3");         // a folder named like a music file
+        putText("flac");                    // a name whose tail only looks like an extension
+        QDir().mkpath(music + "album.mp3"); // a folder named like a music file
         put("flac-utf8.flac", "sub/b.flac");
         put("vorbis-utf8.ogg", "sub/c.ogg");
         put("m4a-faststart.m4a", "sub/deeper/d.m4a");
         put("wav-id3-info.wav", "sub/deeper/e.wav");
-        put("id3v24-utf8.mp3", ".hidden/x.mp3");    // hidden folders are not walked
-        put("id3v24-utf8.mp3", "sub/.y.mp3");       // nor hidden files listed
-        QFile::link(music, music + "sub/loop");     // a link back up the tree
+        put("id3v24-utf8.mp3", ".hidden/x.mp3"); // hidden folders are not walked
+        put("id3v24-utf8.mp3", "sub/.y.mp3");    // nor hidden files listed
+        QFile::link(music, music + "sub/loop");  // a link back up the tree
     }
     static constexpr long TreeSongs = 9; // a, Track, empty, damaged, flac, b, c, d, e
 };
@@ -64,7 +64,8 @@ TEST_F(ImportTreeTest, FolderTreeStoresEveryMusicFileOnceWithItsFields) {
     const auto all = songs();
     EXPECT_EQ(all.size(), TreeSongs);
     for (const QString &p : all.keys())
-        EXPECT_FALSE(p.contains("/loop/") || p.contains(".hidden") || p.endsWith(".txt") || p.endsWith(".y.mp3")) << p.toStdString();
+        EXPECT_FALSE(p.contains("/loop/") || p.contains(".hidden") || p.endsWith(".txt") || p.endsWith(".y.mp3"))
+            << p.toStdString();
 
     const QVariantMap a = all.value(music + "a.mp3");
     EXPECT_EQ(a.value("PathName").toString(), music);
@@ -78,7 +79,8 @@ TEST_F(ImportTreeTest, FolderTreeStoresEveryMusicFileOnceWithItsFields) {
     EXPECT_EQ(a.value("FileSize").toString(), platform::shell::sizeText(bytes));
     EXPECT_TRUE(a.value("DateUpdated").toDateTime().isValid());
     const QString bitRate = a.value("bitRate").toString();
-    EXPECT_TRUE(bitRate.isEmpty() || import::leadingNumber(bitRate) >= 99 || bitRate.startsWith(QLatin1Char('0'))) << bitRate.toStdString();
+    EXPECT_TRUE(bitRate.isEmpty() || import::leadingNumber(bitRate) >= 99 || bitRate.startsWith(QLatin1Char('0')))
+        << bitRate.toStdString();
 
     const QVariantMap upper = all.value(music + "Track.MP3");
     EXPECT_EQ(upper.value("FileType").toString(), "MP3");
@@ -87,7 +89,7 @@ TEST_F(ImportTreeTest, FolderTreeStoresEveryMusicFileOnceWithItsFields) {
 
     // Damaged files are stored with what could be read.
     EXPECT_EQ(all.value(music + "empty.mp3").value("SongName").toString(), "empty.mp3");
-    EXPECT_EQ(all.value(music + "empty.mp3").value("Duration").toString(), "");  // no length, not 00:00:00
+    EXPECT_EQ(all.value(music + "empty.mp3").value("Duration").toString(), ""); // no length, not 00:00:00
     EXPECT_EQ(all.value(music + "damaged.flac").value("Duration").toString(), "");
     EXPECT_EQ(all.value(music + "damaged.flac").value("FileType").toString(), "FLAC");
     EXPECT_EQ(all.value(music + "flac").value("FileType").toString(), "FLAC");
@@ -116,7 +118,9 @@ TEST_F(ImportTreeTest, SecondImportAddsNothingAndCountsEverySongAsPresent) {
 TEST_F(ImportTreeTest, FileCataloguedBeforeIsCountedNotAdded) {
     put("id3v24-utf8.mp3", "a.mp3");
     put("untagged.mp3", "b.mp3");
-    core::g().Db->execute(QStringLiteral("Insert Into tblContacts (PathName, FileName, SongName) Values ('%1', 'a.mp3', 'mine')").arg(music));
+    core::g().Db->execute(
+        QStringLiteral("Insert Into tblContacts (PathName, FileName, SongName) Values ('%1', 'a.mp3', 'mine')")
+            .arg(music));
 
     const auto r = importFolder(music);
     EXPECT_EQ(r.added, 1);
@@ -131,8 +135,8 @@ TEST_F(ImportTreeTest, CatalogueWithoutThePathFileIndexStillAddsEachNewFileOnce)
     put("untagged.mp3", "sub/c.mp3");
     ASSERT_EQ(sqlite3_exec(core::g().Db->handle(), "DROP INDEX tblContacts__PathFile", nullptr, nullptr, nullptr),
               SQLITE_OK);
-    core::g().Db->execute(QStringLiteral("Insert Into tblContacts (PathName, FileName, SongName) Values (?, 'a.mp3', 'mine')"),
-                          {music});
+    core::g().Db->execute(
+        QStringLiteral("Insert Into tblContacts (PathName, FileName, SongName) Values (?, 'a.mp3', 'mine')"), {music});
 
     auto r = importFolder(music);
     EXPECT_EQ(r.added, 2);
@@ -248,10 +252,16 @@ TEST_F(ImportTreeTest, NamesThatAreNotValidUtf8AreCountedAndShownInTheDoneBox) {
         QString text;
     };
     const Case cases[] = {
-        {"folder tree", {}, false, 3,
+        {"folder tree",
+         {},
+         false,
+         3,
          skipped + "2 music files, 1 folder with all it holds\r\n    Caf\\xE9/\r\n    Chanson \\xE9t\\xE9.mp3\r\n"
                    "    sub/d\\xFC.flac"},
-        {"whole drive", {}, true, 3,
+        {"whole drive",
+         {},
+         true,
+         3,
          skipped + "2 music files, 1 folder with all it holds\r\n    Caf\\xE9/\r\n    Chanson \\xE9t\\xE9.mp3\r\n"
                    "    sub/d\\xFC.flac"},
         {"one file", QString::fromUtf8(QByteArray("Chanson \xe9t\xe9.mp3")), false, 0,
@@ -265,7 +275,8 @@ TEST_F(ImportTreeTest, NamesThatAreNotValidUtf8AreCountedAndShownInTheDoneBox) {
         EXPECT_EQ(r.added, c.added);
         EXPECT_EQ(r.undecodableFiles + r.undecodableFolders, c.fileName.isEmpty() ? 3 : 1);
         EXPECT_EQ(prompts.lastAsked()->title, "Done");
-        EXPECT_TRUE(prompts.lastMessage().startsWith(done(c.added, 0) + "\r\n" + c.text + "\r\n\r\nTotal elapsed time: "))
+        EXPECT_TRUE(
+            prompts.lastMessage().startsWith(done(c.added, 0) + "\r\n" + c.text + "\r\n\r\nTotal elapsed time: "))
             << prompts.lastMessage().toStdString();
     }
     EXPECT_EQ(songCount(), 0); // the one file asked for could not be added
@@ -329,7 +340,7 @@ TEST_F(ImportTreeTest, CancelInAFolderKeepsWhatWasStoredThereAndBefore) {
     const auto r = importFolder(music);
     EXPECT_TRUE(r.cancelled);
     EXPECT_EQ(r.read, 20);
-    EXPECT_EQ(songCount(), 12 + 6); // the 20th item (s1's 6th file) was still taken
+    EXPECT_EQ(songCount(), 12 + 6);                // the 20th item (s1's 6th file) was still taken
     EXPECT_TRUE(prompts.messageTexts().isEmpty()); // no summary
     EXPECT_EQ(host.showAll, 1);
     EXPECT_TRUE(host.visible);
@@ -497,12 +508,12 @@ TEST(ImportRules, DoneTextCountsAndElapsedTime) {
 TEST(ImportRules, ANameThatIsNotUtf8ShowsItsBadBytesAsEscapes) {
     const std::pair<QByteArray, const char *> names[] = {
         {"Caf\xe9", "Caf\\xE9"},
-        {"Caf\xc3\xa9 \xe9", "Café \\xE9"},          // the valid part as characters
+        {"Caf\xc3\xa9 \xe9", "Café \\xE9"},                   // the valid part as characters
         {"\xf0\x9f\x8e\xb5\xf0\x9f\x8e", "🎵\\xF0\\x9F\\x8E"}, // a sequence cut short
-        {"\xc0\xaf", "\\xC0\\xAF"},                  // an overlong "/"
-        {"\xed\xa0\x80", "\\xED\\xA0\\x80"},         // a surrogate
-        {"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"}, // above U+10FFFF
-        {"two\nlines\x7f", "two\\x0Alines\\x7F"},   // control characters would break the box's lines
+        {"\xc0\xaf", "\\xC0\\xAF"},                           // an overlong "/"
+        {"\xed\xa0\x80", "\\xED\\xA0\\x80"},                  // a surrogate
+        {"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},         // above U+10FFFF
+        {"two\nlines\x7f", "two\\x0Alines\\x7F"},             // control characters would break the box's lines
     };
     for (const auto &[bytes, shown] : names)
         EXPECT_EQ(import::escapedName(bytes), QString::fromUtf8(shown)) << shown;

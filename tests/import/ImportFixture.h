@@ -38,7 +38,10 @@ inline QMap<QString, QVariantMap> songs() {
 class FakeHost : public import::ImportHost {
 public:
     QWidget *window() const override { return nullptr; }
-    void setWindowVisible(bool v) override { visible = v; visibility.append(v); }
+    void setWindowVisible(bool v) override {
+        visible = v;
+        visibility.append(v);
+    }
     void showAllSongs() override {
         ++showAll;
         songsAtShowAll = songCount();
@@ -91,14 +94,17 @@ protected:
         QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
         return to;
     }
-    void putText(const QString &relative, const QByteArray &bytes = "text") { testenv::writeFile(music + relative, bytes); }
+    void putText(const QString &relative, const QByteArray &bytes = "text") {
+        testenv::writeFile(music + relative, bytes);
+    }
 
     import::ImportResult importFolder(const QString &folder, const QString &fileName = {}, bool drive = false) {
         core::g().CancelScan = false;
-        host.loadMusicFiles(folder, fileName, drive);
-        return host.last;
-    }
+    host.loadMusicFiles(folder, fileName, drive);
+    return host.last;
+}
 
-    importtest::FakeHost host;
-    QString music; // ends in "/"
-};
+importtest::FakeHost host;
+QString music; // ends in "/"
+}
+;

@@ -23,10 +23,10 @@ TEST_F(ImportTest, FolderLinksGiveOneRecordPerFileUnderItsOwnPath) {
     const QString elsewhere = tmp.path() + "/elsewhere/";
     QDir().mkpath(elsewhere);
     QFile::copy(QStringLiteral(ORVALIS_TEST_DATA_DIR "/untagged.mp3"), elsewhere + "b.mp3");
-    ASSERT_TRUE(QFile::link(music + "real", music + "alias"));        // a sibling, listed before it
-    ASSERT_TRUE(QFile::link(music, music + "real/up"));              // the chosen folder
-    ASSERT_TRUE(QFile::link(tmp.path(), music + "real/above"));      // above it
-    ASSERT_TRUE(QFile::link(elsewhere, music + "outside"));          // outside the tree
+    ASSERT_TRUE(QFile::link(music + "real", music + "alias"));  // a sibling, listed before it
+    ASSERT_TRUE(QFile::link(music, music + "real/up"));         // the chosen folder
+    ASSERT_TRUE(QFile::link(tmp.path(), music + "real/above")); // above it
+    ASSERT_TRUE(QFile::link(elsewhere, music + "outside"));     // outside the tree
 
     auto r = importFolder(music);
     EXPECT_EQ(r.added, 2);
@@ -79,7 +79,7 @@ TEST(OfferedVolumes, EveryVolumeWithOrdinaryFilesIsOfferedWhereverItIsMounted) {
         {"/run/user/1000", "tmpfs", "", true},
         {"/home", "ext4", "", true},
         {"/home/", "ext4", "", true},
-        {"/media/cdrom", "iso9660", "", false},  // no disc in the drive
+        {"/media/cdrom", "iso9660", "", false}, // no disc in the drive
     };
     QStringList roots;
     for (const auto &v : import::offeredVolumes(mounts))
@@ -97,8 +97,8 @@ protected:
     }
     // Another program takes the catalogue's write lock and keeps it.
     void lock() {
-        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(core::g().DatabasePath).constData(), &other,
-                                  SQLITE_OPEN_READWRITE, nullptr),
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(core::g().DatabasePath).constData(), &other, SQLITE_OPEN_READWRITE,
+                                  nullptr),
                   SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     }
@@ -111,7 +111,7 @@ protected:
 };
 
 TEST_F(RefusingCatalogueTest, ALockedCatalogueStopsTheImportAtItsFirstWriteAndSaysWhatWasNotAdded) {
-    put("untagged.mp3", "0.mp3");  // listed before the new ones: counted as present
+    put("untagged.mp3", "0.mp3"); // listed before the new ones: counted as present
     importFolder(music);
     put("untagged.mp3", "a.mp3");
     put("untagged.mp3", "s1/b.mp3");
@@ -139,13 +139,13 @@ TEST_F(RefusingCatalogueTest, ALockedCatalogueStopsTheImportAtItsFirstWriteAndSa
 
     release();
     EXPECT_EQ(songCount(), 1);
-    EXPECT_EQ(importFolder(music).added, 3);  // nothing was half stored
+    EXPECT_EQ(importFolder(music).added, 3); // nothing was half stored
 }
 
 TEST_F(RefusingCatalogueTest, CancelAnswersWhileAWriteWaitsForTheLock) {
     put("untagged.mp3", "a.mp3");
     lock();
-    host.lockWaitMs = 60000;  // far longer than the test may take
+    host.lockWaitMs = 60000; // far longer than the test may take
     int yields = 0;
     host.yield = [&yields] {
         // The first yield is the item's own; the next ones come from the wait for the lock.
@@ -167,10 +167,11 @@ TEST_F(RefusingCatalogueTest, AFolderWhoseCommitIsCancelledIsNotCountedAsAdded) 
     put("untagged.mp3", "b.mp3");
     // With a rollback journal (a log needs shared memory that some file systems lack), another
     // program's reading lets the songs be written and holds back only their commit.
-    ASSERT_EQ(sqlite3_exec(core::g().Db->handle(), "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(core::g().DatabasePath).constData(), &other, SQLITE_OPEN_READWRITE,
-                              nullptr),
+    ASSERT_EQ(sqlite3_exec(core::g().Db->handle(), "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr),
               SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_open_v2(QFile::encodeName(core::g().DatabasePath).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+        SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN; SELECT count(*) FROM tblContacts", nullptr, nullptr, nullptr), SQLITE_OK);
     host.lockWaitMs = 60000;
     int yields = 0;
@@ -210,7 +211,7 @@ TEST_F(RefusingCatalogueTest, AReadOnlyCatalogueStopsTheImportTheSameWay) {
 }
 
 TEST_F(RefusingCatalogueTest, AFullDiskStopsTheImportKeepsTheFoldersStoredBeforeAndSaysSo) {
-    put("untagged.mp3", "a.mp3");     // the first two folders, stored before the disk fills
+    put("untagged.mp3", "a.mp3"); // the first two folders, stored before the disk fills
     put("untagged.mp3", "s0/x.mp3");
     for (int i = 0; i < 12; ++i)
         put("untagged.mp3", QStringLiteral("s1/%1.mp3").arg(i));
@@ -256,7 +257,7 @@ TEST_F(RefusingCatalogueTest, AFullDiskStopsTheImportKeepsTheFoldersStoredBefore
         EXPECT_EQ(seen, QStringList({stored[0] + "|MP3", stored[1] + "|MP3"}));
     }
     host.yield = nullptr;
-    EXPECT_EQ(importFolder(music).added, 13);  // with room again: nothing was half stored
+    EXPECT_EQ(importFolder(music).added, 13); // with room again: nothing was half stored
 }
 
 TEST_F(RefusingCatalogueTest, AFullDiskAtTheCommitOfSeveralFoldersCountsEveryFolderOfItAsNotAdded) {
@@ -286,5 +287,5 @@ TEST_F(RefusingCatalogueTest, AFullDiskAtTheCommitOfSeveralFoldersCountsEveryFol
     EXPECT_FALSE(core::g().Db->inTransaction());
     EXPECT_EQ(songCount(), 0);
     host.yield = nullptr;
-    EXPECT_EQ(importFolder(music).added, 15);  // with room again: nothing was half stored
+    EXPECT_EQ(importFolder(music).added, 15); // with room again: nothing was half stored
 }

@@ -41,8 +41,8 @@ TEST(Mp4Fixtures, NumericGenreIsLookedUpOneBelowItsCode) {
 }
 
 TEST(Mp4Fixtures, OtherLayoutsAndDamagedFilesGiveTheFallbacks) {
-    for (const char *name : {"m4a-moov-at-end.m4a", "truncated.m4a", "zeros.flac", "empty.mp3", "missing.m4a",
-                             "id3v24-utf8.mp3"}) {
+    for (const char *name :
+         {"m4a-moov-at-end.m4a", "truncated.m4a", "zeros.flac", "empty.mp3", "missing.m4a", "id3v24-utf8.mp3"}) {
         const import::SongFields f = mp4AtomFields(dataDir + name, "file.m4a");
         EXPECT_EQ(f.Artist, "Unknown") << name;
         EXPECT_EQ(f.SongName, "file.m4a") << name;
@@ -52,9 +52,9 @@ TEST(Mp4Fixtures, OtherLayoutsAndDamagedFilesGiveTheFallbacks) {
 }
 
 TEST(Mp4Items, FirstTitleAndArtistButLastAlbum) {
-    const Mp4Tags t = walk(m4aFile(textItem("\251nam", "First") + textItem("\251nam", "Second") +
-                                   textItem("\251alb", "A1") + textItem("\251alb", "A2") +
-                                   textItem("\251ART", " ") + textItem("\251ART", "Real")));
+    const Mp4Tags t =
+        walk(m4aFile(textItem("\251nam", "First") + textItem("\251nam", "Second") + textItem("\251alb", "A1") +
+                     textItem("\251alb", "A2") + textItem("\251ART", " ") + textItem("\251ART", "Real")));
     EXPECT_TRUE(t.ilstFound);
     EXPECT_EQ(t.songName, "First");
     EXPECT_EQ(t.album, "A2");

@@ -34,7 +34,9 @@ import::SongValues oneByOne(const platform::shell::ShellFolder &listing, const p
                             const QString &extension) {
     return import::tagFieldsForNewSong(extension, extension.mid(1).toUpper(), listing.winMajorVersion(),
                                        item.path(), item.name(),
-                                       [&](int c) { return listing.getDetailsOf(item, c); })
+                                       [&](int c) { return listing.getDetailsOf(item, c);
+} // namespace
+)
         .values();
 }
 

@@ -133,9 +133,12 @@ QList<QByteArray> seeds(QStringList *names = nullptr) {
         }
     }
     out << id3Tag(2, id3Frame(2, "TT2", latin1Text("t")) + id3Frame(2, "COM", commBody(0, "eng", "d", "c")))
-        << id3Tag(3, id3Frame(3, "TIT2", QByteArray(1, '\1') + utf16Bytes("abc", false, true)) +
-                         id3Frame(3, "COMM", commBody(1, "eng", "d", "c")), 16)
-        << id3Tag(4, id3Frame(4, "TIT2", utf8Text("t")) + id3Frame(4, "TPE1", QByteArray(1, '\2') + utf16Bytes("a", true, false)))
+        << id3Tag(3,
+                  id3Frame(3, "TIT2", QByteArray(1, '\1') + utf16Bytes("abc", false, true)) +
+                      id3Frame(3, "COMM", commBody(1, "eng", "d", "c")),
+                  16)
+        << id3Tag(4, id3Frame(4, "TIT2", utf8Text("t")) +
+                         id3Frame(4, "TPE1", QByteArray(1, '\2') + utf16Bytes("a", true, false)))
         << m4aFile(textItem("\251nam", "n") + gnreItem(18) + textItem("\251day", "2000"))
         << flacFile({flacBlock(6, QByteArray(40, '\1')), flacBlock(4, commentList({"TITLE=t", "ARTIST=a"}))})
         << oggStream({vorbisIdPacket(), vorbisCommentPacket({"TITLE=" + QByteArray(600, 't'), "ARTIST=a"})}, 7, 2);
@@ -172,8 +175,8 @@ TEST(ReaderRobustness, EmptyZeroAndRandomFiles) {
             c = char(rng.next());
         feedEveryReader(random);
         // Each format's magic in front of noise.
-        for (const QByteArray &magic : {QByteArray("ID3\x03"), QByteArray("ID3\x04"), QByteArray("fLaC"),
-                                        QByteArray("OggS"), be32(16) + "ftyp"})
+        for (const QByteArray &magic :
+             {QByteArray("ID3\x03"), QByteArray("ID3\x04"), QByteArray("fLaC"), QByteArray("OggS"), be32(16) + "ftyp"})
             feedEveryReader(magic + random);
     }
 }
@@ -184,7 +187,8 @@ TEST(ReaderRobustness, ClaimedSizesFarBeyondTheFileAreNotAllocated) {
     feedEveryReader(QByteArray("fLaC\x84\xFF\xFF\xFF", 8) + QByteArray(8, 'x'));
     feedEveryReader(QByteArray("ID3\x03\0\0\x7F\x7F\x7F\x7F", 10) + "TIT2" + be32(0xFFFFFFF0) + QByteArray(10, 'x'));
     feedEveryReader(be32(16) + "ftyp" + QByteArray(8, '\0') + be32(0xFFFFFFFF) + "moov");
-    feedEveryReader(oggStream({vorbisIdPacket()}) + "OggS" + QByteArray(22, '\0') + char(255) + QByteArray(255, '\xFF'));
+    feedEveryReader(oggStream({vorbisIdPacket()}) + "OggS" + QByteArray(22, '\0') + char(255) +
+                    QByteArray(255, '\xFF'));
 }
 
 TEST(ReaderRobustness, MutatedFilesNeverBreakTheTagLibWrapper) {
@@ -202,7 +206,7 @@ TEST(ReaderRobustness, MutatedFilesNeverBreakTheTagLibWrapper) {
             const QByteArray b = mutate(inputs[s], rng);
             feedTagLibWrapper(dir, b, extension);
             if (i % 4 == 0)
-                feedTagLibWrapper(dir, b, QStringLiteral(".aac"));  // the ADTS road of the wrapper
+                feedTagLibWrapper(dir, b, QStringLiteral(".aac")); // the ADTS road of the wrapper
             ++fed;
             if (HasFatalFailure())
                 return;

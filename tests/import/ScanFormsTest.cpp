@@ -1,10 +1,10 @@
 // The scan windows and the three import commands of the main window.
 #include "ImportFixture.h"
 
+#include "core/StartFolders.h"
 #include "import/ImportCommands.h"
 #include "import/ScanDriveForm.h"
 #include "import/ScanFolderForm.h"
-#include "core/StartFolders.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

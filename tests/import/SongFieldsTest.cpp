@@ -1,7 +1,7 @@
 // The song fields taken from the detail columns: which column feeds which field under each
 // Windows version, the cuts, and the rules for song name, artist, bit rate, track and BPM.
-#include "common/TestEnv.h"
 #include "import/SongFields.h"
+#include "common/TestEnv.h"
 
 #include <map>
 
@@ -11,11 +11,9 @@ namespace {
 
 using Columns = std::map<int, QString>;
 
-import::ColumnReader columnsOf(const Columns &columns) {
-    return [columns](int c) {
-        const auto it = columns.find(c);
-        return it == columns.end() ? QString() : it->second;
-    };
+import::ColumnReader columnsOf(const Columns &columns){return [columns](int c){const auto it = columns.find(c);
+return it == columns.end() ? QString() : it->second;
+}; // namespace
 }
 
 SongFields from6(const Columns &c) { return import::shellColumnFields(columnsOf(c), 6, "song.mp3"); }
@@ -176,7 +174,10 @@ class TagSourceChoice : public OrvalisTest {};
 
 TEST_F(TagSourceChoice, FlacAndOggReadTheirCommentsOnEveryVersion) {
     int asked = 0;
-    const import::ColumnReader counting = [&asked](int) { ++asked; return QString(); };
+    const import::ColumnReader counting = [&asked](int) {
+        ++asked;
+        return QString();
+    };
     const QString flac = QStringLiteral(ORVALIS_TEST_DATA_DIR "/flac-utf8.flac");
     for (int version : {5, 6}) {
         const SongFields f = import::tagFieldsForNewSong(".flac", "FLAC", version, flac, "flac-utf8.flac", counting);
@@ -187,7 +188,10 @@ TEST_F(TagSourceChoice, FlacAndOggReadTheirCommentsOnEveryVersion) {
 
 TEST_F(TagSourceChoice, M4aReadsItsAtomsOnlyBeforeVersion6) {
     int asked = 0;
-    const import::ColumnReader counting = [&asked](int c) { ++asked; return c == 21 ? QStringLiteral("From columns") : QString(); };
+    const import::ColumnReader counting = [&asked](int c) {
+        ++asked;
+        return c == 21 ? QStringLiteral("From columns") : QString();
+    };
     const QString m4a = QStringLiteral(ORVALIS_TEST_DATA_DIR "/m4a-faststart.m4a");
     EXPECT_EQ(import::tagFieldsForNewSong(".m4a", "M4A", 5, m4a, "x.m4a", counting).SongName,
               QString::fromUtf8("Żółw tańczy"));

@@ -36,8 +36,8 @@ inline QByteArray id3Frame(int version, const QByteArray &id, const QByteArray &
         const auto n = quint32(body.size());
         return id + QByteArray(1, char(n >> 16)) + char(n >> 8) + char(n) + body;
     }
-    return id + (version == 4 ? synchSafe(quint32(body.size())) : be32(quint32(body.size()))) +
-           QByteArray(2, '\0') + body;
+    return id + (version == 4 ? synchSafe(quint32(body.size())) : be32(quint32(body.size()))) + QByteArray(2, '\0') +
+           body;
 }
 inline QByteArray id3Tag(int version, const QByteArray &frames, int padding = 0) {
     const QByteArray content = frames + QByteArray(padding, '\0');
@@ -82,8 +82,8 @@ inline QByteArray gnreItem(int code) { return item("gnre", QByteArray(1, char(co
 // ftyp, moov(mvhd, trak, udta(meta(hdlr, ilst(items)))), then whatever follows the ilst inside
 // meta, then mdat: the one layout the fixed atom path expects.
 inline QByteArray m4aFile(const QByteArray &items, const QByteArray &afterIlst = {}) {
-    const QByteArray meta = atom("meta", QByteArray(4, '\0') + atom("hdlr", QByteArray(25, '\0')) +
-                                             atom("ilst", items) + afterIlst);
+    const QByteArray meta =
+        atom("meta", QByteArray(4, '\0') + atom("hdlr", QByteArray(25, '\0')) + atom("ilst", items) + afterIlst);
     const QByteArray moov = atom("moov", atom("mvhd", QByteArray(100, '\0')) +
                                              atom("trak", atom("tkhd", QByteArray(84, '\0'))) + atom("udta", meta));
     return atom("ftyp", QByteArray("M4A ") + be32(0)) + moov + atom("mdat", QByteArray(64, '\x55'));

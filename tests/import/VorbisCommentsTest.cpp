@@ -18,7 +18,8 @@ VorbisComments commentsOf(QByteArray bytes) {
     return readVorbisComments(b);
 }
 
-import::SongFields fieldsOf(const QByteArray &bytes) { return vorbisCommentFields(commentsOf(bytes), "file.flac"); }
+import::SongFields fieldsOf(const QByteArray &bytes){return vorbisCommentFields(commentsOf(bytes), "file.flac");
+} // namespace
 
 QByteArray flacWith(const QList<QByteArray> &entries) { return flacFile({flacBlock(4, commentList(entries))}); }
 
@@ -139,8 +140,8 @@ TEST(VorbisFlac, NoMoreThanOneMebibyteIsRead) {
 
 TEST(VorbisOgg, TheCommentPacketIsJoinedAcrossPages) {
     const QByteArray longComment = "COMMENT=" + QByteArray(3000, 'c');
-    const QByteArray bytes = oggStream({vorbisIdPacket(), vorbisCommentPacket({longComment, "ARTIST=across"})},
-                                       0x1234, 4); // four lacing values a page: the packet spans pages
+    const QByteArray bytes = oggStream({vorbisIdPacket(), vorbisCommentPacket({longComment, "ARTIST=across"})}, 0x1234,
+                                       4); // four lacing values a page: the packet spans pages
     EXPECT_GT(bytes.count("OggS"), 3);
     const VorbisComments c = commentsOf(bytes);
     EXPECT_EQ(GetVorbisComment(c, "ARTIST"), "across");
@@ -156,8 +157,8 @@ TEST(VorbisOgg, PagesOfAnotherStreamAreSkipped) {
 }
 
 TEST(VorbisOgg, OpusTagsAndForeignStreams) {
-    const QByteArray opus = oggStream({QByteArray("OpusHead") + QByteArray(11, '\0'),
-                                       QByteArray("OpusTags") + commentList({"TITLE=opus"})});
+    const QByteArray opus = oggStream(
+        {QByteArray("OpusHead") + QByteArray(11, '\0'), QByteArray("OpusTags") + commentList({"TITLE=opus"})});
     EXPECT_EQ(GetVorbisComment(commentsOf(opus), "TITLE"), "opus");
     const QByteArray theora = oggStream({QByteArray("\x80theora"), vorbisCommentPacket({"TITLE=x"})});
     EXPECT_TRUE(commentsOf(theora).empty());

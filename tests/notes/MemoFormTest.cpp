@@ -45,7 +45,8 @@ TEST_F(MemoTest, AddedTitleWithTrailingBlanksIsOneEntryAfterLeavingTheTitleBox) 
 
     prompts.answerInput(QStringLiteral("Rock  "));
     m->cmdAdd_Click();
-    EXPECT_EQ(lastBox().text, QStringLiteral("A note with that same name (Rock  ) already exists.  Choose a different name."));
+    EXPECT_EQ(lastBox().text,
+              QStringLiteral("A note with that same name (Rock  ) already exists.  Choose a different name."));
     EXPECT_EQ(titles().size(), 2);
 }
 
@@ -207,8 +208,10 @@ TEST_F(MemoTest, DeletingTheLastInOrderShowsTheLastTitleAndTheOnlyNoteCloses) {
 }
 
 TEST_F(MemoTest, TheRememberedNoteComesBackClampedToTheList) {
-    const std::pair<QString, int> cases[] = {{QStringLiteral("1"), 1}, {QStringLiteral("9"), 2},
-                                             {QStringLiteral("70000"), 2}, {QStringLiteral("abc"), 0},
+    const std::pair<QString, int> cases[] = {{QStringLiteral("1"), 1},
+                                             {QStringLiteral("9"), 2},
+                                             {QStringLiteral("70000"), 2},
+                                             {QStringLiteral("abc"), 0},
                                              {QStringLiteral("-4"), 0}};
     for (const auto &[storedPosition, shown] : cases)
         EXPECT_EQ(MemoForm::startPosition(storedPosition, 3), shown) << storedPosition.toStdString();
@@ -262,8 +265,8 @@ TEST_F(MemoTest, StoredNotesOfEveryShapeAreShownAndKeptUnlessEdited) {
     addNote(QStringLiteral("C plain"), QStringLiteral("just text"));
     openMemo();
     EXPECT_TRUE(lastBox().text.startsWith(QStringLiteral("This note could not be read completely (")));
-    EXPECT_TRUE(lastBox().text.endsWith(QStringLiteral(
-        ").  It is shown as far as it could be read; the stored note is kept unless you change it.")));
+    EXPECT_TRUE(lastBox().text.endsWith(
+        QStringLiteral(").  It is shown as far as it could be read; the stored note is kept unless you change it.")));
     EXPECT_TRUE(m->txtNotes->Text().startsWith(QStringLiteral("bold and more")));
     EXPECT_FALSE(m->NoteChanged);
     choose(QStringLiteral("B null"));
@@ -300,8 +303,7 @@ TEST_F(MemoTest, FindSelectsWordForWordWithoutWrappingAndPastPictures) {
 
     prompts.answerInput(QStringLiteral("absent"));
     m->cmdFind_Click();
-    EXPECT_EQ(lastBox().text,
-              QStringLiteral("[absent]\r\n\r\nThe text you searched for (shown above) was not found."));
+    EXPECT_EQ(lastBox().text, QStringLiteral("[absent]\r\n\r\nThe text you searched for (shown above) was not found."));
     EXPECT_EQ(lastBox().title, QStringLiteral("Text not found"));
     EXPECT_EQ(prompts.asked()[prompts.asked().size() - 2].inputRequest.defaultText, QStringLiteral("word"));
 }

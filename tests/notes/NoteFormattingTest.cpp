@@ -150,10 +150,9 @@ TEST_F(FormattingTest, APictureLandsInTheStoredNoteAndTheClipboardStaysAsItWas) 
 }
 
 TEST_F(FormattingTest, AFileThatIsNoPictureIsReportedAndChangesNothing) {
-    const std::pair<const char *, QByteArray> files[] = {
-        {"/empty.jpg", QByteArray()},
-        {"/cut.jpg", QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10)},
-        {"/text.bmp", QByteArray("not a bitmap at all")}};
+    const std::pair<const char *, QByteArray> files[] = {{"/empty.jpg", QByteArray()},
+                                                         {"/cut.jpg", QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10)},
+                                                         {"/text.bmp", QByteArray("not a bitmap at all")}};
     for (const auto &[name, bytes] : files) {
         const QString path = tmp.path() + QString::fromLatin1(name);
         QFile f(path);
@@ -163,7 +162,8 @@ TEST_F(FormattingTest, AFileThatIsNoPictureIsReportedAndChangesNothing) {
         const QString before = box->TextRTF();
         prompts.answerFile(path);
         m->cmdPicture_Click();
-        EXPECT_EQ(lastBox().text, QStringLiteral("The file ") + path + QStringLiteral(" could not be read as a picture."));
+        EXPECT_EQ(lastBox().text,
+                  QStringLiteral("The file ") + path + QStringLiteral(" could not be read as a picture."));
         EXPECT_EQ(lastBox().title, QStringLiteral("Picture to insert"));
         EXPECT_EQ(box->TextRTF(), before);
         EXPECT_FALSE(m->NoteChanged);

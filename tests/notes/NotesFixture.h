@@ -34,7 +34,8 @@ protected:
     // Every NOTE row as "Name=plain text of Setting8" (Null shows as <null>), ordered by rowid.
     QStringList stored() {
         QStringList out;
-        auto rs = core::g().Db->openRecordset(QStringLiteral("Select Name, Setting8 from tblSettings Where Type='NOTE'"));
+        auto rs =
+            core::g().Db->openRecordset(QStringLiteral("Select Name, Setting8 from tblSettings Where Type='NOTE'"));
         for (; !rs->eof(); rs->moveNext()) {
             const QVariant v = rs->value(1);
             QString text = QStringLiteral("<null>");
@@ -62,7 +63,9 @@ protected:
             out << m->cmbTitle->itemText(i);
         return out;
     }
-    int entry(const QString &title) const { return m->cmbTitle->findText(title, Qt::MatchExactly | Qt::MatchCaseSensitive); }
+    int entry(const QString &title) const {
+        return m->cmbTitle->findText(title, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    }
     // Chooses a title from the list as the user does.
     void choose(const QString &title) {
         m->cmbTitle->setCurrentIndex(entry(title));

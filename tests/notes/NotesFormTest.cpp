@@ -53,7 +53,8 @@ TEST_F(SongNotesTest, OpeningAndClosingUntouchedLeavesTheRecordAsItWas) {
 TEST_F(SongNotesTest, TheCopyBackKeepsNonBreakingSpacesSoTheStoredNotesStayAsTheyWere) {
     const long id = idOf(QStringLiteral("Full Song"));
     const QString stored = QStringLiteral("a\u00A0b\r\nc\u2028d");
-    core::g().Db->execute(QStringLiteral("Update tblContacts Set Notes = ? Where RecordID = ?"), {stored, qlonglong(id)});
+    core::g().Db->execute(QStringLiteral("Update tblContacts Set Notes = ? Where RecordID = ?"),
+                          {stored, qlonglong(id)});
     e->MoveDataToForm();
     core::g().RecordChanged = true; // another field was changed: the window copies back
     openNotes();

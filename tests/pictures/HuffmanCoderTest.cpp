@@ -186,7 +186,8 @@ TEST(HuffmanTables, ExpansionRefusesBrokenTables) {
 }
 
 TEST(EntropyCoding, SizeCategories) {
-    const std::pair<int, int> cases[] = {{0, 0}, {1, 1}, {-1, 1}, {2, 2}, {-3, 2}, {4, 3}, {255, 8}, {-1024, 11}, {2047, 11}};
+    const std::pair<int, int> cases[] = {{0, 0}, {1, 1},   {-1, 1},     {2, 2},    {-3, 2},
+                                         {4, 3}, {255, 8}, {-1024, 11}, {2047, 11}};
     for (const auto &[v, c] : cases)
         EXPECT_EQ(HuffmanCoder::category(v), c) << v;
 }

@@ -34,10 +34,10 @@ double psnr(const QImage &a, const QImage &b);
 double referencePsnr(const QImage &source);
 
 struct Segment {
-    int marker = 0;     // 0xD8, 0xE0, ...
+    int marker = 0;       // 0xD8, 0xE0, ...
     qsizetype offset = 0; // of the marker's 0xFF
-    int length = 0;     // the length field (0 for SOI and EOI)
-    QByteArray body;    // the bytes after the length field
+    int length = 0;       // the length field (0 for SOI and EOI)
+    QByteArray body;      // the bytes after the length field
 };
 // The segments up to the first SOS and from every SOS on (scan data skipped), ending at EOI.
 std::vector<Segment> segments(const QByteArray &file);

@@ -259,7 +259,7 @@ TEST_F(PictureFormTest, TheOpenerShowsTheWindowWithTheCaptionPassedUnlessTheOpen
 TEST_F(PictureFormTest, PasteAsksForANameAndTakesOnlyUsableOnes) {
     save(solid(40, 30, Qt::red), other + QStringLiteral("x.png"));
     openOn(1, other + QStringLiteral("x.png"));
-    prompts.clear(); // the main window's note on the empty catalogue
+    prompts.clear();                 // the main window's note on the empty catalogue
     form->cmdClipboardPaste_Click(); // no picture on the clipboard: nothing asked
     EXPECT_TRUE(prompts.asked().isEmpty());
     QGuiApplication::clipboard()->setText(QStringLiteral("text only"));
@@ -274,10 +274,11 @@ TEST_F(PictureFormTest, PasteAsksForANameAndTakesOnlyUsableOnes) {
         EXPECT_FALSE(form->PictureChanged);
     }
     EXPECT_EQ(prompts.asked().last().title, QStringLiteral("Picture name required"));
-    EXPECT_EQ(prompts.asked().last().text,
-              QStringLiteral("First you must enter a NAME for this picture.\rDo NOT enter a file extension (like .jpg), "
-                             "JUST enter a name (like Joe's Song).\r\rThis name must not contain any characters that "
-                             "are illegal in a file name, or it will be ignored.\rThe only illegal character is:\r   /"));
+    EXPECT_EQ(
+        prompts.asked().last().text,
+        QStringLiteral("First you must enter a NAME for this picture.\rDo NOT enter a file extension (like .jpg), "
+                       "JUST enter a name (like Joe's Song).\r\rThis name must not contain any characters that "
+                       "are illegal in a file name, or it will be ignored.\rThe only illegal character is:\r   /"));
     prompts.answerInput(QStringLiteral(" Cover "));
     form->cmdClipboardPaste_Click();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Cover.jpg"));
@@ -336,7 +337,7 @@ TEST_F(PictureFormTest, NextAndPreviousStepOverEmptyMissingAndForeignSlotsAndRef
     const QImage box = form->boxImage();
     EXPECT_GT(box.pixelColor(10, 10).blue(), 240);
     EXPECT_LT(box.pixelColor(10, 10).red(), 16);
-    EXPECT_LT(box.pixelColor(1000, 10).blue(), 240); // no blue stretched over the box
+    EXPECT_LT(box.pixelColor(1000, 10).blue(), 240);  // no blue stretched over the box
     EXPECT_GT(box.pixelColor(1000, 10).green(), 150); // nor red left from the last picture
 
     form->cmdNext->click(); // slot 4's file is no picture
@@ -486,15 +487,17 @@ TEST_F(PictureFormTest, DeleteAsksAndRefusesWhileAnyOtherSongNamesThePicture) {
     prompts.answer(ui::Answer::Yes);
     form->cmdDelete->click();
     EXPECT_EQ(lastBox().title, QStringLiteral("Picture not deleted because it is assigned to another Song."));
-    EXPECT_EQ(lastBox().text, QStringLiteral("This picture is also linked to the following Song: \rBeta\r\rTherefore "
-                                             "you can't delete it.  To remove this picture from the current Song only, "
-                                             "blank out the blue filename shown below the picture button on the previous "
-                                             "Edit screen, then save the record."));
+    EXPECT_EQ(lastBox().text,
+              QStringLiteral("This picture is also linked to the following Song: \rBeta\r\rTherefore "
+                             "you can't delete it.  To remove this picture from the current Song only, "
+                             "blank out the blue filename shown below the picture button on the previous "
+                             "Edit screen, then save the record."));
     // A namesake of the current song is listed too; two others make it plural.
     addPictured(QStringLiteral("Mine"), QStringLiteral("Cover.jpg"), 8);
     prompts.answer(ui::Answer::Yes);
     form->cmdDelete->click();
-    EXPECT_TRUE(lastBox().text.startsWith(QStringLiteral("This picture is also linked to the following Songs: \rBeta, Mine\r")));
+    EXPECT_TRUE(lastBox().text.startsWith(
+        QStringLiteral("This picture is also linked to the following Songs: \rBeta, Mine\r")));
     closeBy(form->cmdCancel);
     EXPECT_EQ(picturesOnDisk(), QStringList{QStringLiteral("Cover.jpg")});
 
@@ -779,9 +782,7 @@ TEST_F(PictureFormTest, AFailedStoreNamesItsReasonAndKeepsTheWindowOpenWithThePi
              // The superuser writes into any folder.
              return geteuid() != 0 && QFile::setPermissions(p, QFile::ReadOwner | QFile::ExeOwner);
          },
-         [](const QString &p) {
-             QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-         }},
+         [](const QString &p) { QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }},
     };
     QStringList tried, notSetUp;
     for (const Obstacle &o : obstacles) {

@@ -152,13 +152,11 @@ TEST(PictureSlotSteps, NextAndPreviousTryOnlyTheSlotsTheirTableLists) {
         int next, previous;
     };
     const Case cases[] = {
-        {1, {3}, 3, 0},        // Next from 1 skips an empty 2
-        {3, {1}, 0, 1},        // Previous from 3 skips an empty 2
-        {2, {4}, 0, 0},        // Next from 2 never goes on to 4
-        {5, {3, 6}, 6, 0},     // Previous from 5 does not go back past 4
-        {8, {1, 7}, 0, 7},
-        {1, {2, 3}, 2, 0},
-        {0, {1, 2}, 0, 0},     // no slot
+        {1, {3}, 3, 0},                                          // Next from 1 skips an empty 2
+        {3, {1}, 0, 1},                                          // Previous from 3 skips an empty 2
+        {2, {4}, 0, 0},                                          // Next from 2 never goes on to 4
+        {5, {3, 6}, 6, 0},                                       // Previous from 5 does not go back past 4
+        {8, {1, 7}, 0, 7}, {1, {2, 3}, 2, 0}, {0, {1, 2}, 0, 0}, // no slot
         {9, {8}, 0, 0},
     };
     for (const Case &c : cases) {

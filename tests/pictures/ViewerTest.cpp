@@ -42,8 +42,8 @@ protected:
 
     // twipsPerPixel is that of the laid-out pixel; pixelRatio screen pixels make one (150 %: 1.5).
     static void screen(double twipsPerPixel, double pixelRatio = 1) {
-        pictures::PictureForm::setScreenOverride(pictures::ScreenInfo{
-            1920 * twipsPerPixel, 1080 * twipsPerPixel, twipsPerPixel, twipsPerPixel, pixelRatio});
+        pictures::PictureForm::setScreenOverride(
+            pictures::ScreenInfo{1920 * twipsPerPixel, 1080 * twipsPerPixel, twipsPerPixel, twipsPerPixel, pixelRatio});
     }
     void picture(const QString &name, QColor colour = Qt::red) {
         QImage i(64, 48, QImage::Format_RGB32);
@@ -89,8 +89,11 @@ TEST_F(ViewerTest, TheRowChangeFillsOnlyImagesWhoseSlotNamesANormalReadableStore
         {"Empty text, blanks, a path", "", "   ", "../outside.jpg", {}, "---"},
     };
     for (const auto &c : cases)
-        addSong({{"SongName", QString::fromLatin1(c.song)}, {"PicturePath1", c.p1}, {"PicturePath2", c.p2},
-                 {"PicturePath3", c.p3}, {"PicturePath4", c.p4}});
+        addSong({{"SongName", QString::fromLatin1(c.song)},
+                 {"PicturePath1", c.p1},
+                 {"PicturePath2", c.p2},
+                 {"PicturePath3", c.p3},
+                 {"PicturePath4", c.p4}});
     open();
     ASSERT_NE(viewer(), nullptr) << "the first row change loads the viewer";
     for (const auto &c : cases) {
@@ -113,13 +116,17 @@ TEST_F(ViewerTest, ALargePictureIsKeptAtAboutTheZoomedImageSizeWithItsOwnAspect)
         QImage big(width, height, QImage::Format_RGB32);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                big.setPixel(x, y, qRgb(x * 255 / (width - 1), y * 255 / (height - 1), (x / 100 + y / 100) % 2 ? 200 : 40));
+                big.setPixel(x, y,
+                             qRgb(x * 255 / (width - 1), y * 255 / (height - 1), (x / 100 + y / 100) % 2 ? 200 : 40));
         ASSERT_TRUE(big.save(pics + name, "JPEG", 95));
     };
     save(QStringLiteral("wide.jpg"), 1600, 1000);
     save(QStringLiteral("double.jpg"), 2048, 1536);
     picture(QStringLiteral("small.jpg"));
-    addSong({{"SongName", "Song"}, {"PicturePath1", "wide.jpg"}, {"PicturePath2", "double.jpg"}, {"PicturePath3", "small.jpg"}});
+    addSong({{"SongName", "Song"},
+             {"PicturePath1", "wide.jpg"},
+             {"PicturePath2", "double.jpg"},
+             {"PicturePath3", "small.jpg"}});
     open();
     // The zoomed image, 15290 x 11120 twips at 15 twips per pixel.
     const QSize box = viewer()->largestImageSize();
@@ -134,7 +141,8 @@ TEST_F(ViewerTest, ALargePictureIsKeptAtAboutTheZoomedImageSizeWithItsOwnAspect)
         for (int y = 0; y < actual.height(); ++y)
             for (int x = 0; x < actual.width(); ++x) {
                 const QRgb a = actual.pixel(x, y), e = expected.pixel(x, y);
-                difference += std::abs(qRed(a) - qRed(e)) + std::abs(qGreen(a) - qGreen(e)) + std::abs(qBlue(a) - qBlue(e));
+                difference +=
+                    std::abs(qRed(a) - qRed(e)) + std::abs(qGreen(a) - qGreen(e)) + std::abs(qBlue(a) - qBlue(e));
             }
         return difference / (3.0 * actual.width() * actual.height());
     };

@@ -1,8 +1,8 @@
 // The bitmap: its layout (row sizes, bottom-up rows, grey ramps), which depths it makes and
 // copies, the transforms as exact pixel permutations, resampling, grey conversion, drawing
 // with raster operations, and sizes it cannot hold.
-#include "pictures/QImageSurface.h"
 #include "pictures/cImage.h"
+#include "pictures/QImageSurface.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,8 @@ TEST(Bitmap, SmallDepthsStartWithAGreyRamp) {
     const std::vector<RgbQuad> table = image.colorTable();
     ASSERT_EQ(table.size(), 16u);
     for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(table[std::size_t(i)], (RgbQuad{std::uint8_t(17 * i), std::uint8_t(17 * i), std::uint8_t(17 * i), 0}));
+        EXPECT_EQ(table[std::size_t(i)],
+                  (RgbQuad{std::uint8_t(17 * i), std::uint8_t(17 * i), std::uint8_t(17 * i), 0}));
     ASSERT_TRUE(image.Create(2, 2, 1));
     EXPECT_EQ(image.colorTable(), (std::vector<RgbQuad>{{0, 0, 0, 0}, {255, 255, 255, 0}}));
     ASSERT_TRUE(image.Create(2, 2, 24));
@@ -95,7 +96,7 @@ TEST(Bitmap, CopyingAPictureTakesItsDepth) {
         int bits;
     };
     const Case cases[] = {{QImage::Format_RGB888, 24}, {QImage::Format_RGB16, 24}, {QImage::Format_Indexed8, 8},
-                          {QImage::Format_Mono, 1}, {QImage::Format_RGB32, 0}, {QImage::Format_ARGB32, 0}};
+                          {QImage::Format_Mono, 1},    {QImage::Format_RGB32, 0},  {QImage::Format_ARGB32, 0}};
     for (const Case &c : cases) {
         QImage q(4, 3, c.format);
         if (c.format == QImage::Format_Indexed8 || c.format == QImage::Format_Mono) {
@@ -199,7 +200,8 @@ TEST(Bitmap, TurnsOfPackedDepthsKeepIndicesAndTable) {
     ASSERT_TRUE(image.Create(9, 3, 4));
     std::vector<std::uint8_t> row(9 * 3);
     for (int x = 0; x < 9; ++x)
-        row[std::size_t(x) * 3] = row[std::size_t(x) * 3 + 1] = row[std::size_t(x) * 3 + 2] = std::uint8_t(17 * (x % 16));
+        row[std::size_t(x) * 3] = row[std::size_t(x) * 3 + 1] = row[std::size_t(x) * 3 + 2] =
+            std::uint8_t(17 * (x % 16));
     image.writePixels(0, 1, 9, 1, row.data(), std::ptrdiff_t(row.size()), rop::SRCCOPY);
     const auto turned = image.Rotate(90);
     ASSERT_EQ(turned->Width(), 3);

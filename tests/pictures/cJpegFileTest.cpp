@@ -1,7 +1,7 @@
 // The files the encoder writes: every one decodes cleanly in Qt's reader and in djpeg at the
 // source's size and quality; the segments byte for byte; the save's results and errors.
-#include "pictures/JpegCheck.h"
 #include "common/TestEnv.h"
+#include "pictures/JpegCheck.h"
 
 #include "core/FileError.h"
 #include "pictures/PictureError.h"
@@ -105,7 +105,8 @@ TEST_F(JpegFileTest, UserCommentStandsBeforeTheFixedOneOnlyWhenGiven) {
 TEST_F(JpegFileTest, DefaultSettingsWriteComponentsOneTwoThreeInOneInterleavedScan) {
     const QByteArray file = readAll(encode(photoLike(33, 17), QStringLiteral("d.jpg")));
     const auto segs = segments(file);
-    EXPECT_EQ(markers(file), (std::vector<int>{0xD8, 0xE0, 0xFE, 0xDB, 0xDB, 0xC0, 0xC4, 0xC4, 0xC4, 0xC4, 0xDA, 0xD9}));
+    EXPECT_EQ(markers(file),
+              (std::vector<int>{0xD8, 0xE0, 0xFE, 0xDB, 0xDB, 0xC0, 0xC4, 0xC4, 0xC4, 0xC4, 0xDA, 0xD9}));
     ASSERT_EQ(segs.size(), 12u);
     EXPECT_EQ(segs[4].body[0], 1);
     EXPECT_EQ(segs[5].body, QByteArray::fromHex("080011002103012200021101031101"));
@@ -174,8 +175,7 @@ TEST_F(JpegFileTest, AwkwardSizesAndFactorsDecodeCleanly) {
         SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " factors " << c.factors[0] << c.factors[1]
                                         << " quality " << c.quality);
         cJpeg jpeg;
-        jpeg.SetSamplingFrequencies(c.factors[0], c.factors[1], c.factors[2], c.factors[3], c.factors[4],
-                                    c.factors[5]);
+        jpeg.SetSamplingFrequencies(c.factors[0], c.factors[1], c.factors[2], c.factors[3], c.factors[4], c.factors[5]);
         jpeg.setQuality(c.quality);
         const QImage picture = photoLike(c.w, c.h, unsigned(c.w * 7 + c.h));
         EXPECT_TRUE(decodesCleanly(encode(picture, QStringLiteral("%1.jpg").arg(++n), jpeg), picture));
@@ -248,8 +248,10 @@ TEST_F(JpegFileTest, TheLargestSidesTheFormatHoldsAreWrittenWhole) {
         int H1, V1;
         QColor colour;
     };
-    const Case cases[] = {{8, 65535, 2, 2, QColor(128, 128, 128)}, {65535, 8, 2, 2, QColor(128, 128, 128)},
-                          {8, 65535, 4, 2, QColor(128, 128, 128)}, {65535, 8, 4, 2, QColor(128, 128, 128)},
+    const Case cases[] = {{8, 65535, 2, 2, QColor(128, 128, 128)},
+                          {65535, 8, 2, 2, QColor(128, 128, 128)},
+                          {8, 65535, 4, 2, QColor(128, 128, 128)},
+                          {65535, 8, 4, 2, QColor(128, 128, 128)},
                           {65535, 8, 2, 2, QColor(10, 200, 30)}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " factors " << c.H1 << c.V1);
@@ -259,9 +261,10 @@ TEST_F(JpegFileTest, TheLargestSidesTheFormatHoldsAreWrittenWhole) {
         const QString path = encode(picture, QStringLiteral("side.jpg"), jpeg);
         const QByteArray file = readAll(path);
         const auto segs = segments(file);
-        ASSERT_EQ(markers(file), (std::vector<int>{0xD8, 0xE0, 0xFE, 0xDB, 0xDB, 0xC0, 0xC4, 0xC4, 0xC4, 0xC4, 0xDA, 0xD9}));
+        ASSERT_EQ(markers(file),
+                  (std::vector<int>{0xD8, 0xE0, 0xFE, 0xDB, 0xDB, 0xC0, 0xC4, 0xC4, 0xC4, 0xC4, 0xDA, 0xD9}));
         EXPECT_EQ(segs[5].body.mid(1, 4), QByteArray::fromHex(QByteArray::number(c.h, 16).rightJustified(4, '0') +
-                                                               QByteArray::number(c.w, 16).rightJustified(4, '0')));
+                                                              QByteArray::number(c.w, 16).rightJustified(4, '0')));
         EXPECT_EQ(segs.back().offset + 2, file.size());
         QFile::remove(path);
     }
@@ -299,7 +302,8 @@ TEST_F(JpegFileTest, SaveRefusesAnEmptyNameAnExistingFileAndAnEmptyEncoder) {
     QImageSurface surface(picture);
     ASSERT_EQ(jpeg.SampleHDC(&surface, 16, 16), 0);
     EXPECT_EQ(jpeg.SaveFile(QString()), 1);
-    for (const QString &name : {QStringLiteral("there.jpg"), QStringLiteral(".hidden.jpg"), QStringLiteral("locked.jpg")}) {
+    for (const QString &name :
+         {QStringLiteral("there.jpg"), QStringLiteral(".hidden.jpg"), QStringLiteral("locked.jpg")}) {
         const QString path = tmp.file(name);
         testenv::writeFile(path, "old");
         if (name == QStringLiteral("locked.jpg"))

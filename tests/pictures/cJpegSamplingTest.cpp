@@ -1,7 +1,7 @@
 // Sampling: plane and block counts per component, edge replication, the transform's scale and
 // accuracy, sub-rectangles, and a failed sampling that leaves nothing to save.
-#include "pictures/JpegCheck.h"
 #include "common/TestEnv.h"
+#include "pictures/JpegCheck.h"
 
 #include "pictures/PictureError.h"
 #include "pictures/QImageSurface.h"

@@ -76,15 +76,14 @@ TEST_P(QualityTables, EntriesAreTheScaledBaseRoundedHalfToEven) {
 
 INSTANTIATE_TEST_SUITE_P(
     Qualities, QualityTables,
-    ::testing::Values(
-        QualityCase{75, {8, 6, 6, 8, 6, 6, 8, 8, 7, 8}, {9, 10, 10, 12, 11, 12, 24, 14}},
-        QualityCase{90, {4, 3, 3, 3, 3, 2, 4, 3}, {4, 4, 4, 5, 5, 5, 10, 6}},
-        QualityCase{50, {16, 12, 12, 14, 12, 10, 16, 14, 14, 14}, {18, 18, 18, 24, 22, 24}},
-        QualityCase{10, {80, 56, 60, 70, 60, 50, 80, 70}, {}},
-        QualityCase{16, {50, 35, 38, 44, 38, 32}, {}},   // s = 312 (312.5 to even)
-        QualityCase{3, {255, 184, 201, 234, 201, 167}, {}}, // s = 1667
-        QualityCase{1, {255, 255, 255, 255, 255, 255}, {255, 255, 255, 255, 255, 255}},
-        QualityCase{100, std::vector<int>(64, 1), std::vector<int>(64, 1)}));
+    ::testing::Values(QualityCase{75, {8, 6, 6, 8, 6, 6, 8, 8, 7, 8}, {9, 10, 10, 12, 11, 12, 24, 14}},
+                      QualityCase{90, {4, 3, 3, 3, 3, 2, 4, 3}, {4, 4, 4, 5, 5, 5, 10, 6}},
+                      QualityCase{50, {16, 12, 12, 14, 12, 10, 16, 14, 14, 14}, {18, 18, 18, 24, 22, 24}},
+                      QualityCase{10, {80, 56, 60, 70, 60, 50, 80, 70}, {}},
+                      QualityCase{16, {50, 35, 38, 44, 38, 32}, {}},      // s = 312 (312.5 to even)
+                      QualityCase{3, {255, 184, 201, 234, 201, 167}, {}}, // s = 1667
+                      QualityCase{1, {255, 255, 255, 255, 255, 255}, {255, 255, 255, 255, 255, 255}},
+                      QualityCase{100, std::vector<int>(64, 1), std::vector<int>(64, 1)}));
 
 TEST(JpegSettings, QualityOutsideOneToHundredChangesNothing) {
     cJpeg j;

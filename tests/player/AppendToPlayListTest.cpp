@@ -69,7 +69,9 @@ protected:
         PlayListTest::TearDown();
     }
     long song(const QString &name, const QString &artist = {}, const QVariant &folder = {}, const QVariant &file = {}) {
-        addSong({{"SongName", name}, {"Artist", artist}, {"PathName", folder.isNull() ? QVariant(music) : folder},
+        addSong({{"SongName", name},
+                 {"Artist", artist},
+                 {"PathName", folder.isNull() ? QVariant(music) : folder},
                  {"FileName", file.isNull() ? QVariant(name + QStringLiteral(".mp3")) : file}});
         auto rs = db().openRecordset(QStringLiteral("select Max(RecordID) from tblContacts"));
         return long(rs->value(0).toLongLong());
@@ -101,7 +103,7 @@ TEST_F(AppendTest, PlayListsButtonAfterAnAddFromThePopUpOffersNoAddSong) {
     player::installPlayLists();
     w->Table1_ShowPopupMenu(2, 0, 5, w->Table1->rowViewportPosition(0) + 1);
     w->mnuPopup->hide();
-    popupAdd();  // added at once: no window needed
+    popupAdd(); // added at once: no window needed
     QString title, message;
     bool addSongShown = true;
     {
@@ -128,9 +130,9 @@ TEST_F(AppendTest, GridAddGoesAfterTheHighestTrackWithTheSongsFields) {
     current(id);
     const QString row = QStringLiteral("|Say 'Hi'|Ann|") + music + QStringLiteral("Say \"Hi\".mp3|%1|").arg(id);
 
-    g().CurrentPlayList = QStringLiteral("rock");  // lists are found without regard to case
+    g().CurrentPlayList = QStringLiteral("rock"); // lists are found without regard to case
     popupAdd();
-    popupAdd();  // the same song twice is listed twice
+    popupAdd(); // the same song twice is listed twice
     EXPECT_TRUE(prompts.asked().isEmpty());
     EXPECT_EQ(tracksOf(rock), (QStringList{QStringLiteral("1") + row, QStringLiteral("2") + row}));
 
@@ -149,7 +151,8 @@ TEST_F(AppendTest, AListAtTheLimitTakesTrack32000AndThenRefuses) {
     EXPECT_TRUE(tracksOf(big).last().startsWith(QStringLiteral("32000|New|")));
     popupAdd();
     EXPECT_EQ(lastBox().text,
-              QStringLiteral("The current Play List has reached maximum size of 32,000 songs.  Song not added to Play List."));
+              QStringLiteral(
+                  "The current Play List has reached maximum size of 32,000 songs.  Song not added to Play List."));
     EXPECT_EQ(lastBox().title, QStringLiteral("Not added"));
     EXPECT_EQ(lastBox().icon, ui::Icon::None);
     EXPECT_EQ(tracksOf(big).size(), 2);
@@ -162,10 +165,18 @@ TEST_F(AppendTest, GridRefusalsSayWhyAndWriteNothing) {
         const char *list, *text, *title;
         ui::Icon icon;
     } cases[] = {
-        {{}, QStringLiteral(" "), "Rock", "No File Name exists for this record, so not added to Play List.",
-         "NOT added to Play List", ui::Icon::Exclamation},
-        {QStringLiteral(""), {}, "Rock", "No Path Name (folder) exists for this record, so not added to Play List.",
-         "NOT added to Play List", ui::Icon::Exclamation},
+        {{},
+         QStringLiteral(" "),
+         "Rock",
+         "No File Name exists for this record, so not added to Play List.",
+         "NOT added to Play List",
+         ui::Icon::Exclamation},
+        {QStringLiteral(""),
+         {},
+         "Rock",
+         "No Path Name (folder) exists for this record, so not added to Play List.",
+         "NOT added to Play List",
+         ui::Icon::Exclamation},
         // A list deleted or renamed after it became current.
         {{}, {}, "Gone", "\"Gone\" Play list name not found.", "Sub mnuPopupAddToPlaylist_Click", ui::Icon::Critical},
     };
@@ -221,7 +232,7 @@ protected:
     PlayForm *player(const QStringList &songs, const QString &caption = QStringLiteral("Playing")) {
         if (!w)
             open();
-        prompts.clear();  // what the main window said on opening
+        prompts.clear(); // what the main window said on opening
         g().PlayCaption = caption;
         g().PlayPath = songs.first().section(QLatin1Char('|'), 1);
         auto *p = ui::form<PlayForm>();
@@ -313,8 +324,8 @@ TEST_F(PlayerAppendTest, DeleteRemovesThePathFromTheListPlayedOnlyAndMovesOn) {
             db().execute(QStringLiteral("Insert Into tblPlayListDetail (ListID, ListTrackID, SongTitle, FileName) "
                                         "Values (?, ?, 'T', ?)"),
                          {qlonglong(list), i, i % 2 ? QStringLiteral("/m/a.mp3") : QStringLiteral("/m/b.mp3")});
-    auto *p = player({QStringLiteral("A|/m/a.mp3"), QStringLiteral("B|/m/b.mp3")},
-                     QStringLiteral("PlayList PlayList Rock"));
+    auto *p =
+        player({QStringLiteral("A|/m/a.mp3"), QStringLiteral("B|/m/b.mp3")}, QStringLiteral("PlayList PlayList Rock"));
     p->lbSongURL->setCurrentRow(0);
     fakes.last()->calls.clear();
     p->cmdDelete->click();
@@ -324,7 +335,8 @@ TEST_F(PlayerAppendTest, DeleteRemovesThePathFromTheListPlayedOnlyAndMovesOn) {
     EXPECT_EQ(fakes.last()->calls, QStringList{QStringLiteral("next")});
     EXPECT_EQ(p->txtSongAddedToPlaylist->text(), QStringLiteral("Song added to Play List"));
     EXPECT_EQ(p->cmdDelete->toolTip(),
-              QStringLiteral("Permanently deletes current song from Play List the NEXT time Play List is loaded into Player."));
+              QStringLiteral(
+                  "Permanently deletes current song from Play List the NEXT time Play List is loaded into Player."));
 
     // The same press again finds no row: nothing is said to be deleted, the player stays.
     p->cmdDelete->click();
@@ -336,7 +348,7 @@ TEST_F(PlayerAppendTest, DeleteRemovesThePathFromTheListPlayedOnlyAndMovesOn) {
 
 TEST_F(PlayerAppendTest, DeleteWithACaptionThatNamesNoListRemovesNothing) {
     const long rock = addList(QStringLiteral("a.mp3"));
-    addTracks(rock, {QStringLiteral("a")});  // path /m/a.mp3
+    addTracks(rock, {QStringLiteral("a")}); // path /m/a.mp3
     // The editor's Play: the caption is the bare file name, never a list.
     auto *p = player({QStringLiteral("A|/m/a.mp3")}, QStringLiteral("a.mp3"));
     p->lbSongURL->setCurrentRow(0);
@@ -363,7 +375,8 @@ protected:
     }
     long addList(const QString &name) {
         g().Db->execute(QStringLiteral("Insert Into tblPlayListHeader (ListName) Values (?)"), {name});
-        return long(g().Db->openRecordset(QStringLiteral("select Max(ListID) from tblPlayListHeader"))->value(0).toLongLong());
+        return long(
+            g().Db->openRecordset(QStringLiteral("select Max(ListID) from tblPlayListHeader"))->value(0).toLongLong());
     }
 };
 } // namespace
@@ -376,19 +389,19 @@ TEST_F(EditorAppendTest, EditorAddsTheSongAsSavedNotAsTyped) {
     e->txtSongName->setText(QStringLiteral("Typed, not saved"));
     e->cmdAddToPlaylist->click();
     EXPECT_TRUE(prompts.asked().isEmpty());
-    EXPECT_EQ(tracksOf(road), QStringList{QStringLiteral("1|Full Song|The Artist|") + music +
-                                          QStringLiteral("full.mp3|%1|").arg(id)});
+    EXPECT_EQ(tracksOf(road),
+              QStringList{QStringLiteral("1|Full Song|The Artist|") + music + QStringLiteral("full.mp3|%1|").arg(id)});
     EXPECT_TRUE(e->txtSongAddedToPlaylist->isHidden());
 }
 
 TEST_F(EditorAppendTest, EditorRefusalsInItsOwnWords) {
     const long road = addList(QStringLiteral("Road"));
     const struct {
-        long song;  // 0: a new record
+        long song; // 0: a new record
         const char *current, *text, *title;
     } cases[] = {
-        {idOf(QStringLiteral("Full Song")), "",
-         "You must select a Play List from the drop down list first.", "No Play List selected"},
+        {idOf(QStringLiteral("Full Song")), "", "You must select a Play List from the drop down list first.",
+         "No Play List selected"},
         // The grid shows another song while the editor holds a new one.
         {0, "Road", "No saved File Name exists for this record, so not added to Play List.", "NOT added to Play List"},
         {idOf(QStringLiteral("Plain Two")), "Road",

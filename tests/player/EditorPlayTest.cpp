@@ -62,7 +62,7 @@ TEST_F(EditorPlayTest, PlayFromTheEditorOpenedByViewEditLeavesBothWindowsUsable)
         auto *ed = qobject_cast<editor::NameEdit *>(d);
         if (!ed)
             return;
-        ed->txtFileName->setText(QStringLiteral("full.mp3"));  // as saved; the path comes from the boxes
+        ed->txtFileName->setText(QStringLiteral("full.mp3")); // as saved; the path comes from the boxes
         ed->cmdPlay->click();
         flagWhileModal = g().PlayFromEditor;
     });
@@ -115,7 +115,7 @@ TEST_F(EditorPlayTest, ASecondPlayDuringTheHandOverIsRefused) {
         if (!ed)
             return;
         ed->cmdPlay->click();
-        ed->cmdPlay->click();  // before the editor has shown again
+        ed->cmdPlay->click(); // before the editor has shown again
     });
     w->cmdEdit->click();
     ASSERT_EQ(prompts.asked().size(), 1);

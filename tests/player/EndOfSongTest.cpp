@@ -21,8 +21,8 @@ namespace {
 class EndOfSongTest : public PlayerTest {
 protected:
     // A catalogue song whose music file exists (unless `present` is false) in `folder`.
-    QString addSong(const QString &folder, const QString &file, const QString &song, const QString &artist,
-                    int year, bool present = true) {
+    QString addSong(const QString &folder, const QString &file, const QString &song, const QString &artist, int year,
+                    bool present = true) {
         const QString dir = tmp.path() + folder;
         QDir().mkpath(dir);
         if (present)
@@ -40,9 +40,11 @@ protected:
     }
     // Three songs a, b, c (years 1, 2, 3) in /Music/.
     void addThree() {
-        a = addSong(QStringLiteral("/Music/"), QStringLiteral("a.mp3"), QStringLiteral("Alpha"), QStringLiteral("Ann"), 1);
+        a = addSong(QStringLiteral("/Music/"), QStringLiteral("a.mp3"), QStringLiteral("Alpha"), QStringLiteral("Ann"),
+                    1);
         b = addSong(QStringLiteral("/Music/"), QStringLiteral("b.mp3"), QStringLiteral("Beta"), QString(), 2);
-        c = addSong(QStringLiteral("/Music/"), QStringLiteral("c.mp3"), QStringLiteral("Gamma"), QStringLiteral("Cy"), 3);
+        c = addSong(QStringLiteral("/Music/"), QStringLiteral("c.mp3"), QStringLiteral("Gamma"), QStringLiteral("Cy"),
+                    3);
     }
     // The player on one song of the view `source`, with a mode box ticked, opened and playing.
     PlayForm *playSingle(const QString &path, QCheckBox *PlayForm::*mode = nullptr,
@@ -153,7 +155,8 @@ TEST_F(EndOfSongTest, PlayNextOverTheKeptViewGoesOnFromTheFirstRowOfAFileHeldTwi
     w->keepPlayerView(grid.get());
     ASSERT_TRUE(w->PlayerView);
     grid.reset();
-    const QString later = addSong(QStringLiteral("/Music/"), QStringLiteral("z.mp3"), QStringLiteral("Zeta"), QString(), 0);
+    const QString later =
+        addSong(QStringLiteral("/Music/"), QStringLiteral("z.mp3"), QStringLiteral("Zeta"), QString(), 0);
     QStringList played;
     for (int i = 0; i < 4; ++i) {
         endAndReady();
@@ -187,8 +190,8 @@ TEST_F(EndOfSongTest, PlayNextOnASongTheViewDoesNotHoldPlaysNothing) {
 TEST_F(EndOfSongTest, PlayNextFindsASongWhosePathHoldsQuotes) {
     const QString first = addSong(QStringLiteral("/Say \"Hi\" & #1/"), QStringLiteral("it's \"x\".mp3"),
                                   QStringLiteral("One"), QString(), 1);
-    const QString second = addSong(QStringLiteral("/Say \"Hi\" & #1/"), QStringLiteral("y.mp3"),
-                                   QStringLiteral("Two"), QString(), 2);
+    const QString second =
+        addSong(QStringLiteral("/Say \"Hi\" & #1/"), QStringLiteral("y.mp3"), QStringLiteral("Two"), QString(), 2);
     playSingle(first, &PlayForm::cbPlayNext);
     endAndReady();
     EXPECT_EQ(g().PlayPath, second);
@@ -219,7 +222,7 @@ TEST_F(EndOfSongTest, PlayRandomMovesByTheRoundedDrawFromTheFirstRow) {
     const struct {
         double draw;
         const char *file;
-    } rows[] = {{0.0, "a.mp3"}, {0.16, "a.mp3"}, {0.17, "b.mp3"}, {0.5, "c.mp3"}, {0.8333333333333334, "c.mp3"},
+    } rows[] = {{0.0, "a.mp3"},  {0.16, "a.mp3"}, {0.17, "b.mp3"}, {0.5, "c.mp3"}, {0.8333333333333334, "c.mp3"},
                 {0.84, "d.mp3"}, {0.999, "d.mp3"}};
     for (const auto &row : rows) {
         core::ScopedRandomSource draw([&] { return row.draw; });
@@ -245,8 +248,8 @@ TEST_F(EndOfSongTest, PlayRandomOverAViewOfOneSongReplaysIt) {
 
 TEST_F(EndOfSongTest, AMissingNextFileIsNamedAndThePlayerCloses) {
     addThree();
-    const QString gone = addSong(QStringLiteral("/Music/"), QStringLiteral("gone.mp3"), QStringLiteral("Gone"),
-                                 QString(), 4, false);
+    const QString gone =
+        addSong(QStringLiteral("/Music/"), QStringLiteral("gone.mp3"), QStringLiteral("Gone"), QString(), 4, false);
     PlayForm *w = playSingle(c, &PlayForm::cbPlayNext);
     endAndReady();
     EXPECT_FALSE(platform::ui::isLoaded(w));
@@ -261,8 +264,8 @@ TEST_F(EndOfSongTest, AMissingNextFileIsNamedAndThePlayerCloses) {
 }
 
 TEST_F(EndOfSongTest, ABadViewIsReportedAndThePlayerStays) {
-    PlayForm *w = playSingle(QStringLiteral("/m/one.mp3"), &PlayForm::cbPlayNext,
-                             QStringLiteral("Select * from tblNoSuchTable"));
+    PlayForm *w =
+        playSingle(QStringLiteral("/m/one.mp3"), &PlayForm::cbPlayNext, QStringLiteral("Select * from tblNoSuchTable"));
     endAndReady();
     ASSERT_EQ(prompts.asked().size(), 1);
     EXPECT_EQ(prompts.asked()[0].title, QStringLiteral("Error in PlayNextRandom routine"));
@@ -276,13 +279,13 @@ TEST_F(EndOfSongTest, SkippingRepeatedTextsLeavesTheSelectionOnWhatPlays) {
     const struct {
         QStringList texts;
         int nexts;
-        int selected;  // after the first song ended
-        int selectedAfterSecond;  // after the song then selected ended (-1: not run)
+        int selected;            // after the first song ended
+        int selectedAfterSecond; // after the song then selected ended (-1: not run)
     } rows[] = {
         {{"A", "a", "B", "C"}, 1, 2, -1},
-        {{"A", "A", "B"}, 1, 2, -1},          // the last entry repeats nothing: it plays
+        {{"A", "A", "B"}, 1, 2, -1}, // the last entry repeats nothing: it plays
         {{"A", "A", "A", "B"}, 2, 3, -1},
-        {{"A", "B", "B", "B"}, 0, 1, 0},      // B ends: the next two repeat it, back to entry 0
+        {{"A", "B", "B", "B"}, 0, 1, 0}, // B ends: the next two repeat it, back to entry 0
         {{"A", "B", "C"}, 0, 1, -1},
     };
     for (const auto &row : rows) {
@@ -357,7 +360,8 @@ TEST_F(EndOfSongTest, TheSelectionFollowsTheListThroughItsEndAndTheLoop) {
 // player's change to it then wrapped the selection to the first: the last song played under the
 // first song's name, on every pass.
 TEST_F(EndOfSongTest, WithLoopTheSelectionShowsWhatPlaysOnEveryPass) {
-    PlayForm *w = load({QStringLiteral("A|/m/a.mp3"), QStringLiteral("B|/m/b.mp3"), QStringLiteral("C|/m/c.mp3")}, true);
+    PlayForm *w =
+        load({QStringLiteral("A|/m/a.mp3"), QStringLiteral("B|/m/b.mp3"), QStringLiteral("C|/m/c.mp3")}, true);
     w->cbLoop->setChecked(true);
     fake()->open();
     fake()->deliver();

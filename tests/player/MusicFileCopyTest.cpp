@@ -2,17 +2,17 @@
 // already there), one song (overwrite question, refusal onto itself by any spelling, replace
 // through a temporary name), and a play list's files; a failed copy keeps what was copied and
 // gives the windows back.
+#include "PlayListFixture.h"
 #include "common/FatMount.h"
 #include "common/FileSizeLimit.h"
 #include "common/ScopedSystemCalls.h"
-#include "PlayListFixture.h"
 
 #include "core/FileError.h"
 #include "core/MsgForm.h"
+#include "core/StartFolders.h"
 #include "platform/ui/MousePointer.h"
 #include "player/MusicFileCopy.h"
 #include "songlist/OtherWindows.h"
-#include "core/StartFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,8 +22,8 @@
 #include <cstring>
 #include <functional>
 #include <optional>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace ui = platform::ui;
 using player::MusicFileCopy;
@@ -85,8 +85,8 @@ TEST_F(MusicFileCopyTest, DisplayedSongsCopyEachFileNameOnceAndNeverReplace) {
                                            QStringLiteral(" except any duplicate file names will only be copied "
                                                           "once.\r\n\r\nProceed?"));
     EXPECT_EQ(prompts.asked()[2].title, QStringLiteral("Done"));
-    EXPECT_EQ(prompts.asked()[2].text, QStringLiteral("Number of files copied to folder\r\n") + target +
-                                           QStringLiteral(" = 2"));
+    EXPECT_EQ(prompts.asked()[2].text,
+              QStringLiteral("Number of files copied to folder\r\n") + target + QStringLiteral(" = 2"));
     EXPECT_EQ(readAll(target + QStringLiteral("there.mp3")), QByteArray("already"));
     EXPECT_EQ(readAll(target + QStringLiteral("kept #1 \"é\".flac")), QByteArray("new"));
     EXPECT_EQ(copied(), 3);
@@ -106,7 +106,7 @@ TEST_F(MusicFileCopyTest, NoCancelAndAnEmptyGrid) {
     const QString before = QDir::currentPath();
     QDir::setCurrent(tmp.path());
     core::g().ProgramFolderOverride = tmp.file(QStringLiteral("elsewhere"));
-    w->mnuFileCopy_Click();  // the folder choice cancelled: silent
+    w->mnuFileCopy_Click(); // the folder choice cancelled: silent
     QDir::setCurrent(before);
     EXPECT_EQ(prompts.asked().size(), 1);
     EXPECT_EQ(core::g().LastCopyFolder, core::StartFolders::music()); // not the process's folder
@@ -114,8 +114,8 @@ TEST_F(MusicFileCopyTest, NoCancelAndAnEmptyGrid) {
     prompts.answerFolder(target);
     prompts.answer(ui::Answer::No);
     w->mnuFileCopy_Click();
-    EXPECT_EQ(prompts.lastMessage(), QStringLiteral("Number of files copied to folder\r\n") + target +
-                                         QStringLiteral(" = 0"));
+    EXPECT_EQ(prompts.lastMessage(),
+              QStringLiteral("Number of files copied to folder\r\n") + target + QStringLiteral(" = 0"));
     EXPECT_EQ(copied(), 0);
 }
 
@@ -238,13 +238,14 @@ TEST_F(MusicFileCopyTest, OneSongAsksBeforeReplacingAndReplacesWhole) {
 }
 
 TEST_F(MusicFileCopyTest, AFailedReplaceKeepsTheOldFileWhole) {
-    for (const int size : {8 * 1024, 3 * 1024 * 1024}) {  // through the write buffer, and past it
+    for (const int size : {8 * 1024, 3 * 1024 * 1024}) { // through the write buffer, and past it
         testenv::writeFile(music + QStringLiteral("big.mp3"), QByteArray(size, 'n'));
         testenv::writeFile(target + QStringLiteral("big.mp3"), "old");
         {
             FileSizeLimit full(4 * 1024);
-            EXPECT_THROW(MusicFileCopy::copyReplacing(music + QStringLiteral("big.mp3"), target + QStringLiteral("big.mp3")),
-                         core::FileError);
+            EXPECT_THROW(
+                MusicFileCopy::copyReplacing(music + QStringLiteral("big.mp3"), target + QStringLiteral("big.mp3")),
+                core::FileError);
         }
         EXPECT_EQ(readAll(target + QStringLiteral("big.mp3")), QByteArray("old"));
         EXPECT_EQ(QDir(target).entryList(QDir::Files | QDir::Hidden).size(), 1);
@@ -256,14 +257,15 @@ TEST_F(MusicFileCopyTest, OneSongIsNeverCopiedOntoItselfByAnySpelling) {
     const QString link = tmp.file(QStringLiteral("linked"));
     ASSERT_TRUE(QFile::link(music + QStringLiteral("one"), link));
     open();
-    for (const QString &folder : {music + QStringLiteral("one/"), link + QLatin1Char('/'),
-                                  music + QStringLiteral("./one/")}) {
+    for (const QString &folder :
+         {music + QStringLiteral("one/"), link + QLatin1Char('/'), music + QStringLiteral("./one/")}) {
         prompts.clear();
         prompts.answerFolder(folder);
         prompts.answer(ui::Answer::Yes);
         w->mnuPopupCopyFile_Click();
         EXPECT_EQ(prompts.asked()[1].title, QStringLiteral("Replace existing file?")) << folder.toStdString();
-        EXPECT_EQ(prompts.lastAsked()->title, QStringLiteral("Source and destination folders are the same")) << folder.toStdString();
+        EXPECT_EQ(prompts.lastAsked()->title, QStringLiteral("Source and destination folders are the same"))
+            << folder.toStdString();
         EXPECT_EQ(prompts.lastMessage(), QStringLiteral("File can not be copied onto itself."));
         EXPECT_EQ(readAll(music + QStringLiteral("one/a.mp3")), QByteArray("the only copy")) << folder.toStdString();
     }
@@ -300,8 +302,8 @@ TEST_F(MusicFileCopyTest, PlayListCopiesInTrackOrderOnceByName) {
     prompts.answerFolder(target);
     pl->mnuFileCopyMusic_Click();
     EXPECT_EQ(prompts.lastAsked()->title, QStringLiteral("Done"));
-    EXPECT_EQ(prompts.lastMessage(), QStringLiteral("Number of files copied to folder\r\n") + target +
-                                         QStringLiteral(" = 1"));
+    EXPECT_EQ(prompts.lastMessage(),
+              QStringLiteral("Number of files copied to folder\r\n") + target + QStringLiteral(" = 1"));
     EXPECT_EQ(readAll(target + QStringLiteral("song.mp3")), QByteArray("y"));
     EXPECT_TRUE(w->isVisible() && pl->isVisible());
 
@@ -404,8 +406,8 @@ TEST_F(MusicFileCopyTest, ACopyKilledInTheMiddleOfAFileLeavesNoCutSongAndTheNext
         // Copied again: the cut song arrives whole and what the kill left goes.
         prompts.clear();
         c.copy();
-        EXPECT_EQ(prompts.lastMessage(), QStringLiteral("Number of files copied to folder\r\n") + into +
-                                             QStringLiteral(" = 2"));
+        EXPECT_EQ(prompts.lastMessage(),
+                  QStringLiteral("Number of files copied to folder\r\n") + into + QStringLiteral(" = 2"));
         EXPECT_EQ(readAll(into + QStringLiteral("big.mp3")), big);
         EXPECT_EQ(readAll(into + QStringLiteral("c.mp3")), QByteArray("c.mp3"));
         EXPECT_EQ(QDir(into).entryList(QDir::Files | QDir::Hidden), names);

@@ -16,8 +16,8 @@
 #include <QPushButton>
 
 using core::g;
-using player::PlayForm;
 using player::frmPlay;
+using player::PlayForm;
 namespace ui = platform::ui;
 
 namespace {
@@ -143,7 +143,8 @@ TEST_F(PlayAPlayListTest, PlayAllWithNothingToPlaySaysWhyAndOpensNoPlayer) {
     const struct {
         const char *list, *text;
     } cases[] = {
-        {"NoNames", "No music files were associated with any of the songs in this Play List, so there is nothing to play."},
+        {"NoNames",
+         "No music files were associated with any of the songs in this Play List, so there is nothing to play."},
         {"Gone", "No music files found for the songs in this Play List.  They may have changed folder locations or "
                  "been deleted from this machine."},
     };

@@ -1,20 +1,20 @@
 // The main window's Play and Play All: which songs reach the player, in which order and with
 // which texts, the temporary play list they write, the flags and boxes they set, and their
 // messages.
+#include "player/PlayCommands.h"
 #include "common/FakeMediaPlayer.h"
+#include "core/MsgForm.h"
+#include "core/StartFolders.h"
 #include "core/StartupHooks.h"
 #include "platform/db/Database.h"
-#include "core/MsgForm.h"
-#include <QAction>
-#include <QCoreApplication>
-#include <QFileInfo>
 #include "platform/ui/DataControl.h"
-#include "player/PlayCommands.h"
 #include "player/PlayForm.h"
 #include "player/PlayListFile.h"
 #include "songlist/OtherWindows.h"
 #include "songlist/SongListFixture.h"
-#include "core/StartFolders.h"
+#include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
 
 #include <QCheckBox>
 #include <QDir>
@@ -135,8 +135,7 @@ TEST_F(PlayCommandsTest, WithoutASoundOutputThePlayerSaysSoAndEachPlayTriesAgain
     testenv::FakeMediaPlayer *wmp = fakes.last();
     wmp->open();
     wmp->deliver();
-    const QString said =
-        QStringLiteral("No sound output was found.\r\nPress Play to try again once there is one.");
+    const QString said = QStringLiteral("No sound output was found.\r\nPress Play to try again once there is one.");
     for (int attempt = 0; attempt < 2; ++attempt) {
         prompts.clear();
         wmp->failNoSoundOutput();
@@ -145,7 +144,7 @@ TEST_F(PlayCommandsTest, WithoutASoundOutputThePlayerSaysSoAndEachPlayTriesAgain
         EXPECT_EQ(prompts.lastAsked()->title, QStringLiteral("No sound output"));
         EXPECT_EQ(prompts.lastMessage(), said);
         ASSERT_TRUE(player());
-        wmp->play();  // the transport's Play
+        wmp->play(); // the transport's Play
         wmp->deliver();
         EXPECT_EQ(wmp->playState(), platform::media::Playing) << attempt;
     }
@@ -259,7 +258,8 @@ TEST_F(PlayCommandsTest, PlayAllIntoADataFolderThatCannotBeWrittenReportsTheReas
     EXPECT_FALSE(player());
     ASSERT_EQ(prompts.asked().size(), 1);
     EXPECT_EQ(prompts.asked()[0].title, QStringLiteral("Play All Error"));
-    EXPECT_TRUE(prompts.asked()[0].text.contains(QStringLiteral("no such folder"))) << prompts.asked()[0].text.toStdString();
+    EXPECT_TRUE(prompts.asked()[0].text.contains(QStringLiteral("no such folder")))
+        << prompts.asked()[0].text.toStdString();
     EXPECT_EQ(prompts.asked()[0].icon, platform::ui::Icon::Critical);
 }
 
@@ -268,7 +268,7 @@ TEST_F(PlayCommandsTest, PlayAllIntoADataFolderThatCannotBeWrittenReportsTheReas
 TEST_F(PlayCommandsTest, PlayFolderTakesTheMusicFilesOfOneFolderAndTheTreeCommandThoseBelowToo) {
     const QString root = tmp.path() + QStringLiteral("/tree/");
     QDir().mkpath(root + QStringLiteral("sub/deeper"));
-    QDir().mkpath(root + QStringLiteral("only.mp3"));  // a folder named like a music file
+    QDir().mkpath(root + QStringLiteral("only.mp3")); // a folder named like a music file
     QFile::copy(QStringLiteral(ORVALIS_TEST_DATA_DIR "/id3v24-utf8.mp3"), root + QStringLiteral("tagged.mp3"));
     for (const char *name : {"plain.mp3", "Loud.FLAC", "clip.aac", ".dot.mp3", "picture.jpg", "noext",
                              "sub/deeper/x.ogg", "sub/y \"#&.wav"})
@@ -295,7 +295,7 @@ TEST_F(PlayCommandsTest, PlayFolderTakesTheMusicFilesOfOneFolderAndTheTreeComman
     EXPECT_EQ(g().LastCopyFolder, root);
     EXPECT_FALSE(g().PlayFromFolder) << "cleared by the closing of the player it loads first";
 
-    g().CancelScan = true;  // as an earlier progress window leaves it
+    g().CancelScan = true; // as an earlier progress window leaves it
     g().LastCopyFolder = QStringLiteral("/start/");
     prompts.answerFolder(root);
     w->mnuPlayFolderAndSubfolders->trigger();
@@ -361,7 +361,8 @@ TEST(PlayListFileTest, CharactersBeyondSixteenBitsAreWrittenAsOneUtf8Sequence) {
     testenv::TempFolder tmp;
     const QString file = tmp.path() + QStringLiteral("/list.m3u");
     QStringList lines;
-    for (int i = 0; i < 3000; ++i) lines << QStringLiteral("/m/%1 \U0001F3B5").arg(i);
+    for (int i = 0; i < 3000; ++i)
+        lines << QStringLiteral("/m/%1 \U0001F3B5").arg(i);
     player::PlayListFile::write(file, lines);
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -96,7 +96,8 @@ TEST_F(PlayerTest, StartVisibilityAndCaptionsOfTheControls) {
 // selected one: a row shorter than the list left room for part of another.
 TEST_F(PlayerTest, ThePathListShowsTheSelectedPathAlone) {
     g().PlayFromMain = true;
-    PlayForm *w = load({QStringLiteral("A|/m/a.mp3"), QStringLiteral("B|/m/b.mp3"), QStringLiteral("C|/m/c.mp3")}, true);
+    PlayForm *w =
+        load({QStringLiteral("A|/m/a.mp3"), QStringLiteral("B|/m/b.mp3"), QStringLiteral("C|/m/c.mp3")}, true);
     w->show();
     QCoreApplication::processEvents();
     QListWidget *list = w->lbSongURL;
@@ -152,8 +153,8 @@ TEST_F(PlayerTest, ResizeKeepsTheWidthAtLeast6300AndLaysTheControlsOut) {
     const auto r = [&](QWidget *c) { return w->controlRect(c); };
 
     setSize(9000, 6000);
-    EXPECT_EQ(r(w->WindowsMediaPlayer1).Width, 3150);   // 35 %
-    EXPECT_EQ(r(w->lbSongs).Width, 5130);               // 57 %
+    EXPECT_EQ(r(w->WindowsMediaPlayer1).Width, 3150); // 35 %
+    EXPECT_EQ(r(w->lbSongs).Width, 5130);             // 57 %
     EXPECT_EQ(r(w->lbSongs).Left, 120 + 3150 + 100);
     EXPECT_EQ(r(w->WindowsMediaPlayer1).Height, 3600);
     EXPECT_EQ(r(w->lbSongs).Height, 3600);
@@ -314,7 +315,7 @@ TEST_F(PlayerTest, UserClickWhileTheListItselfIsCurrentPlaysAndSelectsTheFirstSo
 
 TEST_F(PlayerTest, SongOutsideThePlayersListSelectsTheFirstSong) {
     PlayForm *w = load({QStringLiteral("One|/m/one.mp3"), QStringLiteral("Two|/m/two.mp3")});
-    fake()->open();  // a single file: one entry
+    fake()->open(); // a single file: one entry
     fake()->deliver();
     fake()->calls.clear();
     w->lbSongs->setFocus();
@@ -349,7 +350,7 @@ TEST_F(PlayerTest, LyricsSearchCarriesSongAndArtistAsTyped) {
         {{"a|/m/a.mp3", "#1 Crush <> Garbage|/m/2.mp3"}, 1, "song+lyrics+for+%231+Crush+Garbage"},
         {{"100% + more <> Björk|/m/3.mp3"}, -1, "song+lyrics+for+100%25+%2B+more+Bj%C3%B6rk"},
         {{"Only A Song|/m/4.mp3"}, -1, "song+lyrics+for+Only+A+Song"},
-        {{"a|/m/a.mp3", "b|/m/b.mp3"}, -1, "song+lyrics+for+"},   // several songs, none selected
+        {{"a|/m/a.mp3", "b|/m/b.mp3"}, -1, "song+lyrics+for+"}, // several songs, none selected
     };
     for (const Case &c : cases) {
         prompts.openedUrls.clear();
@@ -433,7 +434,8 @@ TEST_F(PlayerTest, ClosingEndsTheProgramOnlyWhenNothingElseKeepsItRunning) {
         EXPECT_FALSE(s.PlayerOpen);
         // As a vector: Qt 6.4 compares two empty QLists with a memcmp of null pointers.
         const std::vector<int> ended(endCodes.cbegin(), endCodes.cend());
-        EXPECT_EQ(ended, c.ends ? std::vector<int>{0} : std::vector<int>{}) << c.fromMain << c.fromFolder << c.reopening;
+        EXPECT_EQ(ended, c.ends ? std::vector<int>{0} : std::vector<int>{})
+            << c.fromMain << c.fromFolder << c.reopening;
         if (!c.ends) {
             EXPECT_FALSE(s.PlayFromMain);
             EXPECT_FALSE(s.PlayFromFolder);
@@ -443,7 +445,7 @@ TEST_F(PlayerTest, ClosingEndsTheProgramOnlyWhenNothingElseKeepsItRunning) {
         s.ReopeningDatabase = false;
         flushUnloadedForms();
         if (other) {
-            unloadForm(other);  // destroyed by the flush
+            unloadForm(other); // destroyed by the flush
             flushUnloadedForms();
         }
     }

@@ -48,19 +48,21 @@ TEST_F(PlayListDialogTest, HandAddedTrackGoesLastAfterAGapWithItsNotesSuffix) {
     addTracks(id, {QStringLiteral("A"), QStringLiteral("C")}, {1, 3});
     openPlayLists();
     chooseList(QStringLiteral("Mix"));
-    withDialog<frmPlayListDetail>([&] { pl->mnuEditAddSong_Click(); }, [](frmPlayListDetail *d) {
-        EXPECT_EQ(d->windowTitle(), QString::fromLatin1(frmPlayListDetail::AddCaption));
-        d->txtSongName->setText(QStringLiteral(" Say \"so\"  "));
-        d->txtArtistName->setText(QStringLiteral("The \"Band\" "));
-        d->txtFileName->setText(QStringLiteral("/nowhere/x.mp3 "));
-        d->cmdOK->click();
-    });
+    withDialog<frmPlayListDetail>([&] { pl->mnuEditAddSong_Click(); },
+                                  [](frmPlayListDetail *d) {
+                                      EXPECT_EQ(d->windowTitle(), QString::fromLatin1(frmPlayListDetail::AddCaption));
+                                      d->txtSongName->setText(QStringLiteral(" Say \"so\"  "));
+                                      d->txtArtistName->setText(QStringLiteral("The \"Band\" "));
+                                      d->txtFileName->setText(QStringLiteral("/nowhere/x.mp3 "));
+                                      d->cmdOK->click();
+                                  });
     EXPECT_FALSE(core::g().DetailAddMode);
     EXPECT_EQ(stored(id), (QStringList{"1:A", "3:C", "4: Say 'so'"}));
     EXPECT_EQ(field("ArtistName", "ListTrackID=4"), QStringLiteral("The \"Band\""));
     EXPECT_EQ(field("FileName", "ListTrackID=4"), QStringLiteral("/nowhere/x.mp3"));
-    EXPECT_EQ(field("Notes", "ListTrackID=4"), QStringLiteral("  *added manually, when song was not cataloged in database*"));
-    EXPECT_EQ(pl->lbDetail->currentRow(), 2);  // the new track's line
+    EXPECT_EQ(field("Notes", "ListTrackID=4"),
+              QStringLiteral("  *added manually, when song was not cataloged in database*"));
+    EXPECT_EQ(pl->lbDetail->currentRow(), 2); // the new track's line
 }
 
 // The first track added by hand to an empty list left "Delete song from Play List" disabled
@@ -70,11 +72,12 @@ TEST_F(PlayListDialogTest, TheFirstTrackAddedByHandCanBeEditedAndDeletedFromTheM
     openPlayLists();
     chooseList(QStringLiteral("Mix"));
     ASSERT_FALSE(pl->mnuEditDeleteSong->isEnabled());
-    withDialog<frmPlayListDetail>([&] { pl->mnuEditAddSong_Click(); }, [](frmPlayListDetail *d) {
-        d->txtSongName->setText(QStringLiteral("Song"));
-        d->txtFileName->setText(QStringLiteral("/m/song.mp3"));
-        d->cmdOK_Click();
-    });
+    withDialog<frmPlayListDetail>([&] { pl->mnuEditAddSong_Click(); },
+                                  [](frmPlayListDetail *d) {
+                                      d->txtSongName->setText(QStringLiteral("Song"));
+                                      d->txtFileName->setText(QStringLiteral("/m/song.mp3"));
+                                      d->cmdOK_Click();
+                                  });
     EXPECT_TRUE(pl->mnuEditDeleteSong->isEnabled());
     EXPECT_TRUE(pl->mnuEditEditSong->isEnabled());
     EXPECT_TRUE(pl->cmdPlay->isEnabled());
@@ -84,12 +87,14 @@ TEST_F(PlayListDialogTest, HandAddNeedsSongAndFileNames) {
     const long id = addList(QStringLiteral("Mix"));
     openPlayLists();
     chooseList(QStringLiteral("Mix"));
-    withDialog<frmPlayListDetail>([&] { pl->mnuEditAddSong_Click(); }, [](frmPlayListDetail *d) {
-        d->txtSongName->setText(QStringLiteral("Song"));
-        d->txtFileName->setText(QStringLiteral("   "));
-        d->cmdOK_Click();
-    });
-    EXPECT_EQ(prompts.lastMessage(), QStringLiteral("You must enter both a Song Name and a File Name for this new song."));
+    withDialog<frmPlayListDetail>([&] { pl->mnuEditAddSong_Click(); },
+                                  [](frmPlayListDetail *d) {
+                                      d->txtSongName->setText(QStringLiteral("Song"));
+                                      d->txtFileName->setText(QStringLiteral("   "));
+                                      d->cmdOK_Click();
+                                  });
+    EXPECT_EQ(prompts.lastMessage(),
+              QStringLiteral("You must enter both a Song Name and a File Name for this new song."));
     EXPECT_EQ(prompts.lastAsked()->title, QStringLiteral("Name not specified"));
     EXPECT_TRUE(stored(id).isEmpty());
 }
@@ -100,7 +105,8 @@ TEST_F(PlayListDialogTest, HandAddIsRefusedOnAFullList) {
     openPlayLists();
     chooseList(QStringLiteral("Big"));
     pl->mnuEditAddSong_Click();
-    EXPECT_EQ(prompts.lastMessage(), QStringLiteral("Play List has reached maximum size of 32,000 songs.  No more can be added."));
+    EXPECT_EQ(prompts.lastMessage(),
+              QStringLiteral("Play List has reached maximum size of 32,000 songs.  No more can be added."));
     EXPECT_EQ(prompts.lastAsked()->title, QStringLiteral("Cannot add more songs"));
 }
 
@@ -110,15 +116,16 @@ TEST_F(PlayListDialogTest, EditAfterAGapLoadsAndSavesTheSelectedTrack) {
     openPlayLists();
     chooseList(QStringLiteral("Mix"));
     pl->lbDetail->setCurrentRow(1);
-    withDialog<frmPlayListDetail>([&] { pl->lbDetail_DblClick(); }, [](frmPlayListDetail *d) {
-        EXPECT_EQ(d->windowTitle(), QString::fromLatin1(frmPlayListDetail::EditCaption));
-        EXPECT_EQ(d->txtSongName->text(), QStringLiteral("Three"));
-        EXPECT_EQ(d->txtArtistName->text(), QStringLiteral("Ann"));
-        d->txtSongName->setText(QStringLiteral("Drei \"x\" "));
-        d->txtFileName->clear();  // an edited track may lose its file name
-        d->txtNotes->setText(QStringLiteral("kept \"as\" typed "));
-        d->cmdOK_Click();
-    });
+    withDialog<frmPlayListDetail>([&] { pl->lbDetail_DblClick(); },
+                                  [](frmPlayListDetail *d) {
+                                      EXPECT_EQ(d->windowTitle(), QString::fromLatin1(frmPlayListDetail::EditCaption));
+                                      EXPECT_EQ(d->txtSongName->text(), QStringLiteral("Three"));
+                                      EXPECT_EQ(d->txtArtistName->text(), QStringLiteral("Ann"));
+                                      d->txtSongName->setText(QStringLiteral("Drei \"x\" "));
+                                      d->txtFileName->clear(); // an edited track may lose its file name
+                                      d->txtNotes->setText(QStringLiteral("kept \"as\" typed "));
+                                      d->cmdOK_Click();
+                                  });
     EXPECT_EQ(stored(id), (QStringList{"1:One", "3:Drei 'x'", "4:Four"}));
     EXPECT_EQ(field("Notes", "ListTrackID=3"), QStringLiteral("kept \"as\" typed "));
     EXPECT_EQ(field("FileName", "ListTrackID=3"), QString());
@@ -131,10 +138,11 @@ TEST_F(PlayListDialogTest, EditRefusesABlankSongName) {
     openPlayLists();
     chooseList(QStringLiteral("Mix"));
     pl->lbDetail->setCurrentRow(0);
-    withDialog<frmPlayListDetail>([&] { pl->mnuEditEditSong_Click(); }, [](frmPlayListDetail *d) {
-        d->txtSongName->setText(QStringLiteral("  "));
-        d->cmdOK_Click();
-    });
+    withDialog<frmPlayListDetail>([&] { pl->mnuEditEditSong_Click(); },
+                                  [](frmPlayListDetail *d) {
+                                      d->txtSongName->setText(QStringLiteral("  "));
+                                      d->cmdOK_Click();
+                                  });
     EXPECT_EQ(prompts.lastMessage(), QStringLiteral("The song name cannot be blank."));
     EXPECT_EQ(stored(id), QStringList{"1:One"});
 }
@@ -149,7 +157,7 @@ TEST_F(PlayListDialogTest, LeavingAMissingFileNameWarnsButKeepsIt) {
     d->show();
     d->txtFileName->setFocus();
     d->txtFileName->setText(QStringLiteral("/no/such/file.mp3"));
-    d->txtNotes->setFocus();  // the move the leave check sees
+    d->txtNotes->setFocus(); // the move the leave check sees
     EXPECT_FALSE(d->txtFileName_Validate());
     EXPECT_EQ(prompts.lastMessage(), QStringLiteral("Warning!  The file name \"/no/such/file.mp3\" does not exist!"));
     EXPECT_EQ(prompts.lastAsked()->title, QStringLiteral("File not found"));
@@ -192,14 +200,15 @@ TEST_F(PlayListDialogTest, BrowseStartsInTheTypedFolderAndTakesTheChoice) {
 
 TEST_F(PlayListDialogTest, NewListIsAddedChosenAndAnnounced) {
     openPlayLists();
-    withDialog<frmPlayListHeader>([&] { pl->cmdAddHeader_Click(); }, [](frmPlayListHeader *d) {
-        EXPECT_EQ(d->windowTitle(), QString::fromLatin1(frmPlayListHeader::AddCaption));
-        EXPECT_EQ(d->cmdOK->text(), QStringLiteral("Add New Play List"));
-        EXPECT_FALSE(d->cmdDelete->isVisibleTo(d));
-        d->txtPlayListName->setText(QStringLiteral("Best \"of\"  "));
-        d->txtNotes->setText(QStringLiteral("n"));
-        d->cmdOK->click();
-    });
+    withDialog<frmPlayListHeader>([&] { pl->cmdAddHeader_Click(); },
+                                  [](frmPlayListHeader *d) {
+                                      EXPECT_EQ(d->windowTitle(), QString::fromLatin1(frmPlayListHeader::AddCaption));
+                                      EXPECT_EQ(d->cmdOK->text(), QStringLiteral("Add New Play List"));
+                                      EXPECT_FALSE(d->cmdDelete->isVisibleTo(d));
+                                      d->txtPlayListName->setText(QStringLiteral("Best \"of\"  "));
+                                      d->txtNotes->setText(QStringLiteral("n"));
+                                      d->cmdOK->click();
+                                  });
     EXPECT_EQ(prompts.lastMessage(), QStringLiteral("New play list added.\r\n(Best 'of')"));
     EXPECT_EQ(prompts.lastAsked()->title, QStringLiteral("Added"));
     EXPECT_EQ(pl->cmbHeader->currentText(), QStringLiteral("Best 'of'"));
@@ -208,20 +217,22 @@ TEST_F(PlayListDialogTest, NewListIsAddedChosenAndAnnounced) {
 
 TEST_F(PlayListDialogTest, EnterInTheBoxesSubmitsTheListAndTheTrackWindows) {
     openPlayLists();
-    withDialog<frmPlayListHeader>([&] { pl->cmdAddHeader_Click(); }, [](frmPlayListHeader *d) {
-        d->txtPlayListName->setText(QStringLiteral("Evening"));
-        d->txtPlayListName->setFocus();
-        QTest::keyClick(d->txtPlayListName, Qt::Key_Return);
-    });
+    withDialog<frmPlayListHeader>([&] { pl->cmdAddHeader_Click(); },
+                                  [](frmPlayListHeader *d) {
+                                      d->txtPlayListName->setText(QStringLiteral("Evening"));
+                                      d->txtPlayListName->setFocus();
+                                      QTest::keyClick(d->txtPlayListName, Qt::Key_Return);
+                                  });
     EXPECT_EQ(core::g().CurrentPlayList, QStringLiteral("Evening"));
     const long id = pl->chosenListId();
 
-    withDialog<frmPlayListDetail>([&] { pl->mnuEditAddSong_Click(); }, [](frmPlayListDetail *d) {
-        d->txtSongName->setText(QStringLiteral("Late"));
-        d->txtFileName->setText(QStringLiteral("/nowhere/late.mp3"));
-        d->txtNotes->setFocus();
-        QTest::keyClick(d->txtNotes, Qt::Key_Enter);
-    });
+    withDialog<frmPlayListDetail>([&] { pl->mnuEditAddSong_Click(); },
+                                  [](frmPlayListDetail *d) {
+                                      d->txtSongName->setText(QStringLiteral("Late"));
+                                      d->txtFileName->setText(QStringLiteral("/nowhere/late.mp3"));
+                                      d->txtNotes->setFocus();
+                                      QTest::keyClick(d->txtNotes, Qt::Key_Enter);
+                                  });
     EXPECT_EQ(stored(id), (QStringList{"1:Late"}));
 }
 
@@ -235,14 +246,16 @@ class PlayListNameTest : public PlayListDialogTest, public ::testing::WithParamI
 TEST_P(PlayListNameTest, TakenNamesAreRefusedWhateverTheCaseOrTrailingBlanks) {
     addList(QStringLiteral("Rock"));
     openPlayLists();
-    withDialog<frmPlayListHeader>([&] { pl->cmdAddHeader_Click(); }, [](frmPlayListHeader *d) {
-        d->txtPlayListName->setText(QString::fromUtf8(GetParam().typed));
-        d->cmdOK_Click();
-    });
+    withDialog<frmPlayListHeader>([&] { pl->cmdAddHeader_Click(); },
+                                  [](frmPlayListHeader *d) {
+                                      d->txtPlayListName->setText(QString::fromUtf8(GetParam().typed));
+                                      d->cmdOK_Click();
+                                  });
     auto rs = db().openRecordset(QStringLiteral("select * from tblPlayListHeader"));
     EXPECT_EQ(rs->recordCount(), GetParam().taken ? 1 : 2);
     if (GetParam().taken) {
-        EXPECT_EQ(prompts.lastMessage(), QStringLiteral("A Play List already exists with this name.  Please chose another name."));
+        EXPECT_EQ(prompts.lastMessage(),
+                  QStringLiteral("A Play List already exists with this name.  Please chose another name."));
         EXPECT_EQ(prompts.lastAsked()->title, QStringLiteral("Name already taken"));
     }
 }
@@ -254,16 +267,18 @@ INSTANTIATE_TEST_SUITE_P(Names, PlayListNameTest,
 
 TEST_F(PlayListDialogTest, BlankOrLongNames) {
     openPlayLists();
-    withDialog<frmPlayListHeader>([&] { pl->cmdAddHeader_Click(); }, [](frmPlayListHeader *d) {
-        d->txtPlayListName->setText(QStringLiteral("   "));
-        d->cmdOK_Click();
-    });
+    withDialog<frmPlayListHeader>([&] { pl->cmdAddHeader_Click(); },
+                                  [](frmPlayListHeader *d) {
+                                      d->txtPlayListName->setText(QStringLiteral("   "));
+                                      d->cmdOK_Click();
+                                  });
     EXPECT_EQ(prompts.lastMessage(), QStringLiteral("You must enter a name for this new Play List."));
     const QString longName(300, QLatin1Char('L'));
-    withDialog<frmPlayListHeader>([&] { pl->cmdAddHeader_Click(); }, [&](frmPlayListHeader *d) {
-        d->txtPlayListName->setText(longName);
-        d->cmdOK_Click();
-    });
+    withDialog<frmPlayListHeader>([&] { pl->cmdAddHeader_Click(); },
+                                  [&](frmPlayListHeader *d) {
+                                      d->txtPlayListName->setText(longName);
+                                      d->cmdOK_Click();
+                                  });
     EXPECT_EQ(pl->cmbHeader->currentText(), longName);
 }
 
@@ -273,25 +288,27 @@ TEST_F(PlayListDialogTest, RenameInLetterCaseOnlySavesAndTheCurrentListFollows) 
     addTracks(id, {QStringLiteral("A")});
     openPlayLists();
     chooseList(QStringLiteral("rock"));
-    withDialog<frmPlayListHeader>([&] { pl->mnuEditPlayList_Click(); }, [&](frmPlayListHeader *d) {
-        EXPECT_EQ(d->windowTitle(), QString::fromLatin1(frmPlayListHeader::EditCaption));
-        EXPECT_EQ(d->cmdOK->text(), QStringLiteral("Save Changes"));
-        EXPECT_EQ(d->txtNotes->text(), QStringLiteral("old"));
-        EXPECT_EQ(d->EditListID, id);
-        d->txtPlayListName->setText(QStringLiteral("Rock"));
-        d->txtNotes->setText(QStringLiteral("new"));
-        d->cmdOK_Click();
-    });
+    withDialog<frmPlayListHeader>([&] { pl->mnuEditPlayList_Click(); },
+                                  [&](frmPlayListHeader *d) {
+                                      EXPECT_EQ(d->windowTitle(), QString::fromLatin1(frmPlayListHeader::EditCaption));
+                                      EXPECT_EQ(d->cmdOK->text(), QStringLiteral("Save Changes"));
+                                      EXPECT_EQ(d->txtNotes->text(), QStringLiteral("old"));
+                                      EXPECT_EQ(d->EditListID, id);
+                                      d->txtPlayListName->setText(QStringLiteral("Rock"));
+                                      d->txtNotes->setText(QStringLiteral("new"));
+                                      d->cmdOK_Click();
+                                  });
     EXPECT_FALSE(core::g().HeaderEditMode);
     EXPECT_TRUE(prompts.messageTexts().isEmpty());
     EXPECT_EQ(pl->cmbHeader->currentText(), QStringLiteral("Rock"));
     EXPECT_EQ(core::g().CurrentPlayList, QStringLiteral("Rock"));
     EXPECT_EQ(stored(id), QStringList{"1:A"});
     // Renaming onto the other list is refused.
-    withDialog<frmPlayListHeader>([&] { pl->mnuEditPlayList_Click(); }, [&](frmPlayListHeader *d) {
-        d->txtPlayListName->setText(QStringLiteral("JAZZ "));
-        d->cmdOK_Click();
-    });
+    withDialog<frmPlayListHeader>([&] { pl->mnuEditPlayList_Click(); },
+                                  [&](frmPlayListHeader *d) {
+                                      d->txtPlayListName->setText(QStringLiteral("JAZZ "));
+                                      d->cmdOK_Click();
+                                  });
     EXPECT_EQ(prompts.lastAsked()->title, QStringLiteral("Name already taken"));
 }
 
@@ -302,11 +319,13 @@ TEST_F(PlayListDialogTest, DeleteFromTheDialogAsksThenRemovesListAndTracks) {
     openPlayLists();
     chooseList(QStringLiteral("Rock"));
     prompts.answer(ui::Answer::No);
-    withDialog<frmPlayListHeader>([&] { pl->mnuEditPlayList_Click(); }, [](frmPlayListHeader *d) { d->cmdDelete_Click(); });
+    withDialog<frmPlayListHeader>([&] { pl->mnuEditPlayList_Click(); },
+                                  [](frmPlayListHeader *d) { d->cmdDelete_Click(); });
     EXPECT_EQ(prompts.lastMessage(), QStringLiteral("Are you sure you want to delete this play list?"));
     EXPECT_EQ(stored(id).size(), 2);
     prompts.answer(ui::Answer::Yes);
-    withDialog<frmPlayListHeader>([&] { pl->mnuEditPlayList_Click(); }, [](frmPlayListHeader *d) { d->cmdDelete_Click(); });
+    withDialog<frmPlayListHeader>([&] { pl->mnuEditPlayList_Click(); },
+                                  [](frmPlayListHeader *d) { d->cmdDelete_Click(); });
     EXPECT_TRUE(stored(id).isEmpty());
     EXPECT_EQ(pl->cmbHeader->count(), 0);
     EXPECT_TRUE(core::g().CurrentPlayList.isEmpty());
@@ -370,7 +389,7 @@ TEST_F(PlayListDialogTest, ReorderFindsRowsByTheirStartingNumbers) {
     EXPECT_EQ(PlayListStore::reorder(db(), id, {{3, "B"}, {9, "ghost"}, {1, "C"}}, &missing),
               PlayListStore::ReorderResult::NotFound);
     EXPECT_EQ(missing, QStringLiteral("ghost"));
-    EXPECT_EQ(stored(id), (QStringList{"1:C", "2:A", "3:B"}));  // undone whole
+    EXPECT_EQ(stored(id), (QStringList{"1:C", "2:A", "3:B"})); // undone whole
     // Lines that name one track twice: its second line finds no row left to renumber.
     EXPECT_EQ(PlayListStore::reorder(db(), id, {{2, "A"}, {2, "A again"}, {1, "C"}}, &missing),
               PlayListStore::ReorderResult::NotFound);

@@ -2,15 +2,15 @@
 // replacing an old file, a failed write), and filling a list from a text file of "song, artist"
 // lines (both orders, number prefixes, line ends, Latin-1, the track limit, a long file's
 // progress and its stop).
-#include "common/FileSizeLimit.h"
 #include "PlayListFixture.h"
+#include "common/FileSizeLimit.h"
 
-#include "player/PlayListFiles.h"
-#include "player/PlayListImport.h"
 #include "core/MsgForm.h"
+#include "core/StartFolders.h"
 #include "platform/media/M3uList.h"
 #include "platform/ui/MousePointer.h"
-#include "core/StartFolders.h"
+#include "player/PlayListFiles.h"
+#include "player/PlayListImport.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -165,15 +165,15 @@ TEST_F(M3uFileTest, BlankPrefixCancelAndNoFilesWriteNothing) {
     EXPECT_FALSE(QFile::exists(file));
 
     db().execute(QStringLiteral("Update tblPlayListDetail Set FileName='/m/a.mp3'"));
-    for (const std::optional<QString> &answer : {std::optional<QString>(QStringLiteral("   ")),
-                                                 std::optional<QString>()}) {
+    for (const std::optional<QString> &answer :
+         {std::optional<QString>(QStringLiteral("   ")), std::optional<QString>()}) {
         prompts.clear();
         save(file, answer);
-        EXPECT_EQ(prompts.asked().size(), 2);  // no message after the prompt
+        EXPECT_EQ(prompts.asked().size(), 2); // no message after the prompt
         EXPECT_FALSE(QFile::exists(file));
     }
     prompts.clear();
-    pl->mnuFileMakePlayListFile_Click();  // the save dialog cancelled
+    pl->mnuFileMakePlayListFile_Click(); // the save dialog cancelled
     EXPECT_EQ(prompts.asked().size(), 1);
 }
 
@@ -195,7 +195,8 @@ TEST_F(M3uFileTest, ReplacingWritesTheWholeFileAndAFailedWriteKeepsTheOld) {
     EXPECT_EQ(QDir(tmp.path()).entryList({QStringLiteral("Mix.m3u*")}, QDir::Files | QDir::Hidden).size(), 1);
 
     save(file, QStringLiteral("none"));
-    EXPECT_EQ(readAll(file), PlayListFiles::entries(many, QStringLiteral("none")).join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+    EXPECT_EQ(readAll(file),
+              PlayListFiles::entries(many, QStringLiteral("none")).join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
 }
 
 TEST_F(M3uFileTest, SaveDialogStartsInTheMusicFolderThenWhereTheLastListWentThisRun) {
@@ -224,8 +225,12 @@ class PopulateTest : public PlayListTest {
 protected:
     void SetUp() override {
         PlayListTest::SetUp();
-        addSong({{"SongName", "Moon River"}, {"Artist", "Andy Blue"}, {"PathName", "/m/"}, {"FileName", "moon.mp3"},
-                 {"AlbumName", "Blue"}, {"Year", "1961"}});
+        addSong({{"SongName", "Moon River"},
+                 {"Artist", "Andy Blue"},
+                 {"PathName", "/m/"},
+                 {"FileName", "moon.mp3"},
+                 {"AlbumName", "Blue"},
+                 {"Year", "1961"}});
         addSong({{"SongName", "St. Elmo Road"}, {"Artist", "Harbour Lights"}, {"FileName", "elmo.mp3"}});
         addSong({{"SongName", QStringLiteral("Café Noir")}, {"Artist", QStringLiteral("Zoë")}});
         list = addList(QStringLiteral("Mix"));
@@ -257,17 +262,17 @@ TEST_F(PopulateTest, LinesMatchInEitherOrderWithPrefixesParenthesesAndQuotes) {
                                  "St. Elmo Road, Harbour Lights", "\"Moon River\" , \"Andy Blue\""})
             text += QByteArray(line) + end;
         populate(text);
-        EXPECT_EQ(stored(list), QStringList({"1:Moon River", "2:Moon River", "3:Moon River", "4:St. Elmo Road",
-                                             "5:Moon River"}))
+        EXPECT_EQ(stored(list),
+                  QStringList({"1:Moon River", "2:Moon River", "3:Moon River", "4:St. Elmo Road", "5:Moon River"}))
             << QByteArray(end).toHex().constData();
-        EXPECT_EQ(prompts.messageTexts().size(), 1);  // the confirmation only: no summary
+        EXPECT_EQ(prompts.messageTexts().size(), 1); // the confirmation only: no summary
         prompts.clear();
     }
     auto rs = db().openRecordset(QStringLiteral("select * from tblPlayListDetail where ListTrackID=1"));
     EXPECT_EQ(rs->value(QStringLiteral("FileName")).toString(), QStringLiteral("/m/moon.mp3"));
     EXPECT_EQ(rs->value(QStringLiteral("AlbumName")).toString(), QStringLiteral("Blue"));
     EXPECT_FALSE(rs->value(QStringLiteral("ContactRecordID")).isNull());
-    EXPECT_EQ(pl->lbDetail->count(), 6);  // reloaded: five tracks and the blank line
+    EXPECT_EQ(pl->lbDetail->count(), 6); // reloaded: five tracks and the blank line
 }
 
 // A line that names one song with its artist and another, added earlier, with the two names
@@ -285,7 +290,7 @@ TEST_F(PopulateTest, Latin1AndUtf8FilesBothMatchAndBinaryOrEmptyFilesAddNothing)
     populate(QStringLiteral("Zoë, Café Noir\r\n").toLatin1());
     populate(QByteArray("\xEF\xBB\xBF") + QStringLiteral("Café Noir, Zoë").toUtf8());
     EXPECT_EQ(stored(list), QStringList({QStringLiteral("1:Café Noir"), QStringLiteral("2:Café Noir")}));
-    EXPECT_EQ(prompts.messageTexts().size(), 4);  // the confirmations alone
+    EXPECT_EQ(prompts.messageTexts().size(), 4); // the confirmations alone
 }
 
 TEST_F(PopulateTest, NumberPrefixIsDigitsAndAPeriodOnly) {
@@ -333,15 +338,15 @@ TEST_F(PopulateTest, ALongFileShowsItsProgressAndAClickStopsItAfterTheLineInHand
         caption = m->windowTitle();
         bar = m->label1Width();
         if (++yields == 5)
-            QTest::mouseClick(m->Msg, Qt::LeftButton);  // the user's stop
+            QTest::mouseClick(m->Msg, Qt::LeftButton); // the user's stop
     });
     job.mnuFilePopulate_Click();
     EXPECT_EQ(yields, 5);
     EXPECT_EQ(caption, QStringLiteral("Adding songs to the Play List..."));
     EXPECT_EQ(bar, int(5.0 / 1001 * core::MsgForm::BarFullWidth));
     // The five lines read stay, each found in its own order first, and the list shows them.
-    EXPECT_EQ(stored(list), QStringList({"1:St. Elmo Road", "2:Moon River", "3:St. Elmo Road", "4:Moon River",
-                                         "5:St. Elmo Road"}));
+    EXPECT_EQ(stored(list),
+              QStringList({"1:St. Elmo Road", "2:Moon River", "3:St. Elmo Road", "4:Moon River", "5:St. Elmo Road"}));
     EXPECT_EQ(pl->lbDetail->count(), 6);
     EXPECT_FALSE(ui::isLoaded(QStringLiteral("MsgForm")));
     EXPECT_EQ(ui::mousePointer(), ui::MousePointer::Default);
@@ -369,7 +374,7 @@ TEST_F(PopulateTest, NoTransactionIsOpenWhenTheWindowYieldsToInput) {
         ++yields;
         if (db().inTransaction())
             ++open;
-        const int matched = yields - (yields + 2) / 3;  // lines 1, 4, 7, ... find nothing
+        const int matched = yields - (yields + 2) / 3; // lines 1, 4, 7, ... find nothing
         if (stored(list).size() != matched)
             ++behind;
     });
@@ -412,8 +417,8 @@ TEST_F(PopulateTest, EveryCatalogueFieldLandsInItsTrackColumn) {
     rs->close();
 
     const auto fieldsOf = [](const player::TrackFields &f) {
-        return QVariantList{f.SongTitle, f.ArtistName, f.AlbumName,       f.Track, f.FileName,
-                            f.Duration,  f.Year,       f.Rating,          f.ContactRecordID, f.Notes};
+        return QVariantList{f.SongTitle, f.ArtistName, f.AlbumName, f.Track,           f.FileName,
+                            f.Duration,  f.Year,       f.Rating,    f.ContactRecordID, f.Notes};
     };
     auto byName = db().openRecordset(QStringLiteral("select * from tblContacts where RecordID=") + recordId);
     auto inOrder = db().openRecordset(QStringLiteral("select ") + player::CatalogueColumns::selectList() +
@@ -428,7 +433,7 @@ TEST_F(PopulateTest, AddedTracksAreStampedWithTheLocalTime) {
         QByteArray saved = qgetenv("TZ");
         bool had = qEnvironmentVariableIsSet("TZ");
         Zone() {
-            qputenv("TZ", "ORV-5:30");  // half an hour off any whole-hour zone
+            qputenv("TZ", "ORV-5:30"); // half an hour off any whole-hour zone
             tzset();
         }
         ~Zone() {
@@ -465,7 +470,7 @@ TEST_F(PopulateTest, RefusalsEndBeforeTheFileIsRead) {
     core::g().CurrentPlayList.clear();
     prompts.answer(ui::Answer::Yes);
     pl->mnuFilePopulate_Click();
-    EXPECT_EQ(prompts.asked().size(), 1);  // no file dialog
+    EXPECT_EQ(prompts.asked().size(), 1); // no file dialog
 
     prompts.clear();
     core::g().CurrentPlayList = QStringLiteral("Mix");

@@ -1,10 +1,10 @@
 #pragma once
 // The play-list window over a main window on a small catalogue: lists and tracks are written
 // straight into the tables, and the window is loaded as the PlayLists button loads it.
+#include "platform/ui/DragListWidget.h"
 #include "player/PlayListStore.h"
 #include "player/frmPlayList.h"
 #include "songlist/SongListFixture.h"
-#include "platform/ui/DragListWidget.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -25,8 +25,8 @@ protected:
         for (int i = 0; i < songs.size(); ++i) {
             const long id = ids.isEmpty() ? n++ : ids[i];
             const QString title = songs[i].section(QLatin1Char('|'), 0, 0);
-            const QVariant artist = songs[i].contains(QLatin1Char('|')) ? QVariant(songs[i].section(QLatin1Char('|'), 1))
-                                                                       : QVariant();
+            const QVariant artist =
+                songs[i].contains(QLatin1Char('|')) ? QVariant(songs[i].section(QLatin1Char('|'), 1)) : QVariant();
             db().execute(QStringLiteral("Insert Into tblPlayListDetail (ListID, ListTrackID, SongTitle, ArtistName, "
                                         "FileName) Values (?, ?, ?, ?, ?)"),
                          {qlonglong(list), qlonglong(id), title, artist, QStringLiteral("/m/") + title + ".mp3"});
@@ -59,13 +59,11 @@ protected:
     player::frmPlayList *openPlayLists(bool withMain = true) {
         if (withMain && !w)
             open();
-        prompts.clear();  // what the main window said on opening
+        prompts.clear(); // what the main window said on opening
         pl = platform::ui::form<player::frmPlayList>();
         return pl;
     }
-    void chooseList(const QString &name) {
-        ASSERT_TRUE(pl->selectList(name));
-    }
+    void chooseList(const QString &name) { ASSERT_TRUE(pl->selectList(name)); }
     // A new list of these tracks, shown in the play-list window; its ListID.
     long openNewList(const QString &name, const QStringList &songs) {
         const long id = addList(name);

@@ -77,7 +77,8 @@ TEST_F(PlayListReportsTest, SortPartNamesTheCatalogueTable) {
         {"Select * from  tblContacts Order By Artist, SongName", " order by tblContacts!Artist, SongName"},
         {"Select * from  tblContacts Order By tblContacts!Year, Artist", " Order By tblContacts!Year, Artist"},
         {"Select * from  tblContacts", ""},
-        {"Select * from  tblContacts Where Artist = 'x order by y' Order By SongName", " order by tblContacts!SongName"},
+        {"Select * from  tblContacts Where Artist = 'x order by y' Order By SongName",
+         " order by tblContacts!SongName"},
         {"qryDuplicateSongs", ""},
     };
     for (const auto &c : cases)
@@ -153,7 +154,8 @@ TEST_F(PlayListReportsTest, PageBreakGroupsFollowEveryFortyOrTwentyTracks) {
     EXPECT_GT(box.Text().indexOf(QStringLiteral("Song 21 [by]")), feeds().value(0));
     EXPECT_LT(box.Text().indexOf(QStringLiteral("Song 40 [by]")), feeds().value(1));
     EXPECT_EQ(shown, 2);
-    EXPECT_TRUE(box.Text().startsWith(QStringLiteral("Road Trip\n\n Song 1 [by] Band\n      File name: /m/Song 1.mp3\n")));
+    EXPECT_TRUE(
+        box.Text().startsWith(QStringLiteral("Road Trip\n\n Song 1 [by] Band\n      File name: /m/Song 1.mp3\n")));
 
     EXPECT_EQ(at(QStringLiteral("Road Trip")), (Attr{12, true, 0xFF0000, QStringLiteral("Arial")}));
     EXPECT_EQ(at(QStringLiteral(" Song 1 [by] Band")), (Attr{10, false, 0, QStringLiteral("Arial")}));
@@ -204,7 +206,8 @@ TEST_F(PlayListReportsTest, HeadingIsTheStoredNameAndListsSharingANameReportToge
 
 TEST_F(PlayListReportsTest, NullTitlesAndArtistsPrintEmpty) {
     const long id = addList(QStringLiteral("Bare"));
-    db().execute(QStringLiteral("Insert Into tblPlayListDetail (ListID, ListTrackID) Values (?, 1)"), QVariantList{qlonglong(id)});
+    db().execute(QStringLiteral("Insert Into tblPlayListDetail (ListID, ListTrackID) Values (?, 1)"),
+                 QVariantList{qlonglong(id)});
     openPlayLists();
     chooseList(QStringLiteral("Bare"));
     pl->mnuReportsDetailWithFilenames_Click();

@@ -9,9 +9,9 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QImage>
-#include <QComboBox>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -27,8 +27,12 @@ struct Enabled {
     bool cmdOK, cmdPlay, mnuEditDelete, mnuEditAddSong, mnuAddAllSongs, mnuFilePopulate, mnuEditDeleteSong;
 };
 Enabled enabled(const frmPlayList *p) {
-    return {p->cmdOK->isEnabled(),          p->cmdPlay->isEnabled(),         p->mnuEditDelete->isEnabled(),
-            p->mnuEditAddSong->isEnabled(), p->mnuAddAllSongs->isEnabled(), p->mnuFilePopulate->isEnabled(),
+    return {p->cmdOK->isEnabled(),
+            p->cmdPlay->isEnabled(),
+            p->mnuEditDelete->isEnabled(),
+            p->mnuEditAddSong->isEnabled(),
+            p->mnuAddAllSongs->isEnabled(),
+            p->mnuFilePopulate->isEnabled(),
             p->mnuEditDeleteSong->isEnabled()};
 }
 } // namespace
@@ -39,8 +43,8 @@ TEST_F(PlayListTest, NoListAtAllOffersOnlyANewList) {
     addSongs(2);
     openPlayLists();
     const Enabled e = enabled(pl);
-    EXPECT_FALSE(e.cmdOK || e.cmdPlay || e.mnuEditDelete || e.mnuEditAddSong || e.mnuAddAllSongs ||
-                 e.mnuFilePopulate || e.mnuEditDeleteSong);
+    EXPECT_FALSE(e.cmdOK || e.cmdPlay || e.mnuEditDelete || e.mnuEditAddSong || e.mnuAddAllSongs || e.mnuFilePopulate ||
+                 e.mnuEditDeleteSong);
     EXPECT_EQ(pl->lblMsg->text(), QStringLiteral("There are no play lists.  Click the Add New Play List button."));
     EXPECT_FALSE(pl->lblInstructions->isVisibleTo(pl));
     EXPECT_EQ(pl->lbDetail->count(), 0);
@@ -121,7 +125,7 @@ TEST_F(PlayListTest, RememberedListIsChosenAtLoad) {
     EXPECT_EQ(pl->cmbHeader->currentText(), QStringLiteral("Rock"));
     EXPECT_EQ(lines(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QString()}));
     EXPECT_TRUE(pl->mnuEditDelete->isEnabled());
-    EXPECT_TRUE(pl->lblMsg->text().isEmpty());  // not in add-song mode
+    EXPECT_TRUE(pl->lblMsg->text().isEmpty()); // not in add-song mode
 }
 
 TEST_F(PlayListTest, RememberedListThatIsGoneIsForgotten) {
@@ -143,7 +147,8 @@ TEST_F(PlayListTest, AddSongModeNamesTheGridsSongAndOffersAddSong) {
     chooseList(QStringLiteral("Rock"));
     EXPECT_TRUE(pl->cmdOK->isEnabled());
     EXPECT_TRUE(pl->cmdOK->isVisibleTo(pl));
-    EXPECT_EQ(pl->lblMsg->text(), QStringLiteral("Press the Add Song button to add this song, or choose another play list."));
+    EXPECT_EQ(pl->lblMsg->text(),
+              QStringLiteral("Press the Add Song button to add this song, or choose another play list."));
 }
 
 TEST_F(PlayListTest, AddSongModeWithoutASongNameNeverOffersAddSong) {
@@ -217,7 +222,7 @@ TEST_P(PlayListDragTest, DropLandsAboveTheLineUnderThePointerAndIsSavedOnLeaving
     expected << QString();
     EXPECT_EQ(lines(), expected);
     pl->cmdClose->setFocus();
-    pl->lbDetail_LostFocus();  // the offscreen platform may not move the focus
+    pl->lbDetail_LostFocus(); // the offscreen platform may not move the focus
     QStringList saved;
     for (int i = 0; i < c.after.size(); ++i)
         saved << QString::number(i + 1) + QLatin1Char(':') + c.after[i];
@@ -225,18 +230,18 @@ TEST_P(PlayListDragTest, DropLandsAboveTheLineUnderThePointerAndIsSavedOnLeaving
     EXPECT_EQ(lineData(), (QList<long>{1, 2, 3, 0}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Drops, PlayListDragTest,
-    ::testing::Values(DragCase{2, 0, {"C", "A", "B"}}, DragCase{0, 3, {"B", "C", "A"}}, DragCase{2, 1, {"A", "C", "B"}},
-                      DragCase{0, 2, {"B", "A", "C"}}, DragCase{1, 1, {"A", "B", "C"}},
-                      DragCase{1, -1, {"A", "B", "C"}}));
+INSTANTIATE_TEST_SUITE_P(Drops, PlayListDragTest,
+                         ::testing::Values(DragCase{2, 0, {"C", "A", "B"}}, DragCase{0, 3, {"B", "C", "A"}},
+                                           DragCase{2, 1, {"A", "C", "B"}}, DragCase{0, 2, {"B", "A", "C"}},
+                                           DragCase{1, 1, {"A", "B", "C"}}, DragCase{1, -1, {"A", "B", "C"}}));
 
 TEST_F(PlayListTest, SeveralDragsAreSavedInOnePassAndReopeningShowsThem) {
-    const long id = openNewList(QStringLiteral("ABCD"), {QStringLiteral("A"), QStringLiteral("B|x"), QStringLiteral("C"), QStringLiteral("D")});
-    drag(3, 0);  // D A B C
-    drag(3, 1);  // D C A B
+    const long id = openNewList(QStringLiteral("ABCD"),
+                                {QStringLiteral("A"), QStringLiteral("B|x"), QStringLiteral("C"), QStringLiteral("D")});
+    drag(3, 0); // D A B C
+    drag(3, 1); // D C A B
     EXPECT_TRUE(pl->DragOrderChanged);
-    EXPECT_EQ(stored(id).first(), QStringLiteral("1:A"));  // a drop itself writes nothing
+    EXPECT_EQ(stored(id).first(), QStringLiteral("1:A")); // a drop itself writes nothing
     pl->lbDetail_LostFocus();
     EXPECT_FALSE(pl->DragOrderChanged);
     EXPECT_EQ(stored(id), (QStringList{"1:D", "2:C", "3:A", "4:B"}));
@@ -258,7 +263,7 @@ TEST_F(PlayListTest, ClosingRightAfterADragKeepsTheNewOrder) {
         if (way == 0)
             pl->mnuFileClose->trigger();
         else
-            pl->close();  // the close box
+            pl->close(); // the close box
         unloadForms();
         w = nullptr;
     }
@@ -268,16 +273,17 @@ TEST_F(PlayListTest, ClosingRightAfterADragKeepsTheNewOrder) {
 
 // A key leaves the focus on the list, so no focus change saves the drag before the command.
 TEST_F(PlayListTest, CommandsThatReloadTheListKeepADragNotYetSaved) {
-    const long id = openNewList(QStringLiteral("ABCD"), {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
-    drag(3, 0);  // D A B C
+    const long id = openNewList(QStringLiteral("ABCD"),
+                                {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
+    drag(3, 0); // D A B C
     pl->lbDetail->setCurrentRow(3);
-    QTest::keyClick(pl->lbDetail, Qt::Key_Delete);  // C goes
+    QTest::keyClick(pl->lbDetail, Qt::Key_Delete); // C goes
     EXPECT_EQ(stored(id), (QStringList{"1:D", "2:A", "3:B"}));
     EXPECT_EQ(lines(), (QStringList{"D", "A", "B", ""}));
 
     addSongs(1);
     w->Data1->refresh();
-    drag(2, 0);  // B D A
+    drag(2, 0); // B D A
     prompts.answer(ui::Answer::Yes);
     pl->mnuAddAllSongs_Click();
     ASSERT_EQ(stored(id).size(), 4);
@@ -287,12 +293,13 @@ TEST_F(PlayListTest, CommandsThatReloadTheListKeepADragNotYetSaved) {
 
 TEST_F(PlayListTest, ARowMissingDuringTheSaveChangesNothing) {
     const long id = openNewList(QStringLiteral("ABC"), {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
-    drag(2, 0);  // C A B
-    db().execute(QStringLiteral("Delete from tblPlayListDetail where ListTrackID=1"));  // A goes meanwhile
+    drag(2, 0);                                                                        // C A B
+    db().execute(QStringLiteral("Delete from tblPlayListDetail where ListTrackID=1")); // A goes meanwhile
     pl->lbDetail_LostFocus();
-    EXPECT_EQ(prompts.lastMessage(), QStringLiteral("In ReOrderTracksAfterDrag routine.  Match not found on Track Title: A"));
+    EXPECT_EQ(prompts.lastMessage(),
+              QStringLiteral("In ReOrderTracksAfterDrag routine.  Match not found on Track Title: A"));
     EXPECT_EQ(stored(id), (QStringList{"2:B", "3:C"}));
-    EXPECT_EQ(lines(), (QStringList{"B", "C", ""}));  // the stored order shown again
+    EXPECT_EQ(lines(), (QStringList{"B", "C", ""})); // the stored order shown again
 }
 
 TEST_F(PlayListTest, EscapeCancelsADrag) {
@@ -308,7 +315,8 @@ TEST_F(PlayListTest, EscapeCancelsADrag) {
     EXPECT_TRUE(pl->lbDetail->isDragging());
     EXPECT_EQ(pl->lbDetail->insertMarkIndex(), 0);
     QTest::keyClick(pl->lbDetail, Qt::Key_Escape);
-    QMouseEvent release(QEvent::MouseButtonRelease, b, vp->mapToGlobal(b), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, b, vp->mapToGlobal(b), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(vp, &release);
     EXPECT_EQ(lines(), (QStringList{"A", "B", "C", ""}));
 }
@@ -327,10 +335,12 @@ TEST_F(PlayListTest, ProgramFolderNamedSourceAllowsNoDrag) {
 // ---------------------------------------------------------------- appends
 
 TEST_F(PlayListTest, AddSongAfterAGapTakesTheHighestNumberPlusOne) {
-    addSong({{"SongName", QStringLiteral("Say \"Hi\"")}, {"Artist", QStringLiteral("Ann")},
-             {"PathName", QStringLiteral("/m/")}, {"FileName", QStringLiteral("hi.mp3")}});
+    addSong({{"SongName", QStringLiteral("Say \"Hi\"")},
+             {"Artist", QStringLiteral("Ann")},
+             {"PathName", QStringLiteral("/m/")},
+             {"FileName", QStringLiteral("hi.mp3")}});
     const long id = addList(QStringLiteral("Rock"));
-    addTracks(id, {QStringLiteral("One"), QStringLiteral("Three")}, {1, 3});  // track 2 left through the player
+    addTracks(id, {QStringLiteral("One"), QStringLiteral("Three")}, {1, 3}); // track 2 left through the player
     open();
     core::g().PlayListAddSongMode = true;
     openPlayLists();
@@ -356,7 +366,9 @@ TEST_F(PlayListTest, AddSongStopsAtThirtyTwoThousand) {
     EXPECT_EQ(stored(id).last(), QStringLiteral("32000:Last"));
     EXPECT_TRUE(prompts.messageTexts().isEmpty());
     pl->cmdOK_Click();
-    EXPECT_EQ(prompts.lastMessage(), QStringLiteral("The current Play List has reached maximum size of 32,000 songs.  Song not added to Play List."));
+    EXPECT_EQ(prompts.lastMessage(),
+              QStringLiteral(
+                  "The current Play List has reached maximum size of 32,000 songs.  Song not added to Play List."));
     EXPECT_EQ(prompts.lastAsked()->title, QStringLiteral("Not added"));
     EXPECT_EQ(stored(id).size(), 2);
 }
@@ -376,7 +388,8 @@ TEST_F(PlayListTest, AddAllAppendsInGridOrderAfterTheHighestTrack) {
     pl->mnuAddAllSongs->trigger();
     const auto *q = prompts.lastAsked();
     EXPECT_EQ(q->title, QStringLiteral("Confirm Adding All *3* Songs To Play List"));
-    EXPECT_TRUE(q->text.endsWith(QStringLiteral("Number of songs about to be added to Play List: 3.\r\n\r\nAre you sure?")));
+    EXPECT_TRUE(
+        q->text.endsWith(QStringLiteral("Number of songs about to be added to Play List: 3.\r\n\r\nAre you sure?")));
     EXPECT_EQ(q->defaultButton, ui::DefaultButton::Second);
     EXPECT_EQ(stored(id), (QStringList{"1:old1", "5:old5", "6:a", "7:b", "8:c"}));
     EXPECT_EQ(pl->lblMsg->text(), QStringLiteral("3 songs were added to Play List."));
@@ -403,12 +416,12 @@ TEST_F(PlayListTest, AddAllRefusesWhatWouldPassTheLimitAndAddsNothingOnNo) {
 
 TEST_F(PlayListTest, TheLimitsRefusalSaysWhatTheListHoldsInSingularOrPlural) {
     const QString head = QStringLiteral("You cannot add more than 32,000 songs to a single Play List.  ");
-    EXPECT_EQ(frmPlayList::limitText(32000, 1),
-              head + "The list already holds " + QLocale().toString(32000) + " songs and you are trying to add 1 song.");
-    EXPECT_EQ(frmPlayList::limitText(1, 32000),
-              head + "The list already holds 1 song and you are trying to add " + QLocale().toString(32000) + " songs.");
-    EXPECT_EQ(frmPlayList::limitText(0, 40000),
-              head + "The list already holds 0 songs and you are trying to add " + QLocale().toString(40000) + " songs.");
+    EXPECT_EQ(frmPlayList::limitText(32000, 1), head + "The list already holds " + QLocale().toString(32000) +
+                                                    " songs and you are trying to add 1 song.");
+    EXPECT_EQ(frmPlayList::limitText(1, 32000), head + "The list already holds 1 song and you are trying to add " +
+                                                    QLocale().toString(32000) + " songs.");
+    EXPECT_EQ(frmPlayList::limitText(0, 40000), head + "The list already holds 0 songs and you are trying to add " +
+                                                    QLocale().toString(40000) + " songs.");
 }
 
 TEST_F(PlayListTest, AddAllWithAnEmptyGridAddsNothing) {
@@ -430,7 +443,7 @@ TEST_F(PlayListTest, AddAllCountsTheSongsItAdds) {
     for (int i = 1; i <= 4; ++i)
         addSong({{"SongName", QStringLiteral("S%1").arg(i)}, {"Artist", QStringLiteral("From Order By")}});
     const long shown = addList(QStringLiteral("Shown"));
-    for (int i = 1; i <= 5; ++i)  // S1 twice
+    for (int i = 1; i <= 5; ++i) // S1 twice
         db().execute(QStringLiteral("Insert Into tblPlayListDetail (ListID, ListTrackID, SongTitle, ContactRecordID) "
                                     "Values (?, ?, 't', (select RecordID from tblContacts where SongName=?))"),
                      {qlonglong(shown), qlonglong(i), QStringLiteral("S%1").arg(i == 5 ? 1 : i)});
@@ -444,7 +457,9 @@ TEST_F(PlayListTest, AddAllCountsTheSongsItAdds) {
                         " order by tblContacts!SongName")
              .arg(shown),
          4},
-        {QStringLiteral("Select * From tblContacts Where Artist = 'From Order By' And SongName <> 'S4' Order By SongName"), 3},
+        {QStringLiteral(
+             "Select * From tblContacts Where Artist = 'From Order By' And SongName <> 'S4' Order By SongName"),
+         3},
         {QStringLiteral("tblContacts"), 4},
     };
     open();
@@ -457,10 +472,12 @@ TEST_F(PlayListTest, AddAllCountsTheSongsItAdds) {
         prompts.answer(ui::Answer::Yes);
         pl->mnuAddAllSongs_Click();
         const QString n = QString::number(row.count);
-        EXPECT_EQ(prompts.lastAsked()->title, QStringLiteral("Confirm Adding All *") + n + QStringLiteral("* Songs To Play List"))
+        EXPECT_EQ(prompts.lastAsked()->title,
+                  QStringLiteral("Confirm Adding All *") + n + QStringLiteral("* Songs To Play List"))
             << row.source.toStdString();
         EXPECT_EQ(stored(id).size(), row.count) << row.source.toStdString();
-        EXPECT_EQ(pl->lblMsg->text(), n + QStringLiteral(" songs were added to Play List.")) << row.source.toStdString();
+        EXPECT_EQ(pl->lblMsg->text(), n + QStringLiteral(" songs were added to Play List."))
+            << row.source.toStdString();
         ui::unloadForm(pl);
     }
 }
@@ -468,7 +485,8 @@ TEST_F(PlayListTest, AddAllCountsTheSongsItAdds) {
 // ---------------------------------------------------------------- track and list commands
 
 TEST_F(PlayListTest, DeletingATrackRenumbersTheRest) {
-    const long id = openNewList(QStringLiteral("Mix"), {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
+    const long id = openNewList(QStringLiteral("Mix"),
+                                {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
     pl->lbDetail->setCurrentRow(1);
     QTest::keyClick(pl->lbDetail, Qt::Key_Delete);
     EXPECT_EQ(stored(id), (QStringList{"1:A", "2:C", "3:D"}));
@@ -485,7 +503,7 @@ TEST_F(PlayListTest, ATrackDeleteWhoseRenumberingFailsLeavesNoGap) {
     pl->lbDetail->setCurrentRow(1);
     QTest::keyClick(pl->lbDetail, Qt::Key_Delete);
     EXPECT_TRUE(prompts.lastMessage().startsWith(QStringLiteral("Error number:")));
-    EXPECT_EQ(stored(id), (QStringList{"1:A", "2:B", "3:C"}));  // the delete is undone with it
+    EXPECT_EQ(stored(id), (QStringList{"1:A", "2:B", "3:C"})); // the delete is undone with it
     EXPECT_EQ(lines(), (QStringList{"A", "B", "C", ""}));
     EXPECT_FALSE(db().inTransaction());
 }
@@ -509,7 +527,7 @@ TEST_F(PlayListTest, TrackCommandsWithoutASelectionSayWhatIsMissing) {
     EXPECT_EQ(prompts.lastMessage(), QStringLiteral("You must select a song to remove from the list."));
     pl->mnuEditEditSong_Click();
     EXPECT_EQ(prompts.lastMessage(), QStringLiteral("You must select a song to edit from the list."));
-    pl->lbDetail->setCurrentRow(0);  // the blank line of an empty list
+    pl->lbDetail->setCurrentRow(0); // the blank line of an empty list
     pl->mnuEditEditSong_Click();
     EXPECT_EQ(prompts.messageTexts().size(), 3);
     EXPECT_EQ(prompts.lastAsked()->title, QStringLiteral("No song selected"));
@@ -551,7 +569,7 @@ TEST_F(PlayListTest, AFailedListDeleteKeepsHeaderAndTracksTogether) {
     chooseList(QStringLiteral("Rock"));
     prompts.answer(ui::Answer::Yes);
     pl->mnuEditDelete_Click();
-    ASSERT_EQ(prompts.messageTexts().size(), 2);  // the question, then the error's description
+    ASSERT_EQ(prompts.messageTexts().size(), 2); // the question, then the error's description
     EXPECT_FALSE(prompts.lastMessage().isEmpty());
     EXPECT_TRUE(prompts.lastAsked()->title.isEmpty());
     EXPECT_EQ(stored(rock).size(), 1);
@@ -575,13 +593,13 @@ TEST_F(PlayListTest, RightButtonOffersTheTrackItemsOfTheEditMenuOnly) {
     const QPoint onB = pl->lbDetail->visualItemRect(pl->lbDetail->item(1)).center();
     pl->lbDetail_MouseUp(2, onB);
     EXPECT_EQ(pl->lbDetail->currentRow(), 1);
-    for (QAction *a : {pl->mnuAddAllSongs, pl->mnuEditAddSong, pl->mnuEditDelete, pl->mnuEditPlayList,
-                       pl->mnuEditSeparator1})
+    for (QAction *a :
+         {pl->mnuAddAllSongs, pl->mnuEditAddSong, pl->mnuEditDelete, pl->mnuEditPlayList, pl->mnuEditSeparator1})
         EXPECT_FALSE(a->isVisible());
     EXPECT_TRUE(pl->mnuEditDeleteSong->isVisible());
     pl->mnuEdit->hide();
-    for (QAction *a : {pl->mnuAddAllSongs, pl->mnuEditAddSong, pl->mnuEditDelete, pl->mnuEditPlayList,
-                       pl->mnuEditSeparator1})
+    for (QAction *a :
+         {pl->mnuAddAllSongs, pl->mnuEditAddSong, pl->mnuEditDelete, pl->mnuEditPlayList, pl->mnuEditSeparator1})
         EXPECT_TRUE(a->isVisible());
 }
 
@@ -619,6 +637,6 @@ TEST_F(PlayListTest, TrackListStopsAfter32001Lines) {
     sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
     openPlayLists();
     chooseList(QStringLiteral("Huge"));
-    EXPECT_EQ(pl->lbDetail->count(), 32002);  // 32,001 tracks and the blank line
+    EXPECT_EQ(pl->lbDetail->count(), 32002); // 32,001 tracks and the blank line
     EXPECT_EQ(pl->lblNumSongs->text(), QStringLiteral("Number of songs: 32001"));
 }

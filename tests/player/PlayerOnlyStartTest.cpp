@@ -116,7 +116,8 @@ TEST_F(PlayerOnlyStartTest, FileThePlayerCannotOpenIsSaidWithThePlayersReason) {
 // The real player on a file that cannot play: the window opens, nothing plays, nothing spins,
 // the reason is shown, and closing it still ends the program.
 TEST_F(PlayerOnlyStartTest, FileThatCannotPlayLeavesThePlayerReady) {
-    platform::media::ScopedMediaPlayerFactory real([](QWidget *parent) { return new platform::media::QtMediaPlayer(parent); });
+    platform::media::ScopedMediaPlayerFactory real(
+        [](QWidget *parent) { return new platform::media::QtMediaPlayer(parent); });
     testenv::writeFile(tmp.file("empty.mp3"), {});
     bool available = true;
     int finalState = -1;

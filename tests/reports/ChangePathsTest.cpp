@@ -3,11 +3,11 @@
 // the refusals, the folder pickers, and a failed change that leaves every row as it was.
 #include "CleanupFixture.h"
 
+#include "core/StartFolders.h"
+#include "core/frmDatabaseLocation.h"
 #include "reports/frmChangeFileNamePath.h"
 #include "reports/frmChangeFilePath.h"
 #include "reports/frmReplace.h"
-#include "core/StartFolders.h"
-#include "core/frmDatabaseLocation.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,18 +50,20 @@ TEST_F(ChangePathsTest, FoldersAndTracksChangeInExactCaseEveryOccurrence) {
     auto *f = folderWindow(QStringLiteral(" /music/Old/ "), QStringLiteral("/media/New/  "));
     f->OKButton_Click();
 
-    EXPECT_EQ(prompts.asked().first().text,
-              QStringLiteral("Number of music file names that contain \" /music/Old/ \" is: 2.\r\n\r\nNumber of songs in "
-                             "your play lists that contain \" /music/Old/ \" is: 2.\r\n\r\nAre you sure you want to "
-                             "replace this part of the file name with \"/media/New/  \" for every one of these file "
-                             "names?"));
+    EXPECT_EQ(
+        prompts.asked().first().text,
+        QStringLiteral("Number of music file names that contain \" /music/Old/ \" is: 2.\r\n\r\nNumber of songs in "
+                       "your play lists that contain \" /music/Old/ \" is: 2.\r\n\r\nAre you sure you want to "
+                       "replace this part of the file name with \"/media/New/  \" for every one of these file "
+                       "names?"));
     EXPECT_EQ(prompts.asked().first().defaultButton, ui::DefaultButton::Second);
     EXPECT_EQ(prompts.lastMessage(), QStringLiteral("Update completed. Total number of replacements made: 4"));
     EXPECT_EQ(lastTitle(), QStringLiteral("Finished"));
     EXPECT_EQ(folders(), QStringLiteral("/media/New/|/media/New/Old/media/New/|/music/OldTwo/|/Music/Old/|"
                                         "/music/Live [2019]/|/music/Live 2/"));
     EXPECT_EQ(paths(), QStringLiteral("/media/New/a.mp3|/media/New/x/media/New/y.mp3|/MUSIC/OLD/z.mp3"));
-    EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblContacts WHERE DateUpdated IS NOT NULL")), QStringLiteral("0"));
+    EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblContacts WHERE DateUpdated IS NOT NULL")),
+              QStringLiteral("0"));
     EXPECT_FALSE(ui::isLoaded(f));
     EXPECT_NE(before, paths());
 }
@@ -83,9 +85,11 @@ TEST_F(ChangePathsTest, WildcardsAndQuotesAreTextAndOnlyChangedRowsCount) {
     const QString original = folders();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.orig);
-        core::g().Db->execute(QStringLiteral("Update tblContacts Set PathName = ? Where RecordID = 5"), {"/music/Live [2019]/"});
+        core::g().Db->execute(QStringLiteral("Update tblContacts Set PathName = ? Where RecordID = 5"),
+                              {"/music/Live [2019]/"});
         core::g().Db->execute(QStringLiteral("Update tblContacts Set PathName = '/music/Old/' Where RecordID = 1"));
-        core::g().Db->execute(QStringLiteral("Update tblContacts Set PathName = '/music/Old/Old/music/Old/' Where RecordID = 2"));
+        core::g().Db->execute(
+            QStringLiteral("Update tblContacts Set PathName = '/music/Old/Old/music/Old/' Where RecordID = 2"));
         core::g().Db->execute(QStringLiteral("Update tblContacts Set PathName = '/music/OldTwo/' Where RecordID = 3"));
         prompts.answer(ui::Answer::Yes);
         folderWindow(QString::fromUtf8(c.orig), QString::fromUtf8(c.repl))->OKButton_Click();
@@ -104,7 +108,7 @@ TEST_F(ChangePathsTest, RefusalsAndNoLeaveEverythingAndTheWindowOpen) {
         {"", "/x/", "String not specified"},
         {"/music/", "   ", "String not specified"},
         {"/nowhere/", "/x/", "Not found"},
-        {"/music/", "/x/", "Confirmation"},  // No, the default
+        {"/music/", "/x/", "Confirmation"}, // No, the default
     };
     for (const auto &c : cases) {
         prompts.clear();
@@ -156,23 +160,26 @@ TEST_F(ChangePathsTest, PlayListPathsAloneChangeFromThePlayListWindow) {
     f->txtOrig->setText(QStringLiteral(" /music/Old/"));
     f->txtNew->setText(QStringLiteral(""));
     f->cmdOK_Click();
-    EXPECT_EQ(prompts.lastMessage(), QStringLiteral("Both the original text and the new replacement text must be specified."));
+    EXPECT_EQ(prompts.lastMessage(),
+              QStringLiteral("Both the original text and the new replacement text must be specified."));
     EXPECT_EQ(lastTitle(), QStringLiteral("Text not specified"));
     EXPECT_EQ(f->txtOrig->text(), QStringLiteral("/music/Old/"));
 
     f->txtOrig->setText(QStringLiteral("/music/Gone/"));
     f->txtNew->setText(QStringLiteral("/x/"));
     f->cmdOK_Click();
-    EXPECT_EQ(prompts.lastMessage(), QStringLiteral("The text you specified was not found in the FileName in any PlayList."));
+    EXPECT_EQ(prompts.lastMessage(),
+              QStringLiteral("The text you specified was not found in the FileName in any PlayList."));
 
     f->txtOrig->setText(QStringLiteral("/music/Old/ "));
     f->txtNew->setText(QStringLiteral("/new/"));
     prompts.answer(ui::Answer::Yes);
     f->cmdOK_Click();
-    EXPECT_EQ(prompts.asked()[2].text,
-              QStringLiteral("The number of records that contain  /music/Old/   is: 2.  Are you sure you want to replace "
-                             "this part of the FileName with  /new/  for every one of these records in all your "
-                             "PlayLists?"));
+    EXPECT_EQ(
+        prompts.asked()[2].text,
+        QStringLiteral("The number of records that contain  /music/Old/   is: 2.  Are you sure you want to replace "
+                       "this part of the FileName with  /new/  for every one of these records in all your "
+                       "PlayLists?"));
     EXPECT_EQ(prompts.lastMessage(), QStringLiteral("Update completed."));
     EXPECT_EQ(paths(), QStringLiteral("/new/a.mp3|/new/x/new/y.mp3|/MUSIC/OLD/z.mp3"));
     EXPECT_EQ(folders(), songs);

@@ -27,8 +27,9 @@ protected:
         song(name, QStringLiteral("Artist"), f);
     }
     void track(const QString &fileName) {
-        core::g().Db->execute(QStringLiteral("Insert Into tblPlayListDetail (ListID, ListTrackID, FileName) Values (1, ?, ?)"),
-                              {++tracks_, fileName});
+        core::g().Db->execute(
+            QStringLiteral("Insert Into tblPlayListDetail (ListID, ListTrackID, FileName) Values (1, ?, ?)"),
+            {++tracks_, fileName});
     }
     // The values of a plain SQLite query, "|" between rows, Null as <null>.
     QString raw(const QString &sql) {

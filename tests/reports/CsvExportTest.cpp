@@ -72,7 +72,7 @@ TEST_F(CsvTest, HeaderQuotingAndNotesSpanningLines) {
     EXPECT_TRUE(row.startsWith(QStringLiteral("\"Say 'Hi'\",\"Zoë, 'Z'\",\"\",\"\",\"1999\",").toUtf8()))
         << row.constData();
     EXPECT_TRUE(row.endsWith("\"\"\r\n"));
-    EXPECT_EQ(row.count(','), 20 + 1);  // 20 separators and the comma inside the artist
+    EXPECT_EQ(row.count(','), 20 + 1); // 20 separators and the comma inside the artist
 
     const QByteArray withNotes = exportFile(true, QStringLiteral("notes.csv"));
     EXPECT_TRUE(withNotes.startsWith(Header21 + ",\"Notes\"\r\n"));
@@ -208,12 +208,12 @@ TEST_F(CsvTest, ExportFollowsTheGridsViewAndOrderAndKeepsItsRow) {
 
 TEST_F(CsvTest, CancelWritesNothingAndNoRowsAsksNothing) {
     open();
-    prompts.clear();  // the empty catalogue's notice
+    prompts.clear(); // the empty catalogue's notice
     w->Export_Click();
     EXPECT_TRUE(prompts.asked().isEmpty());
     song(QStringLiteral("One"), QStringLiteral("A"));
     w->ShowAllMenu_Click();
-    w->Export_Click();  // the dialog cancelled
+    w->Export_Click(); // the dialog cancelled
     EXPECT_EQ(prompts.asked().size(), 2);
     EXPECT_TRUE(QDir(tmp.path()).entryList({QStringLiteral("*.csv")}).isEmpty());
     prompts.clear();
@@ -273,7 +273,8 @@ TEST_F(CsvTest, AFullDiskKeepsTheOldFileAndSaysTheDiskIsFull) {
             FileSizeLimit full(64);
             exportFile(false, QStringLiteral("keep.csv"));
         }
-        EXPECT_EQ(prompts.lastMessage(), QStringLiteral("Cannot write ") + target + QStringLiteral(": the disk is full"));
+        EXPECT_EQ(prompts.lastMessage(),
+                  QStringLiteral("Cannot write ") + target + QStringLiteral(": the disk is full"));
         EXPECT_NE(prompts.lastAsked()->title, QStringLiteral("Export completed"));
         QFile f(target);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -15,12 +15,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTimer>
-#include <QPlainTextEdit>
-#include <QRegularExpression>
 #include <set>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -38,8 +38,7 @@ const QString kCompactQuestion = QStringLiteral(
     "This will reclaim ununsed space from deleted records in your database, and often reduces the size of your "
     "database file.  This should be done periodically.  Make sure no one else is using the database before "
     "proceeding, and that the Player is closed and not playing any songs.\r\n\r\nProceed?");
-const QString kPlayerOpen =
-    QStringLiteral("Make sure the Music Player is closed before running the Compact process.");
+const QString kPlayerOpen = QStringLiteral("Make sure the Music Player is closed before running the Compact process.");
 
 class UpkeepTest : public ReportsTest {
 public:
@@ -61,7 +60,8 @@ public:
         };
         // clang-format on
         for (const S &s : songs) {
-            QVariantMap f{{"AlbumName", s.album}, {"Genre", s.genre}, {"FileSize", s.size}, {"Selected", s.selected},
+            QVariantMap f{{"AlbumName", s.album},  {"Genre", s.genre},
+                          {"FileSize", s.size},    {"Selected", s.selected},
                           {"PathName", "/music/"}, {"FileName", QString::fromLatin1(s.song) + ".mp3"}};
             song(QString::fromLatin1(s.song), s.artist ? QVariant(QString::fromLatin1(s.artist)) : QVariant(), f);
         }
@@ -72,8 +72,9 @@ public:
         db.execute("Insert Into tblCategoryID (ID, CategoryNumber) Values (2, 2)");
         db.execute("Insert Into tblPlayListHeader (ListName) Values ('Road')");
         for (int id : {3, 9, 3, 0})
-            db.execute(QStringLiteral("Insert Into tblPlayListDetail (ListID, FileName, ContactRecordID) Values (1, 'f', %1)")
-                           .arg(id));
+            db.execute(
+                QStringLiteral("Insert Into tblPlayListDetail (ListID, FileName, ContactRecordID) Values (1, 'f', %1)")
+                    .arg(id));
         db.execute("Insert Into tblOrphanFileNames (RecordIdOrphan) Values (7)");
         db.execute("Insert Into tblOrphanFileNames (RecordIdOrphan) Values (8)");
 
@@ -196,7 +197,8 @@ TEST_F(UpkeepTest, ACatalogueMadeBeforeTheSortIndexesGetsThemWhenCompacted) {
         return n;
     };
     ASSERT_EQ(count(), 7);
-    for (const char *name : {"SortAlbum", "SortArtist", "SortComposer", "SortGenre", "SortRating", "SortSong", "SortYear"})
+    for (const char *name :
+         {"SortAlbum", "SortArtist", "SortComposer", "SortGenre", "SortRating", "SortSong", "SortYear"})
         sqlite3_exec(core::g().Db->handle(), (std::string("DROP INDEX tblContacts_") + name).c_str(), nullptr, nullptr,
                      nullptr);
     ASSERT_EQ(count(), 0);
@@ -373,12 +375,8 @@ TEST_P(OpenElsewhereTest, NothingIsReplacedAndTheOtherProgramsLaterChangeStays) 
         wrote = platform::db::Database::open(path);
         wrote->execute("Update tblContacts Set Genre = 'Held' Where RecordID = 9");
         break;
-    case Other::ReadOnceAndIdle:
-        other = std::make_unique<OtherReader>(path);
-        break;
-    case Other::InsideBeginImmediate:
-        other = std::make_unique<OtherWriter>(path);
-        break;
+    case Other::ReadOnceAndIdle: other = std::make_unique<OtherReader>(path); break;
+    case Other::InsideBeginImmediate: other = std::make_unique<OtherWriter>(path); break;
     }
     const auto inode = [this] {
         struct stat st {};
@@ -464,7 +462,7 @@ TEST_F(UpkeepTest, ACatalogueInAReadOnlyFolderIsNotClosed) {
 TEST_F(UpkeepTest, APasswordProtectedCatalogueCompactsAndKeepsItsPassword) {
     core::g().Db->newPassword(QString(), "pw");
     prompts.answer(Answer::Yes);
-    prompts.answerInput(QStringLiteral("pw"));  // the start-up asks again
+    prompts.answerInput(QStringLiteral("pw")); // the start-up asks again
     w->mnuCompactDatabase_Click();
     EXPECT_TRUE(box("Compact Database"));
     EXPECT_TRUE(box("Password?"));
@@ -495,7 +493,7 @@ TEST_F(UpkeepTest, AMenuCommandThatReplacesTheMainWindowReturnsBeforeTheOldWindo
         {"repair retry, then back on the open catalogue", &songlist::NameList::OpenDatabase,
          [&] {
              prompts.answerFile(damaged);
-             prompts.answer(Answer::OK);  // repair it
+             prompts.answer(Answer::OK); // repair it
          },
          9},
         {"delete all", &songlist::NameList::mnuDeleteAll,
@@ -616,7 +614,8 @@ INSTANTIATE_TEST_SUITE_P(
         View{"filter", "Select distinctrow * from  tblContacts Where  (Genre = \"Rock\")  Order By SongName", {1, 3}},
         View{"category", "Select * from  qryContacts Where CategoryNumber = 1  Order By SongName", {2, 7}},
         View{"artist", "Select * from  tblContacts Where Artist = \"ABBA\" Order By SongName", {1, 3}},
-        View{"hiddenSelected", "Select * from  tblContacts Where Selected < 'x'  Order By SongName", {2, 4, 5, 6, 7, 9}},
+        View{
+            "hiddenSelected", "Select * from  tblContacts Where Selected < 'x'  Order By SongName", {2, 4, 5, 6, 7, 9}},
         View{"playList",
              "SELECT DISTINCTROW tblContacts.* FROM tblContacts INNER JOIN tblPlayListDetail ON tblContacts.RecordID = "
              "tblPlayListDetail.ContactRecordID  WHERE tblPlayListDetail.ListID=1  order by tblContacts!SongName",
@@ -687,7 +686,7 @@ TEST_F(UpkeepTest, AFailedDeleteRollsBackEveryRowAndSaysSo) {
                            "BEGIN SELECT RAISE(ABORT, 'kept by a rule'); END",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
-    view("Select * from  tblContacts Where Artist = \"ABBA\" Order By SongName");  // 1, then 3
+    view("Select * from  tblContacts Where Artist = \"ABBA\" Order By SongName"); // 1, then 3
     prompts.answer(Answer::Yes);
     prompts.answer(Answer::Yes);
     w->mnuDeleteDisplayed_Click();
@@ -702,18 +701,22 @@ TEST_F(UpkeepTest, AFailedDeleteRollsBackEveryRowAndSaysSo) {
 
 TEST_F(UpkeepTest, DeleteDuplicatesDeletesThePreviewsRowsKeepingOneSongOfEachGroup) {
     struct Case {
-        std::function<void(songlist::NameList &)> command;  // a lambda: gcc's vptr check misreads a member pointer here
+        std::function<void(songlist::NameList &)> command; // a lambda: gcc's vptr check misreads a member pointer here
         QString preview;
-        std::set<int> gone;  // in all, after this case
+        std::set<int> gone; // in all, after this case
         QString question;
     };
     // Songs 4, 5 and 6 share artist, name and size; 4 and 5 also their album.
     const Case cases[] = {
-        {[](songlist::NameList &n) { n.mnuDeleteDuplicatesAlbum_Click(); }, "qryShowDuplicatesToBeDeletedAlbum", {5},
+        {[](songlist::NameList &n) { n.mnuDeleteDuplicatesAlbum_Click(); },
+         "qryShowDuplicatesToBeDeletedAlbum",
+         {5},
          "This will DELETE all 1 duplicate songs within the same album from Orvalis.  Duplicates are defined as two or "
          "more songs with the same Song Name, Artist, and Album Name.  All except one will be deleted.  This will not "
          "delete the actual music files from your computer.\r\n\r\nAre you SURE you want to delete duplicates?"},
-        {[](songlist::NameList &n) { n.mnuDeleteDuplicates_Click(); }, "qryShowDuplicatesToBeDeleted", {5, 6},
+        {[](songlist::NameList &n) { n.mnuDeleteDuplicates_Click(); },
+         "qryShowDuplicatesToBeDeleted",
+         {5, 6},
          "This will DELETE all 1 duplicate songs from Orvalis.  Duplicates are defined as two or more songs with the "
          "same Song Name, Artist, and File Size.  All except one will be deleted.  This will not delete the actual "
          "music files from your computer.  To see which records will be deleted, respond NO, then choose \r\n\"Show "
@@ -725,7 +728,7 @@ TEST_F(UpkeepTest, DeleteDuplicatesDeletesThePreviewsRowsKeepingOneSongOfEachGro
     for (const Case &c : cases) {
         SCOPED_TRACE(c.preview.toStdString());
         prompts.clear();
-        c.command(*w);  // No: the preview stays in the grid
+        c.command(*w); // No: the preview stays in the grid
         ASSERT_EQ(prompts.asked().size(), 1);
         EXPECT_EQ(prompts.asked()[0].text, c.question);
         EXPECT_EQ(prompts.asked()[0].title, QStringLiteral("Delete Confirmation"));
@@ -745,7 +748,7 @@ TEST_F(UpkeepTest, DeleteDuplicatesDeletesThePreviewsRowsKeepingOneSongOfEachGro
         before = ids();
 
         prompts.clear();
-        c.command(*w);  // none left
+        c.command(*w); // none left
         EXPECT_EQ(prompts.messageTexts(), QStringList{"No duplicate songs to delete."});
         EXPECT_EQ(prompts.lastAsked()->title, QStringLiteral("No duplicates"));
         EXPECT_EQ(w->Data1->recordSource(), all);
@@ -822,7 +825,7 @@ TEST_F(UpkeepTest, AFileTheStartUpCannotOpenBringsThePreviousCatalogueBack) {
     struct Case {
         QString file;
         std::function<void()> answers;
-        QString title;  // a box the start-up showed
+        QString title; // a box the start-up showed
     };
     const Case cases[] = {
         // None of the catalogue's tables: said so, with no repair offered.
@@ -830,9 +833,13 @@ TEST_F(UpkeepTest, AFileTheStartUpCannotOpenBringsThePreviousCatalogueBack) {
         {empty, [] {}, "Not a catalogue"},
         {foreign, [] {}, "Not a catalogue"},
         {damaged, [this] { prompts.answer(Answer::Cancel); }, "Corrupt Database"},
-        {damaged, [this] { prompts.answer(Answer::OK); }, "Error"},  // the repair finds nothing
+        {damaged, [this] { prompts.answer(Answer::OK); }, "Error"}, // the repair finds nothing
         {locked, [this] { prompts.answerInput(std::nullopt); }, "Password?"},
-        {locked, [this] { prompts.answerInput(QStringLiteral("no")); prompts.answerInput(QStringLiteral("nope")); },
+        {locked,
+         [this] {
+             prompts.answerInput(QStringLiteral("no"));
+             prompts.answerInput(QStringLiteral("nope"));
+         },
          "Error"},
         // The empty catalogue that comes with the program is never opened itself: the data
         // folder's catalogue, the one a copy of it would become, is opened instead.

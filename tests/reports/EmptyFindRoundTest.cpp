@@ -26,7 +26,8 @@ protected:
         editor::registerWindows();
         for (int i = 0; i < 12; ++i)
             song(QStringLiteral("Song %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Artist %1").arg(i % 4),
-                 {{"AlbumName", QStringLiteral("Album %1").arg(i % 3)}, {"PathName", "/music/"},
+                 {{"AlbumName", QStringLiteral("Album %1").arg(i % 3)},
+                  {"PathName", "/music/"},
                   {"FileName", QStringLiteral("s%1.mp3").arg(i)}});
         open();
         w->show();

@@ -50,7 +50,8 @@ TEST_F(ReportsTest, SongReportBreaksAfterEveryFiftyFourthLineAndNotAtTheEnd) {
 
 TEST_F(ReportsTest, ZeroLinesPerPageBreaksOnlyBetweenArtists) {
     for (int i = 0; i < 60; ++i)
-        song(QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0')), i < 30 ? QStringLiteral("Alpha") : QStringLiteral("Beta"),
+        song(QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0')),
+             i < 30 ? QStringLiteral("Alpha") : QStringLiteral("Beta"),
              {{"PathName", QStringLiteral("/m/")}, {"FileName", QStringLiteral("f%1.mp3").arg(i)}});
     core::g().ReportLinesPerPage = QStringLiteral("0");
     open();
@@ -73,7 +74,7 @@ TEST_F(ReportsTest, ArtistsDifferingInCaseAndTrailingBlanksShareTheFirstHeading)
     w->mnuArtistRpt_Click();
     const QStringList l = lines();
     ASSERT_GE(l.size(), 8);
-    EXPECT_EQ(l[0], QString());  // the first heading follows an empty line
+    EXPECT_EQ(l[0], QString()); // the first heading follows an empty line
     EXPECT_EQ(l[1], QStringLiteral("abba"));
     EXPECT_TRUE(l[2].startsWith(QStringLiteral("    One      ")));
     EXPECT_TRUE(l[3].startsWith(QStringLiteral("    Three      ")));
@@ -150,7 +151,8 @@ TEST_F(ReportsTest, ReportListsExactlyTheGridsRowsInEveryView) {
     // One category shown through the joined query: its songs only.
     view(QStringLiteral("Select * from  qryContacts Where CategoryNumber = 2  Order By Artist"));
     w->mnuSongRpt_Click();
-    EXPECT_EQ(lines().mid(0, 3), (QStringList{QStringLiteral(" Once [by] C"), QStringLiteral(" Twice [by] B"), QString()}));
+    EXPECT_EQ(lines().mid(0, 3),
+              (QStringList{QStringLiteral(" Once [by] C"), QStringLiteral(" Twice [by] B"), QString()}));
 
     // The selected songs, with a WHERE part followed by the selection part.
     view(QStringLiteral("Select * from  tblContacts Where Selected = 'x'  Order By SongName"));
@@ -173,12 +175,13 @@ TEST_F(ReportsTest, DuplicateViewReportsTheSavedQuerysRows) {
     core::g().WhereClause = QStringLiteral(" Where SongName = 'Single'");
     w->mnuShowDuplicates_Click();
     w->mnuSongRpt_Click();
-    EXPECT_EQ(lines().mid(0, 3), (QStringList{QStringLiteral(" Dup [by] Band"), QStringLiteral(" Dup [by] Band"), QString()}));
+    EXPECT_EQ(lines().mid(0, 3),
+              (QStringList{QStringLiteral(" Dup [by] Band"), QStringLiteral(" Dup [by] Band"), QString()}));
 }
 
 TEST_F(ReportsTest, NoRowsNoQuestionAndNoAnswerNothingChanges) {
     open();
-    prompts.clear();  // the empty catalogue's notice
+    prompts.clear(); // the empty catalogue's notice
     w->mnuArtistRpt_Click();
     EXPECT_TRUE(prompts.asked().isEmpty());
     EXPECT_FALSE(report());
@@ -196,7 +199,8 @@ TEST_F(ReportsTest, ReadErrorShowsTheErrorAndClosesTheProgressWindow) {
     open();
     view(QStringLiteral("Select SongName from tblContacts"));
     w->mnuArtistRpt_Click();
-    EXPECT_EQ(prompts.lastMessage(), QStringLiteral("Item not found in this collection: 'Artist'.    Error number: 3265"));
+    EXPECT_EQ(prompts.lastMessage(),
+              QStringLiteral("Item not found in this collection: 'Artist'.    Error number: 3265"));
     EXPECT_EQ(prompts.lastAsked()->title, QStringLiteral("Error"));
     EXPECT_FALSE(ui::isLoaded(QStringLiteral("MsgForm")));
     EXPECT_EQ(ui::mousePointer(), ui::MousePointer::Default);
@@ -217,9 +221,9 @@ TEST_F(ReportsTest, ReportsReadTheGridWithoutMovingItsCurrentRow) {
 
 struct LinesCase {
     const char *typed;
-    const char *message;  // "" = no message
-    const char *stored;   // the setting afterwards
-    bool written;         // the option was written
+    const char *message; // "" = no message
+    const char *stored;  // the setting afterwards
+    bool written;        // the option was written
 };
 
 class LinesPerPageTest : public ReportsTest, public ::testing::WithParamInterface<LinesCase> {};
@@ -237,10 +241,11 @@ TEST_P(LinesPerPageTest, AnswerIsStoredAsTypedOrRefusedWithItsMessage) {
     EXPECT_EQ(input.inputRequest.inputFont->family(), QStringLiteral("Arial"));
     EXPECT_EQ(input.inputRequest.inputFont->pointSize(), 8);
     EXPECT_FALSE(input.inputRequest.inputFont->bold());
-    EXPECT_EQ(input.text,
-              QStringLiteral("Enter number of lines per page for all reports.  For no page breaks, enter 0.\r\n\r\nThis "
-                             "setting only affects saved or printed reports, not those viewed on screen.  The original "
-                             "setting was 54."));
+    EXPECT_EQ(
+        input.text,
+        QStringLiteral("Enter number of lines per page for all reports.  For no page breaks, enter 0.\r\n\r\nThis "
+                       "setting only affects saved or printed reports, not those viewed on screen.  The original "
+                       "setting was 54."));
     if (*c.message) {
         EXPECT_EQ(prompts.lastMessage(), QString::fromUtf8(c.message));
         EXPECT_EQ(prompts.lastAsked()->title, QStringLiteral("Invalid value"));
@@ -252,14 +257,14 @@ TEST_P(LinesPerPageTest, AnswerIsStoredAsTypedOrRefusedWithItsMessage) {
     EXPECT_EQ(core::RegistryOptions::rptLinesPerPage(), c.written ? QString::fromUtf8(c.stored) : QString());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, LinesPerPageTest,
-    ::testing::Values(LinesCase{"", "", "54", false}, LinesCase{"   ", "", "54", false},
-                      LinesCase{"abc", "Value must be numeric.", "54", false},
-                      LinesCase{"-1", "Value can not be negative.", "54", false},
-                      LinesCase{"32001", "Value can not be greater than 32,000.", "54", false},
-                      LinesCase{"1e3", "", "1e3", true}, LinesCase{" 54 ", "", "54", true}, LinesCase{"0", "", "0", true},
-                      LinesCase{"32000.5", "", "32000.5", true}, LinesCase{"1,000", "", "1,000", true}));
+INSTANTIATE_TEST_SUITE_P(Answers, LinesPerPageTest,
+                         ::testing::Values(LinesCase{"", "", "54", false}, LinesCase{"   ", "", "54", false},
+                                           LinesCase{"abc", "Value must be numeric.", "54", false},
+                                           LinesCase{"-1", "Value can not be negative.", "54", false},
+                                           LinesCase{"32001", "Value can not be greater than 32,000.", "54", false},
+                                           LinesCase{"1e3", "", "1e3", true}, LinesCase{" 54 ", "", "54", true},
+                                           LinesCase{"0", "", "0", true}, LinesCase{"32000.5", "", "32000.5", true},
+                                           LinesCase{"1,000", "", "1,000", true}));
 
 TEST(LinesPerPageValue, NumbersAsTheUsersLocaleWritesThem) {
     const QLocale saved;

@@ -36,11 +36,11 @@ TEST_F(CleanupTest, MissingMeansNoRegularFileAtThatExactPath) {
         bool missing;
     } cases[] = {
         {a, QStringLiteral("song.mp3"), false},
-        {a, QStringLiteral("SONG.mp3"), true},      // another name on this file system
-        {a, QStringLiteral("x*.mp3"), true},        // never a pattern
+        {a, QStringLiteral("SONG.mp3"), true}, // another name on this file system
+        {a, QStringLiteral("x*.mp3"), true},   // never a pattern
         {a, QStringLiteral("?y.mp3"), true},
-        {a, QStringLiteral(".hidden.mp3"), true},   // hidden
-        {a, QStringLiteral("folder.mp3"), true},    // a folder
+        {a, QStringLiteral(".hidden.mp3"), true}, // hidden
+        {a, QStringLiteral("folder.mp3"), true},  // a folder
         {a, QString(), true},
         {a, QVariant(), true},
         {QVariant(), QStringLiteral("song.mp3"), true},
@@ -67,8 +67,9 @@ TEST_F(CleanupTest, ListsTheMissingSongsInTheGridsOrderWithAddDisabled) {
     EXPECT_TRUE(prompts.asked().isEmpty()) << "no count is reported";
     EXPECT_EQ(gridSongs(w), QStringList({"Empty name", "Null name", "Zed gone"}));
     EXPECT_EQ(orphanIds(), QStringLiteral("2,3,4"));
-    EXPECT_EQ(source(), QStringLiteral("Select * from tblContacts  INNER JOIN tblOrphanFileNames ON tblContacts.RecordID = "
-                                       "tblOrphanFileNames.RecordIdOrphan  Order By SongName, Artist"));
+    EXPECT_EQ(source(),
+              QStringLiteral("Select * from tblContacts  INNER JOIN tblOrphanFileNames ON tblContacts.RecordID = "
+                             "tblOrphanFileNames.RecordIdOrphan  Order By SongName, Artist"));
     EXPECT_EQ(w->lblFilterMsg->text(), QStringLiteral("Records with invalid path/file names"));
     EXPECT_FALSE(w->lblFilterMsg->isHidden());
     EXPECT_EQ(w->lblCategory->text(), QString());

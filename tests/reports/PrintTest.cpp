@@ -131,7 +131,7 @@ TEST_F(PrintTest, FormFeedsEndPagesAndTextStartsOneInchFromTheSheetsEdges) {
     EXPECT_EQ(topLine(all, 1), QStringLiteral("First page"));
     EXPECT_EQ(topLine(all, 2), QStringLiteral("Second page"));
     EXPECT_EQ(topLine(all, 3), QStringLiteral("Third page"));
-    EXPECT_EQ(leftOfFirstLine(all), QStringLiteral("72"));  // one inch from the left edge
+    EXPECT_EQ(leftOfFirstLine(all), QStringLiteral("72")); // one inch from the left edge
     EXPECT_EQ(prompts.asked().last().kind, ui::ScriptedPrompts::Asked::Kind::Printer);
     EXPECT_TRUE(prompts.messageTexts().isEmpty());
 }
@@ -223,9 +223,7 @@ TEST_F(PrintTest, HundredThousandLineReportPrintsEveryPage) {
     EXPECT_EQ(topLine(words(pdf, pages), 1), QStringLiteral("Song 99954"));
 }
 
-TEST_F(PrintTest, FullPagesTakeOneSheetEachAndPrintEveryLineOnce) {
-    expectFullPagesOnOneSheetEach(165);
-}
+TEST_F(PrintTest, FullPagesTakeOneSheetEachAndPrintEveryLineOnce) { expectFullPagesOnOneSheetEach(165); }
 
 // Nimbus Sans has a taller line pitch than Arial's metric twins. Fontconfig is read once per
 // process, so the test runs itself again in a process whose fontconfig file maps Arial to it.
@@ -239,11 +237,12 @@ TEST_F(PrintTest, FullPagesTakeOneSheetEachWithNimbusSansForArial) {
     if (!QFontDatabase::hasFamily(QStringLiteral("Nimbus Sans")))
         GTEST_SKIP() << "Nimbus Sans (fonts-urw-base35) is not installed";
     const QString conf = tmp.file(QStringLiteral("fonts.conf"));
-    testenv::writeFile(conf, QByteArrayLiteral(
-        "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n"
-        "  <match target=\"pattern\">\n    <test name=\"family\"><string>Arial</string></test>\n"
-        "    <edit name=\"family\" mode=\"prepend\" binding=\"strong\"><string>Nimbus Sans</string></edit>\n"
-        "  </match>\n  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n</fontconfig>\n"));
+    testenv::writeFile(
+        conf, QByteArrayLiteral(
+                  "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n"
+                  "  <match target=\"pattern\">\n    <test name=\"family\"><string>Arial</string></test>\n"
+                  "    <edit name=\"family\" mode=\"prepend\" binding=\"strong\"><string>Nimbus Sans</string></edit>\n"
+                  "  </match>\n  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n</fontconfig>\n"));
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("FONTCONFIG_FILE"), conf);

@@ -37,17 +37,17 @@ protected:
 };
 
 TEST_F(ReplaceTest, EachOptionChangesItsOwnField) {
-    const QStringList fields = {"PathName", "Artist", "SongName", "Composer", "Notes", "MiscField1", "MiscField2",
-                                "MiscField3", "Code", "MiscField1_Desc", "MiscField2_Desc", "MiscField3_Desc", "ID",
-                                "Genre"};
+    const QStringList fields = {"PathName",        "Artist",          "SongName",   "Composer", "Notes",
+                                "MiscField1",      "MiscField2",      "MiscField3", "Code",     "MiscField1_Desc",
+                                "MiscField2_Desc", "MiscField3_Desc", "ID",         "Genre"};
     QVariantMap all;
     for (const QString &f : fields)
         all.insert(f, QStringLiteral("keep old here"));
     addSong(all);
     open();
-    const QStringList names = {"optPathName", "optArtistName", "optSongName", "optComposer", "optNotes",
-                               "optMiscField1", "optMiscField2", "optMiscField3", "optCode", "optMisc1Desc",
-                               "optMisc2Desc", "optMisc3Desc", "optID", "optGenre"};
+    const QStringList names = {"optPathName",   "optArtistName", "optSongName",   "optComposer", "optNotes",
+                               "optMiscField1", "optMiscField2", "optMiscField3", "optCode",     "optMisc1Desc",
+                               "optMisc2Desc",  "optMisc3Desc",  "optID",         "optGenre"};
     auto *f = ui::form<frmReplace>();
     ASSERT_EQ(f->options().size(), 14);
     for (int i = 0; i < 14; ++i) {
@@ -88,7 +88,8 @@ TEST_F(ReplaceTest, NullFindsEmptyFieldsAndEmptiesWholeFields) {
 }
 
 TEST_F(ReplaceTest, TextMatchesAsTypedAnyCaseExceptFolders) {
-    song(QStringLiteral("a"), QStringLiteral("The Beatles and the BEATLES"), {{"PathName", QStringLiteral("/music/x/")}});
+    song(QStringLiteral("a"), QStringLiteral("The Beatles and the BEATLES"),
+         {{"PathName", QStringLiteral("/music/x/")}});
     song(QStringLiteral("b"), QStringLiteral("Beatles"), {{"PathName", QStringLiteral("/Music/x/")}});
     song(QStringLiteral("c"), QStringLiteral("Who?"));
     song(QStringLiteral("d"), QStringLiteral("Why"));
@@ -127,7 +128,7 @@ TEST_F(ReplaceTest, RefusalsComeInOrderAndTrimTheBoxes) {
     EXPECT_EQ(prompts.lastMessage(),
               QStringLiteral("The text you specified was not found in the selected field in any records."));
     f = window(QStringLiteral("Artist"), QStringLiteral("Abba"), QStringLiteral("x"));
-    f->cmdOK_Click();  // No, the default
+    f->cmdOK_Click(); // No, the default
     EXPECT_EQ(lastTitle(), QStringLiteral("Confirmation"));
     EXPECT_EQ(column(QStringLiteral("Artist")), QStringLiteral("Abba"));
     EXPECT_TRUE(ui::isLoaded(f));

@@ -62,11 +62,11 @@ TEST_F(ReportWindowTest, ActivationClosesTheProgressWindowAndPutsTheCaretAtTheSt
 
 TEST_F(ReportWindowTest, SmallScreensAtOneHundredTwentyDpiAndTabletsGetTheCompactPlacement) {
     struct Case {
-        int pixelsHigh;  // of the laid-out pixels
+        int pixelsHigh; // of the laid-out pixels
         double twipsPerPixel;
         bool tablet;
         bool compact;
-        double pixelRatio = 1;  // a scaled desktop: 768 screen lines at 125 % are 614 laid out
+        double pixelRatio = 1; // a scaled desktop: 768 screen lines at 125 % are 614 laid out
     };
     // Laid out by hand: the cases in columns.
     // clang-format off
@@ -111,8 +111,8 @@ TEST_F(ReportWindowTest, ResizeCentresCloseAndKeepsButtonsAndBoxOnScreen) {
     EXPECT_EQ(f->controlRect(f->cmdPrint).left(), close.left() - 1056 - 1056);
     EXPECT_EQ(f->controlRect(f->cmdSave).left(), close.left() + 1056 + 1044);
     EXPECT_EQ(f->controlRect(f->cmdLock).left(), 168);
-    for (QWidget *b : {static_cast<QWidget *>(f->cmdPrint), static_cast<QWidget *>(f->cmdSave),
-                       static_cast<QWidget *>(f->cmdLock)})
+    for (QWidget *b :
+         {static_cast<QWidget *>(f->cmdPrint), static_cast<QWidget *>(f->cmdSave), static_cast<QWidget *>(f->cmdLock)})
         EXPECT_EQ(f->controlRect(b).top(), close.top());
     EXPECT_EQ(f->controlRect(f->RichTextBox).height(), 9400 - 420 - 800);
     // The box follows the width too, with its designed margin on the right (the window is not
@@ -132,7 +132,9 @@ TEST_F(ReportWindowTest, SaveCompletesTheNameAndWritesTheReport) {
         const char *chosen;
         const char *written;
     };
-    const Case cases[] = {{"Report", "Report.rtf"}, {"Upper.RTF", "Upper.RTF"}, {"plain.rtf", "plain.rtf"},
+    const Case cases[] = {{"Report", "Report.rtf"},
+                          {"Upper.RTF", "Upper.RTF"},
+                          {"plain.rtf", "plain.rtf"},
                           {"notes.txt", "notes.txt.rtf"}};
     RichTextForm *f = window();
     for (const Case &c : cases) {
@@ -172,8 +174,8 @@ TEST_F(ReportWindowTest, CompletedNameThatExistsIsReplacedOnlyAfterYes) {
     testenv::writeFile(existing, "old");
 
     prompts.answerFile(tmp.file(QStringLiteral("Report")));
-    prompts.answer(ui::Answer::Yes);  // the save question
-    prompts.answer(ui::Answer::No);   // the replace question
+    prompts.answer(ui::Answer::Yes); // the save question
+    prompts.answer(ui::Answer::No);  // the replace question
     f->cmdSave_Click();
     const auto &ask = *prompts.lastAsked();
     EXPECT_EQ(ask.text, existing + QStringLiteral(" already exists.\rDo you want to replace it?"));
@@ -198,7 +200,7 @@ TEST_F(ReportWindowTest, CancelOrNoWritesNothingAndAFailedSaveShowsItsText) {
     EXPECT_EQ(prompts.asked().size(), 1);
 
     prompts.clear();
-    f->cmdSave_Click();  // the dialog cancelled
+    f->cmdSave_Click(); // the dialog cancelled
     EXPECT_EQ(prompts.asked().size(), 2);
     EXPECT_TRUE(QDir(tmp.path()).entryList({QStringLiteral("*.rtf")}).isEmpty());
 
@@ -223,7 +225,8 @@ TEST_F(ReportWindowTest, CloseEmptiesTheBoxAndOtherSubsystemsShowAnRtfText) {
         }
     });
     RichTextForm::ReportKind = QStringLiteral("Stats");
-    EXPECT_TRUE(songlist::OtherWindows::open(QStringLiteral("RichTextForm"), QStringLiteral("{\\rtf1 Play list\\par}")));
+    EXPECT_TRUE(
+        songlist::OtherWindows::open(QStringLiteral("RichTextForm"), QStringLiteral("{\\rtf1 Play list\\par}")));
     EXPECT_TRUE(shown);
     EXPECT_TRUE(seen.startsWith(QStringLiteral("Play list"))) << seen.toStdString();
     EXPECT_FALSE(ui::isLoaded(QStringLiteral("RichTextForm")));

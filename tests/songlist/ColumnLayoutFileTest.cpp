@@ -1,8 +1,8 @@
 // The grid column layout file: its exact text, the round trip, reading that stops early, and
 // failed writes that keep the old file.
+#include "songlist/ColumnLayoutFile.h"
 #include "common/FileSizeLimit.h"
 #include "common/TestEnv.h"
-#include "songlist/ColumnLayoutFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,7 +53,11 @@ TEST_F(ColumnLayoutFileTest, RoundTripRestoresEveryColumnButTheMarkColumn) {
 }
 
 TEST_F(ColumnLayoutFileTest, ReadingStopsWhereTheFileStopsMakingSense) {
-    struct Case { const char *name; QByteArray text; int replaced; } cases[] = {
+    struct Case {
+        const char *name;
+        QByteArray text;
+        int replaced;
+    } cases[] = {
         {"empty file", "", 0},
         {"fewer lines than columns", "\"A\",\"Artist\",100,0\r\n\"B\",\"SongName\",200,1\r\n", 2},
         {"numeric caption", "\"A\",\"Artist\",100,0\r\n\"12\",\"SongName\",200,1\r\n\"C\",\"Year\",3,0\r\n", 1},
@@ -76,7 +80,7 @@ TEST_F(ColumnLayoutFileTest, MissingFileChangesNothingAndAFailedWriteLeavesTheOl
     QList<GridColumn> cols = designed(4);
     EXPECT_EQ(ColumnLayoutFile::read(path(), cols), 0);
     testenv::writeFile(path(), "\"A\",\"Artist\",100,0\r\n");
-    testenv::writeFile(tmp.file("plain file"), "x");  // no folder can be made below a file
+    testenv::writeFile(tmp.file("plain file"), "x"); // no folder can be made below a file
     EXPECT_THROW(ColumnLayoutFile::write(tmp.file("plain file/folder/tkcolumn.dat"), cols), std::runtime_error);
     QFile f(path());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -100,14 +104,15 @@ TEST_F(ColumnLayoutFileTest, AFullDiskFailsTheWriteAndKeepsTheOldLayout) {
 // A kill in the middle of a write left its temporary file in the data folder for good.
 TEST_F(ColumnLayoutFileTest, TemporaryFilesOfCutWritesAreRemovedAtTheNextWrite) {
     const QStringList leftovers = {"tkcolumn.dat.AbCdEf", "tkcolumn.dat.x1Y2z3"};
-    const QStringList kept = {"tkcolumn.dat.bak", "tkcolumn.dat.AbCdEfG", "tkcolumn.dat.ab-def", "other.dat.AbCdEf",
-                              "tkcolumn.dat.Folder", "tkcolumn.dat.LinkTo"};
+    const QStringList kept = {"tkcolumn.dat.bak", "tkcolumn.dat.AbCdEfG", "tkcolumn.dat.ab-def",
+                              "other.dat.AbCdEf", "tkcolumn.dat.Folder",  "tkcolumn.dat.LinkTo"};
     for (const QString &name : leftovers + kept.mid(0, 4))
         testenv::writeFile(tmp.file(name), "cut");
     QDir().mkpath(tmp.file("tkcolumn.dat.Folder"));
     ASSERT_TRUE(QFile::link(tmp.file("other.dat.AbCdEf"), tmp.file("tkcolumn.dat.LinkTo")));
     ColumnLayoutFile::write(path(), designed(4));
-    QStringList left = QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QStringList left =
+        QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     QStringList expected = kept + QStringList{"tkcolumn.dat"};
     left.sort();
     expected.sort();

@@ -62,7 +62,7 @@ TEST_F(CommandLineCatalogueTest, TheLayoutGoesToTheDataFolderMadeForItAndComesBa
     EXPECT_EQ(g().DataFolder, dataFolder);
     NameList *w = NameList::instance();
     ASSERT_NE(w, nullptr);
-    w->cmdSortArtist_Click();  // swaps Artist into the first column
+    w->cmdSortArtist_Click(); // swaps Artist into the first column
     ASSERT_TRUE(w->ColumnsChanged);
     w->close();
 

@@ -37,8 +37,10 @@ protected:
             {"zebra", "Zed", "Zoo", 21, 6.0, QDate(2022, 12, 31)},
         };
         for (const S &s : songs) {
-            QVariantMap f{{"SongName", QString::fromUtf8(s.song)}, {"AlbumName", QString::fromUtf8(s.album)},
-                          {"TrackNum", s.track}, {"FileSizeNum", s.size},
+            QVariantMap f{{"SongName", QString::fromUtf8(s.song)},
+                          {"AlbumName", QString::fromUtf8(s.album)},
+                          {"TrackNum", s.track},
+                          {"FileSizeNum", s.size},
                           {"FileSize", QString::number(s.size) + QStringLiteral(" MB")},
                           {"PathName", QStringLiteral("/music/")},
                           {"FileName", QString::fromUtf8(s.song) + QStringLiteral(".mp3")},

@@ -19,7 +19,10 @@ using DuplicateViewsTest = CommandsTest;
 
 TEST_F(DuplicateViewsTest, EachViewShowsItsQueryAndDisablesTheViewCommandsUntilShowAll) {
     open();
-    struct Case { View view; long rows; };
+    struct Case {
+        View view;
+        long rows;
+    };
     for (const Case c : {Case{View::Duplicates, 3}, Case{View::ToDelete, 2}, Case{View::DuplicatesAlbum, 2},
                          Case{View::ToDeleteAlbum, 1}}) {
         const auto t = DuplicateViews::texts(c.view);
@@ -28,9 +31,9 @@ TEST_F(DuplicateViewsTest, EachViewShowsItsQueryAndDisablesTheViewCommandsUntilS
         EXPECT_EQ(count(), c.rows) << t.query;
         EXPECT_EQ(w->lblCategory->text(), QString::fromLatin1(t.caption));
         EXPECT_TRUE(w->isDuplicateView());
-        for (QObject *o : std::initializer_list<QObject *>{w->cmdAdd, w->AddMenu, w->FindEditMenu, w->cmdFind,
-                                                           w->cmdShowArtistSongs, w->cmdFilter, w->cmbSort,
-                                                           w->cmdSortSong, w->cmdSortArtist})
+        for (QObject *o :
+             std::initializer_list<QObject *>{w->cmdAdd, w->AddMenu, w->FindEditMenu, w->cmdFind, w->cmdShowArtistSongs,
+                                              w->cmdFilter, w->cmbSort, w->cmdSortSong, w->cmdSortArtist})
             EXPECT_FALSE(o->property("enabled").toBool()) << o->objectName().toStdString();
         EXPECT_FALSE(w->File->isEnabled());
         EXPECT_EQ(w->cmbSort->currentText(), QStringLiteral("Artist"));

@@ -2,24 +2,24 @@
 // empty result and Enter on it, a cancelled prompt and the error path.
 #include "CommandsFixture.h"
 
-#include "songlist/FindAllFields.h"
 #include "platform/db/LocaleDate.h"
+#include "songlist/FindAllFields.h"
 
 #include <QLabel>
 #include <QPushButton>
 
 #include <functional>
 
-using songlist::FindAllFields;
 using platform::db::LocaleDate;
+using songlist::FindAllFields;
 
 namespace {
 
 using FindAllFieldsTest = CommandsTest;
 
 TEST_F(FindAllFieldsTest, BodySkipsTheFirstAndTheUnsearchedFieldsAndDoublesQuotes) {
-    const QStringList fields = {"RecordID", "SongName", "Date2_Desc", "Selected", "TrackNum", "bitRate",
-                                "PurchaseDate", "CategoryNumber", "Lyrics", "Notes"};
+    const QStringList fields = {"RecordID", "SongName",     "Date2_Desc",     "Selected", "TrackNum",
+                                "bitRate",  "PurchaseDate", "CategoryNumber", "Lyrics",   "Notes"};
     EXPECT_EQ(FindAllFields::whereBody(fields, QStringLiteral(" say \"hi")),
               QStringLiteral(" (SongName Like \"* say \"\"hi*\" OR Notes Like \"* say \"\"hi*\" )"));
 }
@@ -46,7 +46,7 @@ TEST_F(FindAllFieldsTest, FindShowsEverySongWithTheTextInAnyFieldInTheCurrentSor
     EXPECT_EQ(prompts.asked().at(0).title, QStringLiteral("Specify text to find"));
     EXPECT_EQ(prompts.asked().at(0).text, FindAllFields::prompt());
     EXPECT_TRUE(FindAllFields::prompt().contains(QStringLiteral("use the \"Filter\" feature.")));
-    EXPECT_EQ(count(), 2);  // the two songs of the album "Arrival"
+    EXPECT_EQ(count(), 2); // the two songs of the album "Arrival"
     EXPECT_TRUE(source().startsWith(QStringLiteral("Select DISTINCTROW * from  tblContacts Where  (SongName Like")));
     EXPECT_TRUE(source().endsWith(core::g().OrderByClause));
     EXPECT_EQ(w->lblCategory->text(), QStringLiteral("Records containing arriv"));
@@ -58,7 +58,7 @@ TEST_F(FindAllFieldsTest, QuotesInTheTextFindTheSongInsteadOfFailing) {
     open();
     prompts.answerInput(QStringLiteral("\"Q\""));
     w->FindEditMenu_Click();
-    EXPECT_EQ(prompts.asked().size(), 1);  // no error box
+    EXPECT_EQ(prompts.asked().size(), 1); // no error box
     ASSERT_EQ(count(), 1);
     EXPECT_EQ(current("Artist"), QStringLiteral("The \"Q\" Band"));
 }
@@ -136,7 +136,8 @@ TEST_F(FindAllFieldsTest, EngineErrorRestoresTheEarlierView) {
     core::g().WhereClause = QStringLiteral(" Where Artist = 'ABBA'");
     // A view with a column tblContacts does not have: the find's condition on it fails.
     w->Data1->setRecordSource(QStringLiteral("Select tblContacts.*, SongName AS Extra from  tblContacts Where Artist = "
-                                             "'ABBA'") + core::g().OrderByClause);
+                                             "'ABBA'") +
+                              core::g().OrderByClause);
     w->Data1->refresh();
     const QString before = source();
     prompts.answerInput(QStringLiteral("pie"));

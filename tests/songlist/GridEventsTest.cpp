@@ -6,8 +6,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QTest>
 #include <QMenu>
+#include <QTest>
 
 using songlist::GridEvents;
 namespace ui = platform::ui;
@@ -17,18 +17,22 @@ namespace {
 using GridEventsTest = CommandsTest;
 
 TEST(GridEventsKeys, GridKeysTypeTheirOwnTextIntoTheSearchBox) {
-    struct Case { const char *text; int code; const char *keys; };
+    struct Case {
+        const char *text;
+        int code;
+        const char *keys;
+    };
     const Case cases[] = {
-        {"a", 65, "A"},       // letters arrive as capitals
-        {"1", 97, "1"},       // keypad digit: its digit, not the letter of code 97
-        {"+", 107, "+"},      // keypad plus
-        {"", 112, ""},        // F1 types nothing
-        {"", 65, "A"},        // no text given: derived from the code
+        {"a", 65, "A"},  // letters arrive as capitals
+        {"1", 97, "1"},  // keypad digit: its digit, not the letter of code 97
+        {"+", 107, "+"}, // keypad plus
+        {"", 112, ""},   // F1 types nothing
+        {"", 65, "A"},   // no text given: derived from the code
         {"é", 0, "É"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(GridEvents::forwardedText(QString::fromUtf8(c.text).isEmpty() ? GridEvents::keyTextFor(c.code)
-                                                                                 : QString::fromUtf8(c.text)),
+                                                                                : QString::fromUtf8(c.text)),
                   QString::fromUtf8(c.keys))
             << c.text << " " << c.code;
 }
@@ -36,7 +40,7 @@ TEST(GridEventsKeys, GridKeysTypeTheirOwnTextIntoTheSearchBox) {
 TEST_F(GridEventsTest, KeyRulesSwallowEditingKeysOpenTheEditorAndCancelAMove) {
     open();
     registerWindow(songlist::OtherWindows::NameEdit);
-    int key = 36;  // Home, no cell being edited
+    int key = 36; // Home, no cell being edited
     w->PendingMoveColumn = 5;
     w->MarkColumnClicked = true;
     w->Table1_KeyDown(key, 0);
@@ -54,7 +58,7 @@ TEST_F(GridEventsTest, KeyRulesSwallowEditingKeysOpenTheEditorAndCancelAMove) {
     key = 13;
     w->txtName_KeyDown(key, 0);
     EXPECT_EQ(opened, QStringList{QStringLiteral("NameEdit:View/Edit an Existing Record")});
-    key = 97;  // keypad 1 with grid editing off: the grid does not keep it
+    key = 97; // keypad 1 with grid editing off: the grid does not keep it
     w->Table1_KeyDown(key, 0, QStringLiteral("1"));
     EXPECT_EQ(key, 0);
     w->Table1->setAllowUpdate(true);
@@ -69,8 +73,10 @@ TEST_F(GridEventsTest, CellEditStampsDateUpdatedOnTheCurrentRecord) {
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     w->Table1_StampDateUpdated();
     const QDateTime stamped =
-        core::g().Db->openRecordset(QStringLiteral("Select DateUpdated from tblContacts Where SongName='Cherry'"))
-            ->value(0).toDateTime();
+        core::g()
+            .Db->openRecordset(QStringLiteral("Select DateUpdated from tblContacts Where SongName='Cherry'"))
+            ->value(0)
+            .toDateTime();
     EXPECT_GE(stamped, before);
     EXPECT_EQ(value(QStringLiteral("Select Count(*) from tblContacts Where DateUpdated Is Not Null")), "1");
 }
@@ -104,7 +110,7 @@ TEST_F(GridEventsTest, CellEditCommittedWithEnterKeepsTheFocusInTheGrid) {
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, QStringLiteral("Cherry Ripe"));
     QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents();  // the editor commits and closes from a queued call
+    QCoreApplication::processEvents(); // the editor commits and closes from a queued call
     qInstallMessageHandler(previous);
     warnings = nullptr;
     EXPECT_TRUE(seen.isEmpty()) << seen.join(QLatin1Char('\n')).toStdString();
@@ -124,7 +130,7 @@ TEST_F(GridEventsTest, ClickInTheMarkColumnStepsToColumnOneAndArmsTheToggle) {
     w->GridJustLoaded = true;
     w->Table1->setCol(0);
     w->Table1_SkipMarkColumn();
-    EXPECT_EQ(w->Table1->col(), 0);  // the first click after loading stays
+    EXPECT_EQ(w->Table1->col(), 0); // the first click after loading stays
     EXPECT_TRUE(w->MarkColumnClicked);
     w->Table1_SkipMarkColumn();
     EXPECT_EQ(w->Table1->col(), 1);
@@ -143,7 +149,7 @@ TEST_F(GridEventsTest, TwoClickMoveLandsBesideTheClickedColumnAndMarksTheLayout)
         return f;
     };
     const QStringList start = fields();
-    w->Table1_MoveColumn(2);  // the three left-most columns do not move
+    w->Table1_MoveColumn(2); // the three left-most columns do not move
     EXPECT_EQ(w->PendingMoveColumn, 0);
     w->Table1_MoveColumn(5);
     ASSERT_EQ(prompts.asked().size(), 1);
@@ -155,14 +161,14 @@ TEST_F(GridEventsTest, TwoClickMoveLandsBesideTheClickedColumnAndMarksTheLayout)
     EXPECT_EQ(lastBox().buttons, ui::Buttons::OKCancel);
     w->Table1_MoveColumn(8);
     QStringList expected = start;
-    expected.move(5, 8);  // right of the column that was 8
+    expected.move(5, 8); // right of the column that was 8
     EXPECT_EQ(fields(), expected);
     EXPECT_EQ(w->Table1->columnDividerStyle(8), ui::DividerInset);
     EXPECT_TRUE(w->ColumnsChanged);
 
     w->Table1_MoveColumn(8);
     w->Table1_MoveColumn(5);
-    EXPECT_EQ(fields(), start);  // left of the column at 5
+    EXPECT_EQ(fields(), start); // left of the column at 5
 
     prompts.answer(ui::Answer::Cancel);
     w->Table1_MoveColumn(6);

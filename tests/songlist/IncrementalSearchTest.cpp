@@ -34,7 +34,7 @@ TEST_F(IncrementalSearchTest, TextSortLandsOnTheFirstMatchCaseBlindAndStaysPutOn
     EXPECT_EQ(core::g().LocateCriteria, QStringLiteral("Artist like \"bE*\""));
     type(QStringLiteral("bEx"));
     EXPECT_EQ(current("Artist"), QStringLiteral("Beatles"));
-    type(QStringLiteral("Dupes  "), 32);  // trailing blanks are not searched for
+    type(QStringLiteral("Dupes  "), 32); // trailing blanks are not searched for
     EXPECT_EQ(current("Artist"), QStringLiteral("Dupes"));
     EXPECT_TRUE(prompts.asked().isEmpty());
 }
@@ -122,14 +122,14 @@ TEST_F(IncrementalSearchTest, BoxKeepsItsTextWhileAPopupOrAnotherWindowHasTheFoc
         QCoreApplication::sendEvent(w->txtLocate, &out);
         EXPECT_EQ(w->txtLocate->text(), QStringLiteral("Ch")) << reason;
     }
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);  // another control of the window
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason); // another control of the window
     QCoreApplication::sendEvent(w->txtLocate, &out);
     EXPECT_TRUE(w->txtLocate->text().isEmpty());
 }
 
 TEST_F(IncrementalSearchTest, EngineErrorIsShownUnderTheBoxTitleAndNothingMoves) {
     open();
-    core::g().ContactsTable.reset();  // no index to search in
+    core::g().ContactsTable.reset(); // no index to search in
     type(QStringLiteral("C"));
     ASSERT_EQ(prompts.asked().size(), 1);
     EXPECT_EQ(lastBox().title, QStringLiteral("NameList.txtLocate"));
@@ -144,7 +144,7 @@ TEST_F(IncrementalSearchTest, SongsAddedToAnEmptyCatalogueAreLookedForByTheSortT
     ASSERT_EQ(w->cmbSort->currentText(), QStringLiteral("Song Name"));
     addSong({{"SongName", QStringLiteral("Apple")}, {"Artist", QStringLiteral("Zed")}});
     addSong({{"SongName", QStringLiteral("Banana")}, {"Artist", QStringLiteral("Abba")}});
-    w->Data1->refresh();  // as the editor leaves the grid after a save
+    w->Data1->refresh(); // as the editor leaves the grid after a save
     const qsizetype boxes = prompts.asked().size();
     type(QStringLiteral("b"));
     EXPECT_EQ(prompts.asked().size(), boxes) << prompts.lastAsked()->text.toStdString();
@@ -163,9 +163,8 @@ TEST_F(IncrementalSearchTest, EmptyGridIgnoresKeys) {
 TEST_F(IncrementalSearchTest, EnterOpensTheEditorOnTheFoundRowAndIsSwallowed) {
     open();
     bool editingSeen = false;
-    songlist::OtherWindows::set(QString::fromLatin1(songlist::OtherWindows::NameEdit), [&](const QString &) {
-        editingSeen = core::g().EditingExistingRecord;
-    });
+    songlist::OtherWindows::set(QString::fromLatin1(songlist::OtherWindows::NameEdit),
+                                [&](const QString &) { editingSeen = core::g().EditingExistingRecord; });
     w->PendingMoveColumn = 5;
     int key = 13;
     w->txtLocate_KeyPress(key);
@@ -188,7 +187,10 @@ TEST_F(IncrementalSearchTest, OnScreenKeyboardStartsOnlyWithoutMouseAndWithTouch
     open();
     int starts = 0;
     platform::ui::setOnScreenKeyboardLauncher([&] { ++starts; });
-    struct Case { bool mouse, touch; int expected; };
+    struct Case {
+        bool mouse, touch;
+        int expected;
+    };
     for (const Case c : {Case{true, true, 0}, Case{false, false, 0}, Case{false, true, 1}}) {
         IncrementalSearch::inputDevicesHook() = [c] { return IncrementalSearch::InputDevices{c.mouse, c.touch}; };
         starts = 0;

@@ -15,10 +15,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
-#include <QStyle>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QHeaderView>
@@ -30,9 +29,10 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStyle>
+#include <QTest>
 #include <QTextBrowser>
 #include <QWheelEvent>
-#include <QTest>
 
 using songlist::NameList;
 using songlist::SortOrders;
@@ -178,7 +178,7 @@ TEST_F(CatalogueTest, AnotherProgramsLockShowsTheSongsOfTheFirstViewAndIsToldOnc
         prompts.clear();
         {
             OtherWriter other(core::g().DatabasePath);
-            ASSERT_TRUE(core::CatalogueInUse::checkAtOpening(db));  // as the start-up does
+            ASSERT_TRUE(core::CatalogueInUse::checkAtOpening(db)); // as the start-up does
             open();
             EXPECT_EQ(w->recordCount(), startupCategory ? 1 : 8);
             EXPECT_EQ(w->cmbSort->currentText(), QStringLiteral("Year"));
@@ -215,7 +215,10 @@ TEST_F(CatalogueTest, StartUpCategoryStaysOnScreenInTheStoredSort) {
     db.execute(QStringLiteral("Insert Into tblCategoryID (ID, CategoryNumber) Values (7, 1)"));
     db.execute(QStringLiteral("Insert Into tblCategoryID (ID, CategoryNumber) Values (5, 1)"));
     setRow(QStringLiteral("GRIDSORTORDER"), QStringLiteral("Artist"));
-    struct Case { const char *stored; bool on; } cases[] = {{"1", true}, {"-1", true}, {"True", true}, {"0", false}};
+    struct Case {
+        const char *stored;
+        bool on;
+    } cases[] = {{"1", true}, {"-1", true}, {"True", true}, {"0", false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.stored);
         db.execute(QStringLiteral("Delete * from tblSettings Where Type='CATEGORYSTARTUP' Or Type='CATEGORY'"));
@@ -223,7 +226,8 @@ TEST_F(CatalogueTest, StartUpCategoryStaysOnScreenInTheStoredSort) {
         setRow(QStringLiteral("CATEGORY"), QStringLiteral("Favourites"), QStringLiteral(" CategoryNumber = 1 "));
         open();
         if (c.on) {
-            EXPECT_EQ(source(), QStringLiteral("Select * from qryContacts Where CategoryNumber = 1   Order By Artist, SongName"));
+            EXPECT_EQ(source(),
+                      QStringLiteral("Select * from qryContacts Where CategoryNumber = 1   Order By Artist, SongName"));
             EXPECT_EQ(w->recordCount(), 2);
             EXPECT_EQ(w->lblCategory->text(), QStringLiteral("Favourites"));
             EXPECT_EQ(rowCount(QStringLiteral("CATEGORY")), 1) << "the remembered category survives the start";
@@ -241,7 +245,7 @@ TEST_F(CatalogueTest, StartUpCategoryStaysOnScreenInTheStoredSort) {
 TEST_F(CatalogueTest, RememberedCategoryThatCannotOpenShowsAllSongsAndIsForgotten) {
     setRow(QStringLiteral("GRIDSORTORDER"), QStringLiteral("Artist"));
     setRow(QStringLiteral("CATEGORYSTARTUP"), QStringLiteral("1"));
-    setRow(QStringLiteral("CATEGORY"), QStringLiteral("Favourites"), QString());  // no condition
+    setRow(QStringLiteral("CATEGORY"), QStringLiteral("Favourites"), QString()); // no condition
     for (int start = 1; start <= 2; ++start) {
         SCOPED_TRACE(start);
         open();
@@ -267,16 +271,16 @@ TEST_F(CatalogueTest, StartRunsTheGridsQueryOnceInTheStoredSort) {
             setRow(QStringLiteral("CATEGORYSTARTUP"), QStringLiteral("1"));
             setRow(QStringLiteral("CATEGORY"), QStringLiteral("Favourites"), QStringLiteral(" CategoryNumber = 1 "));
         }
-        core::g().ContactsTable =
-            db.openRecordset(QStringLiteral("tblContacts"), platform::db::RecordsetType::Table);
+        core::g().ContactsTable = db.openRecordset(QStringLiteral("tblContacts"), platform::db::RecordsetType::Table);
         w = platform::ui::form<NameList>();
         QStringList run;
         QObject::connect(w->Data1, &platform::ui::DataControl::recordsetReplaced, w,
                          [&] { run << w->Data1->recordSource(); });
         w->Form_Load();
         EXPECT_TRUE(run.isEmpty()) << "the load runs no query for the grid";
-        EXPECT_EQ(source(), category ? QStringLiteral("Select * from qryContacts Where CategoryNumber = 1  Order By SongName")
-                                     : QStringLiteral("Select * from tblContacts Order By SongName"));
+        EXPECT_EQ(source(),
+                  category ? QStringLiteral("Select * from qryContacts Where CategoryNumber = 1  Order By SongName")
+                           : QStringLiteral("Select * from tblContacts Order By SongName"));
         w->Form_Activate();
         ASSERT_EQ(run.size(), 1) << run.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(run[0].endsWith(QStringLiteral(" Order By tblContacts!Year, Artist, SongName")));
@@ -307,7 +311,8 @@ TEST_F(CatalogueTest, EverySortReplacesTheTailStoresItsNameAndOrdersTheRowsCaseB
         w->setSortText(sort.name);
         EXPECT_EQ(source(), SortOrders::replaceOrderBy(before, sort.orderBy));
         EXPECT_TRUE(source().endsWith(sort.orderBy));
-        EXPECT_EQ(source().left(source().size() - sort.orderBy.size()).trimmed(), QStringLiteral("Select * from  tblContacts"));
+        EXPECT_EQ(source().left(source().size() - sort.orderBy.size()).trimmed(),
+                  QStringLiteral("Select * from  tblContacts"));
         EXPECT_EQ(core::g().OrderByClause, sort.orderBy);
         EXPECT_EQ(rowName(QStringLiteral("GRIDSORTORDER")), sort.name);
         EXPECT_EQ(rowCount(QStringLiteral("GRIDSORTORDER")), 1);
@@ -319,9 +324,9 @@ TEST_F(CatalogueTest, EverySortReplacesTheTailStoresItsNameAndOrdersTheRowsCaseB
         const QList<QVariant> keys = column(firstKey(sort.orderBy, &desc));
         for (int i = 1; i < keys.size(); ++i) {
             const int c = compare(keys[i - 1], keys[i]);
-            EXPECT_TRUE(desc ? c >= 0 : c <= 0) << "rows " << i - 1 << " and " << i << ": "
-                                                << keys[i - 1].toString().toStdString() << " / "
-                                                << keys[i].toString().toStdString();
+            EXPECT_TRUE(desc ? c >= 0 : c <= 0)
+                << "rows " << i - 1 << " and " << i << ": " << keys[i - 1].toString().toStdString() << " / "
+                << keys[i].toString().toStdString();
         }
     }
     EXPECT_TRUE(prompts.messageTexts().isEmpty()) << prompts.lastMessage().toStdString();
@@ -329,12 +334,12 @@ TEST_F(CatalogueTest, EverySortReplacesTheTailStoresItsNameAndOrdersTheRowsCaseB
 
 TEST_F(CatalogueTest, SortFirstRowsFollowTheirKeys) {
     open();
-    struct Case { const char *sort, *first, *second; } cases[] = {
-        {"Artist", "apple", "Banana"},        // ABBA and abba are one artist, then by song
-        {"Song Name", "apple", "Banana"},
-        {"Date Updated", "apple", "Yesterday"}, // newest first
-        {"Track", "édith", "Édith"},
-        {"File Size", "Simple & Clean", "Yesterday"},
+    struct Case {
+        const char *sort, *first, *second;
+    } cases[] = {
+        {"Artist", "apple", "Banana"}, // ABBA and abba are one artist, then by song
+        {"Song Name", "apple", "Banana"},  {"Date Updated", "apple", "Yesterday"}, // newest first
+        {"Track", "édith", "Édith"},       {"File Size", "Simple & Clean", "Yesterday"},
         {"Album Name", "apple", "Banana"},
     };
     for (const auto &c : cases) {
@@ -354,10 +359,14 @@ TEST_F(CatalogueTest, SortFirstRowsFollowTheirKeys) {
 
 TEST_F(CatalogueTest, SortKeepsTheWherePartOfAFilteredView) {
     open();
-    w->Data1->setRecordSource(QStringLiteral("Select * from  tblContacts Where Artist = \"Order By Me\" Or Artist = 'Zed'  Order By SongName "));
+    w->Data1->setRecordSource(QStringLiteral(
+        "Select * from  tblContacts Where Artist = \"Order By Me\" Or Artist = 'Zed'  Order By SongName "));
     w->Data1->refresh();
     w->setSortText(QStringLiteral("Year"));
-    EXPECT_EQ(source(), QStringLiteral("Select * from  tblContacts Where Artist = \"Order By Me\" Or Artist = 'Zed'   Order By tblContacts!Year, Artist, SongName"));
+    EXPECT_EQ(
+        source(),
+        QStringLiteral(
+            "Select * from  tblContacts Where Artist = \"Order By Me\" Or Artist = 'Zed'   Order By tblContacts!Year, Artist, SongName"));
     EXPECT_EQ(w->recordCount(), 1);
 }
 
@@ -431,7 +440,8 @@ TEST_F(CatalogueTest, ShowAllResetsEveryPartAndForgetsTheCategory) {
 
 TEST_F(CatalogueTest, ArtistButtonDoublesTheAmpersandOfTheFirstArtist) {
     open();
-    core::g().Db->execute(QStringLiteral("Update tblContacts Set SongName = '0 First' Where Artist = 'Simon & Garfunkel'"));
+    core::g().Db->execute(
+        QStringLiteral("Update tblContacts Set SongName = '0 First' Where Artist = 'Simon & Garfunkel'"));
     w->ShowAllMenu_Click();
     EXPECT_EQ(w->cmdShowArtistSongs->text(), QStringLiteral("Show all songs by Simon && Garfunkel"));
     EXPECT_FALSE(w->cmdShowArtistSongs->isHidden());
@@ -499,7 +509,8 @@ TEST_F(CatalogueTest, UnloadWithoutAChangeWritesNoLayout) {
 
 TEST_F(CatalogueTest, UnloadClearsEveryMarkClosesContactsTableAndEndsTheProgram) {
     open();
-    core::g().Db->execute(QStringLiteral("Update tblContacts Set Selected = 'x' Where Artist = 'Zed' Or Artist = 'ABBA'"));
+    core::g().Db->execute(
+        QStringLiteral("Update tblContacts Set Selected = 'x' Where Artist = 'Zed' Or Artist = 'ABBA'"));
     platform::ui::unloadForm(w);
     auto rs = core::g().Db->openRecordset(QStringLiteral("Select * from tblContacts Where Selected = 'x'"));
     EXPECT_EQ(rs->recordCount(), 0);
@@ -513,7 +524,7 @@ TEST_F(CatalogueTest, CompactOrReopenKeepsTheProgramRunning) {
     platform::ui::unloadForm(w);
     platform::ui::flushUnloadedForms();
     open();
-    w->CompactingDatabase = true;  // the same flag under the maintenance commands' name
+    w->CompactingDatabase = true; // the same flag under the maintenance commands' name
     EXPECT_TRUE(w->CompactInProgress);
     platform::ui::unloadForm(w);
     platform::ui::flushUnloadedForms();
@@ -528,7 +539,7 @@ TEST_F(CatalogueTest, FailedLayoutWriteIsReportedAndTheUnloadGoesOn) {
     w->cmdSortArtist_Click();
     core::g().Db->execute(QStringLiteral("Update tblContacts Set Selected = 'x'"));
     testenv::writeFile(tmp.path() + QStringLiteral("/plain file"), "x");
-    core::g().DataFolder = tmp.path() + QStringLiteral("/plain file/");  // cannot be made a folder
+    core::g().DataFolder = tmp.path() + QStringLiteral("/plain file/"); // cannot be made a folder
     platform::ui::unloadForm(w);
     ASSERT_NE(prompts.lastAsked(), nullptr);
     EXPECT_EQ(prompts.lastAsked()->title, QStringLiteral("Column layout not saved"));
@@ -566,7 +577,7 @@ TEST_F(CatalogueTest, ARememberedSizeTooSmallForTheControlsOpensTheDesignedSize)
     platform::ui::setAvailableScreenOverride(QRect(0, 0, 1920, 1080));
     using songlist::NameList;
     struct Case {
-        int width, height;  // twips, as a damaged settings file holds them
+        int width, height; // twips, as a damaged settings file holds them
     };
     const Case cases[] = {{0, -5}, {0, 9000}, {12000, -5}, {15, 285}, {int(NameList::MinimumWidth), 5000}};
     for (const Case &c : cases) {
@@ -590,7 +601,7 @@ TEST_F(CatalogueTest, WindowOpensInsideTheUsableScreenAtLargeScaling) {
     for (bool remember : {false, true}) {
         SCOPED_TRACE(remember);
         core::RegistryOptions::setRememberWindowSize(remember);
-        if (remember)  // a rectangle remembered above and left of the screen, larger than it
+        if (remember) // a rectangle remembered above and left of the screen, larger than it
             core::RegistryOptions::setGridScreenPlacement({-3000, -1500, 20000, 14000});
         open();
         EXPECT_LE(w->width(), area.width());
@@ -617,7 +628,8 @@ TEST_F(CatalogueTest, ResizeRulePlacesTheGridAndTheBottomRow) {
     EXPECT_EQ(w->controlRect(w->TextBackground).Top, 8125);
     EXPECT_EQ(w->controlRect(w->cmdShowArtistSongs).Top, 9140);
     const double row = 1230 + 6870 + 1370;
-    for (auto [b, left] : {std::pair{w->cmdDelete, 4880.0}, {w->cmdAdd, 6280.0}, {w->cmdEdit, 7780.0}, {w->cmdExit, 9180.0}}) {
+    for (auto [b, left] :
+         {std::pair{w->cmdDelete, 4880.0}, {w->cmdAdd, 6280.0}, {w->cmdEdit, 7780.0}, {w->cmdExit, 9180.0}}) {
         EXPECT_EQ(w->controlRect(b).Top, row) << b->objectName().toStdString();
         EXPECT_EQ(w->controlRect(b).Left, left) << b->objectName().toStdString();
     }
@@ -666,7 +678,7 @@ TEST_F(CatalogueTest, WheelOverTheSongDetailsIsLeftToTheWindowWithAllFourLinesIn
 
 TEST_F(CatalogueTest, ResizeRuleWidensANarrowWindowAndKeepsALowGrid) {
     open(false);
-    QFont small = w->txtName->font();  // four lines fit the designed details box
+    QFont small = w->txtName->font(); // four lines fit the designed details box
     small.setPointSize(6);
     w->txtName->setFont(small);
     w->layoutForSize(9000, 9000, 10000);
@@ -686,7 +698,7 @@ TEST_F(CatalogueTest, ResizeRuleWidensANarrowWindowAndKeepsALowGrid) {
                                                            w->cmdAssignCatg, w->cmdCount, w->cmdNotes, w->cmdPictures,
                                                            w->cmdHelp, w->cmdPlayList, w->cmdExitSign})
             EXPECT_FALSE(overlap(sort, b)) << sort->objectName().toStdString() << " " << b->objectName().toStdString();
-    const QList<QWidget *> bottom{w->cmdShowSelected, w->cmdDelete, w->cmdAdd,  w->cmdEdit,
+    const QList<QWidget *> bottom{w->cmdShowSelected, w->cmdDelete,  w->cmdAdd, w->cmdEdit,
                                   w->cmdExit,         w->cmdPlayAll, w->cmdPlay};
     for (qsizetype i = 0; i < bottom.size(); ++i)
         for (qsizetype j = i + 1; j < bottom.size(); ++j)
@@ -697,12 +709,12 @@ TEST_F(CatalogueTest, ResizeRuleWidensANarrowWindowAndKeepsALowGrid) {
         << "the filter message stays clear of the alphabet bar";
 
     w->layoutForSize(15360, 15360, 10000);
-    w->layoutForSize(15360, 15360, 3100);  // the grid would be 23 or less
+    w->layoutForSize(15360, 15360, 3100); // the grid would be 23 or less
     EXPECT_EQ(w->controlRect(w->Table1).Height, 6870) << "a grid too low keeps its height";
     EXPECT_EQ(w->controlRect(w->txtName).Top, 8180) << "the bottom controls still follow the grid";
 
     const TwRect before = w->controlRect(w->cmdExit);
-    w->layoutForSize(12000, 12000, 3050);  // no room below the header: nothing is laid out
+    w->layoutForSize(12000, 12000, 3050); // no room below the header: nothing is laid out
     EXPECT_EQ(w->controlRect(w->cmdExit), before);
 }
 
@@ -750,7 +762,7 @@ TEST_F(CatalogueTest, TabletRowSwitchesTheModeAtLoadInTheScreenFont) {
 
 TEST_F(CatalogueTest, BackgroundColourIsStoredOnlyWhenItChanges) {
     open();
-    prompts.answerColor(QColor(0x40, 0x80, 0x80));  // the colour already shown
+    prompts.answerColor(QColor(0x40, 0x80, 0x80)); // the colour already shown
     w->SelectColor_Click();
     EXPECT_EQ(rowCount(QStringLiteral("BACKCOLOR")), 0);
     prompts.answerColor(std::nullopt);
@@ -843,7 +855,11 @@ TEST_F(CatalogueTest, ToggleOptionsRefusedByTheStoreStayAsTheyWere) {
 TEST_F(CatalogueTest, ScrollBarWidthIsImportedIntoTheMetricsStoreAndTheFileRemoved) {
     open();
     const QString file = core::g().DataFolder + QStringLiteral("ScrollbarWidthChange.txt");
-    struct Case { std::optional<QString> answer; const char *metric; const char *title; } cases[] = {
+    struct Case {
+        std::optional<QString> answer;
+        const char *metric;
+        const char *title;
+    } cases[] = {
         {QStringLiteral("300.6"), "-301", "Orvalis"},
         {QStringLiteral("120"), "-120", "Orvalis"},
         {QStringLiteral("1500"), "-1500", "Orvalis"},
@@ -867,8 +883,10 @@ TEST_F(CatalogueTest, ScrollBarWidthIsImportedIntoTheMetricsStoreAndTheFileRemov
         if (c.metric) {
             EXPECT_EQ(platform::settings::metric(QStringLiteral("ScrollWidth")), QString::fromLatin1(c.metric));
             EXPECT_EQ(platform::settings::metric(QStringLiteral("ScrollHeight")), QString::fromLatin1(c.metric));
-            EXPECT_EQ(prompts.lastMessage(), QStringLiteral("Scroll Bar Width changed to %1.\rThe change will take effect when Orvalis is next started.")
-                                                 .arg(QString::fromLatin1(c.metric + 1)));
+            EXPECT_EQ(prompts.lastMessage(),
+                      QStringLiteral(
+                          "Scroll Bar Width changed to %1.\rThe change will take effect when Orvalis is next started.")
+                          .arg(QString::fromLatin1(c.metric + 1)));
         } else {
             EXPECT_EQ(platform::settings::metric(QStringLiteral("ScrollWidth")), QStringLiteral("unset"));
         }
@@ -906,25 +924,28 @@ TEST_F(CatalogueTest, WithoutABrowserHelpShowsInTheProgramsOwnWindow) {
     EXPECT_TRUE(help->isVisible());
     EXPECT_EQ(help->txtHelp->source(), prompts.openedUrls.value(0));
     const QString page = help->txtHelp->toPlainText();
-    for (const char *section : {"What Orvalis does", "The main window", "Adding music", "The song editor",
-                                "Playing and play lists", "Categories and filters", "Pictures", "Reports",
-                                "Keeping the catalogue in order", "The keyboard"})
+    for (const char *section :
+         {"What Orvalis does", "The main window", "Adding music", "The song editor", "Playing and play lists",
+          "Categories and filters", "Pictures", "Reports", "Keeping the catalogue in order", "The keyboard"})
         EXPECT_TRUE(page.contains(QString::fromLatin1(section))) << section;
     help->close();
 }
 
 TEST_F(CatalogueTest, AddRuleFollowsEveryCaptionOfTheViewLabel) {
     open();
-    struct Case { const char *caption; bool before, after; } cases[] = {
-        {"Records containing abba", true, false},  // a find result: no adding
-        {"Showing duplicates", false, false},      // a duplicate view leaves the button alone
+    struct Case {
+        const char *caption;
+        bool before, after;
+    } cases[] = {
+        {"Records containing abba", true, false}, // a find result: no adding
+        {"Showing duplicates", false, false},     // a duplicate view leaves the button alone
         {"Showing duplicates", true, true},
-        {"", false, true},                         // anything else enables it
+        {"", false, true}, // anything else enables it
         {"Favourites", false, true},
     };
     for (const Case &c : cases) {
         w->cmdAdd->setEnabled(c.before);
-        w->lblCategory->setText(QString::fromLatin1(c.caption));  // as other windows write it
+        w->lblCategory->setText(QString::fromLatin1(c.caption)); // as other windows write it
         EXPECT_EQ(w->cmdAdd->isEnabled(), c.after) << c.caption;
     }
     w->lblCategory->setText(QStringLiteral("Records containing x"));

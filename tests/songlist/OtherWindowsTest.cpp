@@ -13,7 +13,7 @@ using OtherWindowsTest = CommandsTest;
 
 TEST_F(OtherWindowsTest, OpenersReachTheirWindowsAndUnbuiltWindowsDoNothing) {
     open();
-    w->cmdCategory_Click();  // nothing registered yet: nothing happens, nothing is said
+    w->cmdCategory_Click(); // nothing registered yet: nothing happens, nothing is said
     w->cmdAssignCatg_Click();
     EXPECT_TRUE(prompts.asked().isEmpty());
     EXPECT_EQ(platform::ui::mousePointer(), platform::ui::MousePointer::Default);

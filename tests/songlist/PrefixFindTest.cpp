@@ -26,8 +26,15 @@ protected:
     // The texts to look for in a field: the starts of every stored value, in several spellings,
     // and texts that match nothing.
     QStringList prefixes(Recordset &rs, const QString &field) {
-        QStringList out{QString(), QStringLiteral("zzz"), QStringLiteral("e"), QStringLiteral("é"), QStringLiteral("É"),
-                        QStringLiteral("Ed"), QStringLiteral("Éd"), QStringLiteral("zo"), QStringLiteral("zoë")};
+        QStringList out{QString(),
+                        QStringLiteral("zzz"),
+                        QStringLiteral("e"),
+                        QStringLiteral("é"),
+                        QStringLiteral("É"),
+                        QStringLiteral("Ed"),
+                        QStringLiteral("Éd"),
+                        QStringLiteral("zo"),
+                        QStringLiteral("zoë")};
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
             const QString v = rs.value(field).toString();
             for (int len : {1, 2, 4, 100})
@@ -42,7 +49,8 @@ protected:
 
     static void moveTo(Recordset &rs, long p) {
         rs.moveFirst();
-        if (p > 0) rs.move(p);
+        if (p > 0)
+            rs.move(p);
     }
 
     // Where a find leaves the recordset: its position, or -1 with no match.
@@ -58,7 +66,8 @@ protected:
         for (const QString &text : prefixes(rs, field)) {
             const QString fast = field + QStringLiteral(" like \"") + text + QStringLiteral("*\"");
             const QString slow = u'(' + fast + u')';
-            EXPECT_EQ(landing(rs, false, fast), landing(rs, false, slow)) << what << " FindFirst " << fast.toStdString();
+            EXPECT_EQ(landing(rs, false, fast), landing(rs, false, slow))
+                << what << " FindFirst " << fast.toStdString();
             for (long from : {0L, n / 3, n / 2, std::max(0L, n - 2)}) {
                 moveTo(rs, from);
                 const long a = landing(rs, true, fast);
@@ -82,7 +91,8 @@ TEST_F(PrefixFindTest, TheSearchedFindLandsWhereTheRowByRowFindLandsOverEverySor
 TEST_F(PrefixFindTest, TheSearchedFindLandsRightInACategoryViewAndInASnapshot) {
     auto joined = open(QStringLiteral("Select * From qryContacts Where CategoryNumber = 1 Order By Artist, SongName"));
     expectSameLandings(*joined, QStringLiteral("Artist"), "category");
-    auto snapshot = open(QStringLiteral("Select * from  tblContacts Order By SongName, Artist"), RecordsetType::Snapshot);
+    auto snapshot =
+        open(QStringLiteral("Select * from  tblContacts Order By SongName, Artist"), RecordsetType::Snapshot);
     expectSameLandings(*snapshot, QStringLiteral("SongName"), "snapshot");
 }
 

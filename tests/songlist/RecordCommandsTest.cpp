@@ -55,13 +55,13 @@ TEST_F(RecordCommandsTest, AddFromAFindsViewLeavesAddEnabledOnceTheEditorIsClose
     w->FindEditMenu_Click();
     ASSERT_FALSE(w->cmdAdd->isEnabled());
     w->AddMenu_Click();
-    w->Form_Activate();  // the editor's closing hands the activation back
+    w->Form_Activate(); // the editor's closing hands the activation back
     for (QPushButton *b : {w->cmdAdd, w->cmdDelete, w->cmdEdit, w->cmdExit})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     w->cmdEdit_Click();
     w->Form_Activate();
     EXPECT_TRUE(w->cmdAdd->isEnabled());
-    w->cmdShowArtistSongs_Click();  // into the artist view and back to the find's view as it was
+    w->cmdShowArtistSongs_Click(); // into the artist view and back to the find's view as it was
     w->cmdShowArtistSongs_Click();
     w->Form_Activate();
     EXPECT_TRUE(w->lblCategory->text().startsWith(QStringLiteral("Records containing")));
@@ -95,7 +95,8 @@ TEST_F(RecordCommandsTest, EditOnAnEmptyViewTellsAnEmptyViewFromAnEmptyCatalogue
     core::g().ContactsTable->requery();
     w->cmdEdit_Click();
     EXPECT_EQ(lastBox().title, QStringLiteral("Empty Database"));
-    EXPECT_EQ(lastBox().text, QStringLiteral("Add songs automatically by choosing one of the options on the File menu."));
+    EXPECT_EQ(lastBox().text,
+              QStringLiteral("Add songs automatically by choosing one of the options on the File menu."));
 }
 
 TEST_F(RecordCommandsTest, DeleteAsksAndKeepsTheNextOrThePreviousRowCurrent) {
@@ -125,7 +126,8 @@ TEST_F(RecordCommandsTest, DeleteInADuplicateViewReturnsToARowThatStillExists) {
     ASSERT_EQ(count(), 3);
     w->Data1->moveLast();
     const QString deleted = current("RecordID");
-    const QString before = w->Data1->recordset()->valueAt(1, w->Data1->recordset()->fieldOrdinal("RecordID")).toString();
+    const QString before =
+        w->Data1->recordset()->valueAt(1, w->Data1->recordset()->fieldOrdinal("RecordID")).toString();
     prompts.answer(ui::Answer::Yes);
     w->cmdDelete_Click();
     EXPECT_EQ(value(QStringLiteral("Select Count(*) from tblContacts Where RecordID = ") + deleted), "0");
@@ -143,7 +145,8 @@ TEST_F(RecordCommandsTest, CountSaysOneSongManySongsWithSizeOrDuplicatesWithoutS
     w->mnuShowDuplicates_Click();
     w->cmdCount_Click();
     EXPECT_EQ(lastBox().text, QStringLiteral("There are 3 songs displayed in the current list."));
-    EXPECT_EQ(RecordCommands::countText(1, false, 2.0), QStringLiteral("There is 1 record displayed in the current list."));
+    EXPECT_EQ(RecordCommands::countText(1, false, 2.0),
+              QStringLiteral("There is 1 record displayed in the current list."));
     EXPECT_TRUE(RecordCommands::countText(1234, false, 1234.56).startsWith(QStringLiteral("There are 1,234 songs")));
     EXPECT_TRUE(RecordCommands::countText(1234, false, 1234.56).endsWith(QStringLiteral(": 1,234.6 MB.")));
 }
@@ -151,7 +154,8 @@ TEST_F(RecordCommandsTest, CountSaysOneSongManySongsWithSizeOrDuplicatesWithoutS
 TEST_F(RecordCommandsTest, CountOfAFindForTheWordsOrderByGivesTheSize) {
     setLocale(QLocale::English, QLocale::UnitedStates);
     open();
-    core::g().Db->execute(QStringLiteral("Update tblContacts Set AlbumName = 'Order By Mail' Where TrackNum In (1, 2)"));
+    core::g().Db->execute(
+        QStringLiteral("Update tblContacts Set AlbumName = 'Order By Mail' Where TrackNum In (1, 2)"));
     prompts.answerInput(QStringLiteral("order by"));
     w->FindEditMenu_Click();
     ASSERT_EQ(count(), 2);
@@ -162,13 +166,17 @@ TEST_F(RecordCommandsTest, CountOfAFindForTheWordsOrderByGivesTheSize) {
 }
 
 TEST(RecordCommandsParts, SizeQueryKeepsFromJoinsAndWhereAndDropsSelectListAndOrder) {
-    EXPECT_EQ(RecordCommands::sizeQuery(QStringLiteral("Select DISTINCTROW * from  tblContacts Where  (A Like \"*x*\" ) "
-                                                       "Order By SongName, Artist")),
-              QStringLiteral("SELECT Sum(FileSizeNum) AS SumOfFileSizeNum from  tblContacts Where  (A Like \"*x*\" ) "));
+    EXPECT_EQ(
+        RecordCommands::sizeQuery(QStringLiteral("Select DISTINCTROW * from  tblContacts Where  (A Like \"*x*\" ) "
+                                                 "Order By SongName, Artist")),
+        QStringLiteral("SELECT Sum(FileSizeNum) AS SumOfFileSizeNum from  tblContacts Where  (A Like \"*x*\" ) "));
     EXPECT_EQ(RecordCommands::sizeQuery(QStringLiteral("Select * from  tblContacts Where Artist = \"Order By Me\"  "
                                                        "Order By SongName, Artist")),
-              QStringLiteral("SELECT Sum(FileSizeNum) AS SumOfFileSizeNum from  tblContacts Where Artist = \"Order By Me\"  "));
-    struct Case { const char *selected, *where, *expected; };
+              QStringLiteral(
+                  "SELECT Sum(FileSizeNum) AS SumOfFileSizeNum from  tblContacts Where Artist = \"Order By Me\"  "));
+    struct Case {
+        const char *selected, *where, *expected;
+    };
     const Case cases[] = {
         {"", " Where X", ""},
         {" Where Selected < 'x' ", " Where X", " And Selected < 'x' "},
@@ -176,8 +184,9 @@ TEST(RecordCommandsParts, SizeQueryKeepsFromJoinsAndWhereAndDropsSelectListAndOr
         {" And Selected < 'x' ", "", " Where Selected < 'x' "},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(RecordCommands::normalisedSelectedClause(QString::fromLatin1(c.selected), QString::fromLatin1(c.where)),
-                  QString::fromLatin1(c.expected));
+        EXPECT_EQ(
+            RecordCommands::normalisedSelectedClause(QString::fromLatin1(c.selected), QString::fromLatin1(c.where)),
+            QString::fromLatin1(c.expected));
 }
 
 } // namespace

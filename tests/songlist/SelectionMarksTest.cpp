@@ -21,7 +21,7 @@ protected:
         go(criteria);
         w->MarkColumnClicked = true;
         w->Table1->setCol(1);
-        w->Table1->setCol(0);  // the row change into column 0
+        w->Table1->setCol(0); // the row change into column 0
     }
     QString marks() { return value(QStringLiteral("Select Count(*) from tblContacts Where Selected = 'x'")); }
 };
@@ -58,7 +58,7 @@ TEST_F(SelectionMarksTest, ToggleMarksAndUnmarksKeepingTheCountAndTheButton) {
 TEST_F(SelectionMarksTest, AMarkThatCannotBeStoredIsNotCounted) {
     open();
     auto &s = core::g();
-    s.Db->setLockWait([](int) { return false; });  // at once, not after the usual wait
+    s.Db->setLockWait([](int) { return false; }); // at once, not after the usual wait
     {
         OtherWriter other(s.DatabasePath);
         clickMark(QStringLiteral("SongName = 'Cherry'"));
@@ -114,10 +114,9 @@ TEST_F(SelectionMarksTest, RowChangeFillsTheNameBoxAndTheArtistButton) {
     // A name of a million characters (a foreign catalogue's) shows its start: the box would lay
     // the whole name out for over a minute. A name with a character outside the BMP at the cut
     // keeps it whole or leaves it out.
-    const QString huge = QString(SelectionMarks::NameBoxFieldLimit - 1, u'N') + QString::fromUcs4(U"🎵") +
-                         QString(1'000'000, u'n');
-    core::g().Db->execute(QStringLiteral("Insert Into tblContacts (SongName, Artist) Values (?, 'Very Long')"),
-                          {huge});
+    const QString huge =
+        QString(SelectionMarks::NameBoxFieldLimit - 1, u'N') + QString::fromUcs4(U"🎵") + QString(1'000'000, u'n');
+    core::g().Db->execute(QStringLiteral("Insert Into tblContacts (SongName, Artist) Values (?, 'Very Long')"), {huge});
     w->Data1->refresh();
     go(QStringLiteral("Artist = 'Very Long'"));
     const QString shown = SelectionMarks::nameBoxText(*w->Data1->recordset());
@@ -184,7 +183,7 @@ TEST_F(SelectionMarksTest, HideAppendsToAConditionAndDuplicateViewsKeepTheirMark
     w->HideSelectedMenu_Click();
     EXPECT_EQ(marks(), "1");
     EXPECT_TRUE(w->isDuplicateView());
-    w->ShowSelectedOnlyMenu_Click();  // replaces the duplicate view
+    w->ShowSelectedOnlyMenu_Click(); // replaces the duplicate view
     EXPECT_EQ(count(), 1);
 }
 

@@ -32,7 +32,8 @@ protected:
     }
     void addSongs(int n) {
         for (int i = 0; i < n; ++i)
-            addSong({{"SongName", QStringLiteral("Song %1").arg(i)}, {"Artist", QStringLiteral("Artist %1").arg(i % 3)}});
+            addSong(
+                {{"SongName", QStringLiteral("Song %1").arg(i)}, {"Artist", QStringLiteral("Artist %1").arg(i % 3)}});
     }
     void setRow(const QString &type, const QString &name, const QString &setting1 = {}) {
         auto &db = *core::g().Db;

@@ -1,7 +1,8 @@
 // The indexes that cover the grid's sorts on text fields: each such sort reads its order from
 // its index instead of sorting every row, the order is the one the catalogue gives without them,
 // and a catalogue made before them opens (read-only too) and gets them at its next compaction.
-// A category view starts from the category's own songs. Songs that tie on every key of a sort come in one order in every view, with or without them.
+// A category view starts from the category's own songs. Songs that tie on every key of a sort come in one order in
+// every view, with or without them.
 #include "platform/db/SampleCatalogue.h"
 
 #include "common/TestRng.h"
@@ -86,9 +87,9 @@ TEST_F(SortIndexesTest, EachTextSortReadsItsOrderFromItsIndexWithoutATemporarySo
     for (const TextSort &t : kTextSorts) {
         const QString orderBy = SortOrders::lookup(QString::fromLatin1(t.sort)).orderBy;
         // The grid's rows, the key list a dynaset reads, and the marked songs' view.
-        for (const QString &select : {QStringLiteral("Select * from  tblContacts"),
-                                      QStringLiteral("Select RecordID from tblContacts"),
-                                      QStringLiteral("Select * from  tblContacts Where Selected = 'x' ")}) {
+        for (const QString &select :
+             {QStringLiteral("Select * from  tblContacts"), QStringLiteral("Select RecordID from tblContacts"),
+              QStringLiteral("Select * from  tblContacts Where Selected = 'x' ")}) {
             const QString p = plan(select + orderBy);
             EXPECT_TRUE(p.contains(QString::fromLatin1(t.index))) << t.sort << ": " << p.toStdString();
             EXPECT_FALSE(p.contains(QLatin1String("TEMP B-TREE"))) << t.sort << ": " << p.toStdString();
@@ -108,13 +109,16 @@ TEST_F(SortIndexesTest, AFilteredViewReadsItsKeysInOnePassRatherThanWalkingASort
     for (const TextSort &t : kTextSorts) {
         ran.clear();
         sqlite3_trace_v2(db->handle(), SQLITE_TRACE_STMT, keep, &ran);
-        auto rs = open(QStringLiteral("Select DISTINCTROW * from  tblContacts Where  (SongName Like \"*e*\" Or Notes Like \"*e*\") ") +
-                       SortOrders::lookup(QString::fromLatin1(t.sort)).orderBy);
+        auto rs =
+            open(QStringLiteral(
+                     "Select DISTINCTROW * from  tblContacts Where  (SongName Like \"*e*\" Or Notes Like \"*e*\") ") +
+                 SortOrders::lookup(QString::fromLatin1(t.sort)).orderBy);
         rs->moveLast();
         sqlite3_trace_v2(db->handle(), 0, nullptr, nullptr);
         int keyLists = 0;
         for (const std::string &sql : ran) {
-            if (sql.rfind("SELECT", 0) != 0 || sql.find(" ORDER BY ") == std::string::npos) continue;
+            if (sql.rfind("SELECT", 0) != 0 || sql.find(" ORDER BY ") == std::string::npos)
+                continue;
             ++keyLists;
             sqlite3_stmt *s = nullptr;
             sqlite3_prepare_v2(db->handle(), ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &s, nullptr);
@@ -135,10 +139,13 @@ TEST_F(SortIndexesTest, AFilterAnIndexSearchesSortsOnlyTheTiesOfTheSongsItFinds)
     const QString source = QStringLiteral("Select DISTINCTROW * from  tblContacts Where  (Rating = \"****\") ") +
                            SortOrders::lookup(QStringLiteral("Song Name")).orderBy;
     std::vector<std::string> ran;
-    sqlite3_trace_v2(db->handle(), SQLITE_TRACE_STMT, [](unsigned, void *list, void *stmt, void *) {
-        static_cast<std::vector<std::string> *>(list)->push_back(sqlite3_sql(static_cast<sqlite3_stmt *>(stmt)));
-        return 0;
-    }, &ran);
+    sqlite3_trace_v2(
+        db->handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void *list, void *stmt, void *) {
+            static_cast<std::vector<std::string> *>(list)->push_back(sqlite3_sql(static_cast<sqlite3_stmt *>(stmt)));
+            return 0;
+        },
+        &ran);
     auto rs = open(source);
     QStringList ids;
     for (rs->moveFirst(); !rs->eof(); rs->moveNext())
@@ -146,7 +153,8 @@ TEST_F(SortIndexesTest, AFilterAnIndexSearchesSortsOnlyTheTiesOfTheSongsItFinds)
     sqlite3_trace_v2(db->handle(), 0, nullptr, nullptr);
     int keyLists = 0;
     for (const std::string &sql : ran) {
-        if (sql.rfind("SELECT", 0) != 0 || sql.find(" ORDER BY ") == std::string::npos) continue;
+        if (sql.rfind("SELECT", 0) != 0 || sql.find(" ORDER BY ") == std::string::npos)
+            continue;
         ++keyLists;
         QString p;
         sqlite3_stmt *s = nullptr;
@@ -154,14 +162,16 @@ TEST_F(SortIndexesTest, AFilterAnIndexSearchesSortsOnlyTheTiesOfTheSongsItFinds)
         while (s && sqlite3_step(s) == SQLITE_ROW)
             p += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 3))) + u'\n';
         sqlite3_finalize(s);
-        EXPECT_TRUE(p.contains(QLatin1String("SEARCH tblContacts USING INDEX tblContacts_SortRating"))) << p.toStdString();
+        EXPECT_TRUE(p.contains(QLatin1String("SEARCH tblContacts USING INDEX tblContacts_SortRating")))
+            << p.toStdString();
         EXPECT_FALSE(p.contains(QLatin1String("USE TEMP B-TREE FOR ORDER BY"))) << p.toStdString();
     }
     EXPECT_GT(keyLists, 0);
     QStringList plain;
     sqlite3_stmt *s = nullptr;
     sqlite3_prepare_v2(db->handle(), db->translate(source).toUtf8().constData(), -1, &s, nullptr);
-    while (sqlite3_step(s) == SQLITE_ROW) plain << QString::number(sqlite3_column_int64(s, 0));
+    while (sqlite3_step(s) == SQLITE_ROW)
+        plain << QString::number(sqlite3_column_int64(s, 0));
     sqlite3_finalize(s);
     EXPECT_EQ(ids, plain);
     EXPECT_GT(ids.size(), 1);
@@ -172,8 +182,10 @@ TEST_F(SortIndexesTest, AFilterAnIndexSearchesSortsOnlyTheTiesOfTheSongsItFinds)
 TEST_F(SortIndexesTest, ACategoryViewStartsFromTheCategorysSongsInEverySort) {
     for (const auto &sort : SortOrders::all()) {
         const QString p = plan(QStringLiteral("Select * from  qryContacts Where  CategoryNumber = 2 ") + sort.orderBy);
-        EXPECT_TRUE(p.contains(QLatin1String("tblCategoryID_Category"))) << sort.name.toStdString() << ": " << p.toStdString();
-        EXPECT_FALSE(p.contains(QLatin1String("SCAN tblContacts"))) << sort.name.toStdString() << ": " << p.toStdString();
+        EXPECT_TRUE(p.contains(QLatin1String("tblCategoryID_Category")))
+            << sort.name.toStdString() << ": " << p.toStdString();
+        EXPECT_FALSE(p.contains(QLatin1String("SCAN tblContacts")))
+            << sort.name.toStdString() << ": " << p.toStdString();
     }
 }
 
@@ -216,7 +228,8 @@ TEST_F(SortIndexesTest, ACatalogueMadeWithoutThemOpensReadOnlyAndGetsThemAtCompa
     EXPECT_EQ(sortIndexes(), all);
     EXPECT_EQ(everyOrder(), before);
     // The category's links get their index too.
-    EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'tblCategoryID_Category'")), QStringLiteral("1"));
+    EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'tblCategoryID_Category'")),
+              QStringLiteral("1"));
     // The table's own indexes, as the layer shows them, are the ones the schema names.
     auto table = open(QStringLiteral("tblContacts"), RecordsetType::Table);
     for (const TextSort &t : kTextSorts)
@@ -229,7 +242,9 @@ TEST_F(SortIndexesTest, ACatalogueMadeWithoutThemOpensReadOnlyAndGetsThemAtCompa
 void fillTies(Database &database, int count) {
     sqlite3 *h = database.handle();
     testenv::Rng rng(48);
-    const auto pick = [&rng](std::initializer_list<const char *> values) { return *(values.begin() + rng.below(quint32(values.size()))); };
+    const auto pick = [&rng](std::initializer_list<const char *> values) {
+        return *(values.begin() + rng.below(quint32(values.size())));
+    };
     sample::run(h, "BEGIN");
     for (int n = 0; n < count; ++n) {
         // Laid out by hand: a value for each column, in the table's order.
@@ -250,13 +265,13 @@ void fillTies(Database &database, int count) {
         for (const char *x : v)
             sql += x ? QStringLiteral("'%1', ").arg(QLatin1String(x)) : QStringLiteral("NULL, ");
         const quint32 track = rng.below(3);
-        sql += (track ? QString::number(track) : QStringLiteral("NULL")) + QStringLiteral(", %1, 'tie%2.mp3')")
-                                                                              .arg(rng.below(2) ? 3.5 : 4.25)
-                                                                              .arg(n);
+        sql += (track ? QString::number(track) : QStringLiteral("NULL")) +
+               QStringLiteral(", %1, 'tie%2.mp3')").arg(rng.below(2) ? 3.5 : 4.25).arg(n);
         sample::run(h, sql.toUtf8().constData());
     }
-    sample::run(h, "INSERT INTO tblCategoryID (ID, CategoryNumber) SELECT RecordID, 1 FROM tblContacts WHERE RecordID % 3 = 0 "
-                   "AND RecordID > 100");
+    sample::run(
+        h, "INSERT INTO tblCategoryID (ID, CategoryNumber) SELECT RecordID, 1 FROM tblContacts WHERE RecordID % 3 = 0 "
+           "AND RecordID > 100");
     sample::run(h, "COMMIT");
 }
 
@@ -265,7 +280,8 @@ QString oracleKeys(const songlist::SortOrder &sort) {
     QStringList keys;
     for (const QString &k : sort.orderBy.mid(QStringLiteral(" Order By ").size()).split(QStringLiteral(", ")))
         keys << QStringLiteral("tblContacts.") + QString(k).remove(QLatin1String("tblContacts!"));
-    keys << QStringLiteral("tblContacts.RecordID") + (keys.last().endsWith(QLatin1String(" DESC")) ? QStringLiteral(" DESC") : QString());
+    keys << QStringLiteral("tblContacts.RecordID") +
+                (keys.last().endsWith(QLatin1String(" DESC")) ? QStringLiteral(" DESC") : QString());
     return keys.join(QStringLiteral(", "));
 }
 
@@ -292,28 +308,38 @@ std::vector<View> everyView() {
     for (const auto &sort : SortOrders::all()) {
         const QString keys = oracleKeys(sort);
         for (const Filter &f : filters) {
-            const QString jet = (QString::fromLatin1(f.jet).isEmpty() ? QStringLiteral("Select * from  tblContacts")
-                                                                      : QStringLiteral("Select distinctrow * from  tblContacts")) +
-                                QString::fromLatin1(f.jet) + sort.orderBy;
+            const QString jet =
+                (QString::fromLatin1(f.jet).isEmpty() ? QStringLiteral("Select * from  tblContacts")
+                                                      : QStringLiteral("Select distinctrow * from  tblContacts")) +
+                QString::fromLatin1(f.jet) + sort.orderBy;
             const QString oracle = QStringLiteral("SELECT FileName FROM tblContacts") + QString::fromLatin1(f.sql) +
                                    QStringLiteral(" ORDER BY ") + keys;
             out.push_back({jet, oracle, sort.name});
             // The player's and the copy's snapshot of the grid's rows.
-            out.push_back({jet.toLower().replace(QLatin1String(" * from "), QLatin1String(" FileName, PathName, SongName, Artist from ")),
+            out.push_back({jet.toLower().replace(QLatin1String(" * from "),
+                                                 QLatin1String(" FileName, PathName, SongName, Artist from ")),
                            oracle, sort.name + QStringLiteral(" (player)")});
         }
-        out.push_back({QStringLiteral("Select * from  qryContacts Where  CategoryNumber = 1 ") + sort.orderBy,
-                       QStringLiteral("SELECT tblContacts.FileName FROM tblContacts JOIN tblCategoryID ON tblContacts.RecordID = tblCategoryID.ID WHERE "
-                                      "CategoryNumber = 1 ORDER BY ") + keys,
-                       sort.name + QStringLiteral(" (category)")});
+        out.push_back(
+            {QStringLiteral("Select * from  qryContacts Where  CategoryNumber = 1 ") + sort.orderBy,
+             QStringLiteral(
+                 "SELECT tblContacts.FileName FROM tblContacts JOIN tblCategoryID ON tblContacts.RecordID = tblCategoryID.ID WHERE "
+                 "CategoryNumber = 1 ORDER BY ") +
+                 keys,
+             sort.name + QStringLiteral(" (category)")});
     }
-    for (const char *tail : {" Order By Artist, SongName ", " Order By SongName, Artist ", " Order By PathName, FileName "}) {
+    for (const char *tail :
+         {" Order By Artist, SongName ", " Order By SongName, Artist ", " Order By PathName, FileName "}) {
         const QString keys = QString::fromLatin1(tail).mid(10).trimmed();
-        out.push_back({QStringLiteral("Select Artist, SongName, PathName, FileName, Duration from qryContacts  Where Selected = 'x' ") +
-                           QString::fromLatin1(tail),
-                       QStringLiteral("SELECT tblContacts.FileName FROM tblContacts JOIN tblCategoryID ON tblContacts.RecordID = tblCategoryID.ID WHERE Selected = 'x' "
-                                      "ORDER BY ") + keys + QStringLiteral(", RecordID"),
-                       QStringLiteral("report") + QString::fromLatin1(tail)});
+        out.push_back(
+            {QStringLiteral(
+                 "Select Artist, SongName, PathName, FileName, Duration from qryContacts  Where Selected = 'x' ") +
+                 QString::fromLatin1(tail),
+             QStringLiteral(
+                 "SELECT tblContacts.FileName FROM tblContacts JOIN tblCategoryID ON tblContacts.RecordID = tblCategoryID.ID WHERE Selected = 'x' "
+                 "ORDER BY ") +
+                 keys + QStringLiteral(", RecordID"),
+             QStringLiteral("report") + QString::fromLatin1(tail)});
     }
     const QString groups = QStringLiteral(
         "SELECT FileName FROM tblContacts JOIN (SELECT Artist AS a, SongName AS s, %1 AS k, min(RecordID) AS first FROM tblContacts "
@@ -337,7 +363,8 @@ TEST_F(SortIndexesTest, SongsThatTieOnEveryKeyComeInRecordIdOrderInEveryViewAndR
     const auto oracle = [this](const QString &sql) {
         QStringList out;
         sqlite3_stmt *s = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db->handle(), sql.toUtf8().constData(), -1, &s, nullptr), SQLITE_OK) << sql.toStdString();
+        EXPECT_EQ(sqlite3_prepare_v2(db->handle(), sql.toUtf8().constData(), -1, &s, nullptr), SQLITE_OK)
+            << sql.toStdString();
         while (s && sqlite3_step(s) == SQLITE_ROW)
             out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
         sqlite3_finalize(s);
@@ -357,7 +384,8 @@ TEST_F(SortIndexesTest, SongsThatTieOnEveryKeyComeInRecordIdOrderInEveryViewAndR
                 auto rs = open(v.jet, type);
                 EXPECT_EQ(column(*rs, QStringLiteral("FileName")), expected)
                     << v.label.toStdString() << (type == RecordsetType::Dynaset ? " dynaset" : " snapshot")
-                    << (withIndexes ? "" : ", without the sort indexes") << "\n" << v.jet.toStdString();
+                    << (withIndexes ? "" : ", without the sort indexes") << "\n"
+                    << v.jet.toStdString();
             }
         }
     }

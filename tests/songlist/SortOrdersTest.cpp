@@ -16,7 +16,8 @@ TEST(SortOrders, ListHoldsTheTwentyThreeSortsInListOrder) {
 
 TEST(SortOrders, UnknownAndEmptyTextsFallBackToSongName) {
     for (const char *t : {"", "song name", "Nonsense"}) {
-        EXPECT_EQ(SortOrders::lookup(QString::fromLatin1(t)).orderBy, QStringLiteral(" Order By SongName, Artist")) << t;
+        EXPECT_EQ(SortOrders::lookup(QString::fromLatin1(t)).orderBy, QStringLiteral(" Order By SongName, Artist"))
+            << t;
         EXPECT_EQ(SortOrders::lookup(QString::fromLatin1(t)).index, QStringLiteral("SongName")) << t;
     }
 }
@@ -31,7 +32,9 @@ TEST(SortOrders, OnlyTheThreeDateSortsAreDateSorts) {
 
 // The text before the old tail is kept as it stands, the blank that led the tail included.
 TEST(SortOrders, TailIsReplacedAtTheFirstOrderByOutsideQuotes) {
-    struct Case { const char *source, *expected; } cases[] = {
+    struct Case {
+        const char *source, *expected;
+    } cases[] = {
         {"Select * from  tblContacts Order By SongName ", "Select * from  tblContacts  Order By BPM"},
         {"Select * from  tblContacts Where Artist = \"Law and Order By Night\"  ORDER BY SongName",
          "Select * from  tblContacts Where Artist = \"Law and Order By Night\"   Order By BPM"},
@@ -39,7 +42,8 @@ TEST(SortOrders, TailIsReplacedAtTheFirstOrderByOutsideQuotes) {
          "Select * from  tblContacts Where Artist = 'It''s order by me'  Order By BPM"},
         {"Select * from  tblContacts Where Artist = \"say \"\"order by\"\"\" Order By X",
          "Select * from  tblContacts Where Artist = \"say \"\"order by\"\"\"  Order By BPM"},
-        {"Select * from  tblContacts Where Selected = 'x' ", "Select * from  tblContacts Where Selected = 'x'  Order By BPM"},
+        {"Select * from  tblContacts Where Selected = 'x' ",
+         "Select * from  tblContacts Where Selected = 'x'  Order By BPM"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(SortOrders::replaceOrderBy(QString::fromUtf8(c.source), QStringLiteral(" Order By BPM")),

@@ -8,24 +8,29 @@
 
 namespace platform::db::jet {
 
-char32_t foldCase(char32_t c) noexcept
-{
+char32_t foldCase(char32_t c) noexcept {
     if (c < 0x80)
         return (c >= 'A' && c <= 'Z') ? c + 32 : c;
     return QChar::toCaseFolded(c);
 }
 
-char32_t decodeUtf8(const unsigned char *s, int len, int &i) noexcept
-{
+char32_t decodeUtf8(const unsigned char *s, int len, int &i) noexcept {
     const unsigned char b = s[i++];
     if (b < 0x80)
         return b;
     int extra = 0;
     char32_t c = 0;
-    if ((b & 0xE0) == 0xC0) { extra = 1; c = b & 0x1F; }
-    else if ((b & 0xF0) == 0xE0) { extra = 2; c = b & 0x0F; }
-    else if ((b & 0xF8) == 0xF0) { extra = 3; c = b & 0x07; }
-    else return b;
+    if ((b & 0xE0) == 0xC0) {
+        extra = 1;
+        c = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+        extra = 2;
+        c = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+        extra = 3;
+        c = b & 0x07;
+    } else
+        return b;
     if (i + extra > len)
         return b;
     for (int k = 0; k < extra; ++k) {
@@ -113,8 +118,7 @@ int compareFolded(const unsigned char *pa, int la, const unsigned char *pb, int 
 
 } // namespace
 
-int compareTextUtf8(QByteArrayView a, QByteArrayView b) noexcept
-{
+int compareTextUtf8(QByteArrayView a, QByteArrayView b) noexcept {
     const auto *pa = reinterpret_cast<const unsigned char *>(a.data());
     const auto *pb = reinterpret_cast<const unsigned char *>(b.data());
     const int la = int(a.size()), lb = int(b.size());
@@ -157,8 +161,7 @@ int compareTextUtf8(QByteArrayView a, QByteArrayView b) noexcept
     return compareFolded(pa, la, pb, lb, from);
 }
 
-int comparePathUtf8(QByteArrayView a, QByteArrayView b) noexcept
-{
+int comparePathUtf8(QByteArrayView a, QByteArrayView b) noexcept {
     if (const int r = compareTextUtf8(a, b))
         return r;
     // UTF-8 byte order is code point order.
@@ -168,31 +171,26 @@ int comparePathUtf8(QByteArrayView a, QByteArrayView b) noexcept
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-int compareText(const QString &a, const QString &b)
-{
+int compareText(const QString &a, const QString &b) {
     return compareTextUtf8(QByteArrayView(a.toUtf8()), QByteArrayView(b.toUtf8()));
 }
 
-int comparePath(const QString &a, const QString &b)
-{
+int comparePath(const QString &a, const QString &b) {
     return comparePathUtf8(QByteArrayView(a.toUtf8()), QByteArrayView(b.toUtf8()));
 }
 
 namespace {
-int jetText(void *, int la, const void *a, int lb, const void *b)
-{
+int jetText(void *, int la, const void *a, int lb, const void *b) {
     return compareTextUtf8(QByteArrayView(static_cast<const char *>(a), la),
-                       QByteArrayView(static_cast<const char *>(b), lb));
+                           QByteArrayView(static_cast<const char *>(b), lb));
 }
-int jetPath(void *, int la, const void *a, int lb, const void *b)
-{
+int jetPath(void *, int la, const void *a, int lb, const void *b) {
     return comparePathUtf8(QByteArrayView(static_cast<const char *>(a), la),
-                       QByteArrayView(static_cast<const char *>(b), lb));
+                           QByteArrayView(static_cast<const char *>(b), lb));
 }
 } // namespace
 
-void registerCollations(sqlite3 *db)
-{
+void registerCollations(sqlite3 *db) {
     sqlite3_create_collation_v2(db, "JETTEXT", SQLITE_UTF8, nullptr, jetText, nullptr);
     sqlite3_create_collation_v2(db, "JETPATH", SQLITE_UTF8, nullptr, jetPath, nullptr);
 }

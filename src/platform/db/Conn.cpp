@@ -10,8 +10,10 @@ sqlite3_stmt *Conn::cached(const QString &sql, bool mayFail) {
     auto it = stmtCache.find(key);
     if (it == stmtCache.end()) {
         Stmt s = mayFail ? tryPrepare(db, sql, true) : prepare(db, sql, true);
-        if (!s) return nullptr;
-        if (stmtCache.size() >= 128) stmtCache.clear();
+        if (!s)
+            return nullptr;
+        if (stmtCache.size() >= 128)
+            stmtCache.clear();
         it = stmtCache.emplace(key, std::move(s)).first;
     }
     sqlite3_stmt *s = it->second.get();
@@ -22,7 +24,8 @@ sqlite3_stmt *Conn::cached(const QString &sql, bool mayFail) {
 
 int Conn::tableSlot(const QString &foldedTable) {
     const auto it = tableSlots_.constFind(foldedTable);
-    if (it != tableSlots_.constEnd()) return *it;
+    if (it != tableSlots_.constEnd())
+        return *it;
     tableGens_.push_back(0);
     const int slot = int(tableGens_.size() - 1);
     tableSlots_.insert(foldedTable, slot);
@@ -44,7 +47,8 @@ void Conn::forgetOnSchemaChange() {
 const Conn::OrderChoice *Conn::orderChoice(const QString &sql) {
     forgetOnSchemaChange();
     const auto it = orderChoices.find(sql.toStdString());
-    if (it == orderChoices.end()) return nullptr;
+    if (it == orderChoices.end())
+        return nullptr;
     for (const int slot : it->second.countedSlots)
         if ((slot < 0 ? gen() : tableGen(slot)) > it->second.gen) {
             orderChoices.erase(it);
@@ -54,14 +58,16 @@ const Conn::OrderChoice *Conn::orderChoice(const QString &sql) {
 }
 
 void Conn::keepOrderChoice(const QString &sql, OrderChoice choice) {
-    if (orderChoices.size() >= 256) orderChoices.clear();
+    if (orderChoices.size() >= 256)
+        orderChoices.clear();
     orderChoices.insert_or_assign(sql.toStdString(), std::move(choice));
 }
 
 std::shared_ptr<const DynasetPlan> Conn::dynasetPlan(const QString &sql) {
     forgetOnSchemaChange();
     const auto it = dynasetPlans.find(sql.toStdString());
-    if (it == dynasetPlans.end()) return nullptr;
+    if (it == dynasetPlans.end())
+        return nullptr;
     if (!it->second->plannedOrder.isEmpty() && !orderChoice(it->second->plannedOrder)) {
         dynasetPlans.erase(it);
         return nullptr;
@@ -70,13 +76,15 @@ std::shared_ptr<const DynasetPlan> Conn::dynasetPlan(const QString &sql) {
 }
 
 void Conn::keepDynasetPlan(const QString &sql, std::shared_ptr<const DynasetPlan> plan) {
-    if (dynasetPlans.size() >= 128) dynasetPlans.clear();
+    if (dynasetPlans.size() >= 128)
+        dynasetPlans.clear();
     dynasetPlans.insert_or_assign(sql.toStdString(), std::move(plan));
 }
 
 const ColumnOrigins *Conn::origins(const QString &sql) {
     forgetOnSchemaChange();
-    if (originsCache.size() >= 256) originsCache.clear();
+    if (originsCache.size() >= 256)
+        originsCache.clear();
     const std::string key = sql.toStdString();
     auto it = originsCache.find(key);
     if (it == originsCache.end()) {
@@ -108,7 +116,8 @@ void Conn::close() {
 }
 
 void Conn::check() const {
-    if (!db) throw DbError(errn::ObjectClosed, QStringLiteral("Object invalid or no longer set (the database is closed)."));
+    if (!db)
+        throw DbError(errn::ObjectClosed, QStringLiteral("Object invalid or no longer set (the database is closed)."));
 }
 
 void Conn::loadCatalog() {
@@ -117,7 +126,9 @@ void Conn::loadCatalog() {
     tableInfos.clear();
     queries.clear();
     {
-        Stmt s = prepare(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+        Stmt s = prepare(
+            db, QStringLiteral(
+                    "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
         while (step(db, s.get())) {
             const QString n = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s.get(), 0)));
             tableNames.insert(fold(n), n);
@@ -134,9 +145,11 @@ void Conn::loadCatalog() {
 
 const TableInfo *Conn::table(const QString &name) {
     const auto it = tableNames.constFind(fold(name));
-    if (it == tableNames.constEnd()) return nullptr;
+    if (it == tableNames.constEnd())
+        return nullptr;
     const std::string key = fold(*it).toStdString();
-    if (auto found = tableInfos.find(key); found != tableInfos.end()) return found->second.get();
+    if (auto found = tableInfos.find(key); found != tableInfos.end())
+        return found->second.get();
 
     auto info = std::make_unique<TableInfo>();
     info->name = *it;
@@ -152,7 +165,8 @@ const TableInfo *Conn::table(const QString &name) {
             if (sqlite3_column_type(s.get(), 4) != SQLITE_NULL)
                 c.defaultSql = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s.get(), 4)));
             c.primaryKey = sqlite3_column_int(s.get(), 5) > 0;
-            if (c.primaryKey) ++pkCount;
+            if (c.primaryKey)
+                ++pkCount;
             info->columns.push_back(c);
         }
         for (const auto &c : info->columns)
@@ -172,8 +186,10 @@ const TableInfo *Conn::table(const QString &name) {
         Stmt s = prepare(db, QStringLiteral("PRAGMA index_list(%1)").arg(quoteName(info->name)));
         const QString prefix = info->name + QStringLiteral("__");
         while (step(db, s.get())) {
-            const QString sqliteName = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s.get(), 1)));
-            if (!sqliteName.startsWith(prefix, Qt::CaseInsensitive)) continue;
+            const QString sqliteName =
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s.get(), 1)));
+            if (!sqliteName.startsWith(prefix, Qt::CaseInsensitive))
+                continue;
             IndexInfo ix;
             ix.sqliteName = sqliteName;
             ix.name = sqliteName.mid(prefix.size());
@@ -198,9 +214,11 @@ const TableInfo *Conn::table(const QString &name) {
 
 std::optional<QString> Conn::savedQuery(const QString &name) const {
     QString n = name.trimmed();
-    if (n.startsWith(u'[') && n.endsWith(u']')) n = n.mid(1, n.size() - 2);
+    if (n.startsWith(u'[') && n.endsWith(u']'))
+        n = n.mid(1, n.size() - 2);
     const auto it = queries.constFind(fold(n));
-    if (it == queries.constEnd()) return std::nullopt;
+    if (it == queries.constEnd())
+        return std::nullopt;
     return it->sql;
 }
 
@@ -212,7 +230,8 @@ jet::KeyLookup Conn::keyLookup() const {
     // Reading a table's description only fills the cache of descriptions.
     return [self = const_cast<Conn *>(this)](const QString &name) -> std::optional<QString> {
         const TableInfo *t = self->table(name);
-        if (!t || t->integerKey.isEmpty()) return std::nullopt;
+        if (!t || t->integerKey.isEmpty())
+            return std::nullopt;
         return t->integerKey;
     };
 }
@@ -221,25 +240,29 @@ jet::KeyLookup Conn::keyLookup() const {
 constexpr qsizetype kTranslationsKept = 512;
 
 QString Conn::translate(const QString &jetSql) const {
-    if (const QString *seen = translationsSeen.find(jetSql)) return *seen;
+    if (const QString *seen = translationsSeen.find(jetSql))
+        return *seen;
     auto it = translations.constFind(jetSql);
     if (it == translations.constEnd()) {
         QString sql = jet::translateStatement(jetSql, lookup(), nullptr, keyLookup());
-        if (translations.size() >= kTranslationsKept) translations.clear();
+        if (translations.size() >= kTranslationsKept)
+            translations.clear();
         it = translations.insert(jetSql, sql);
     }
     return translationsSeen.put(jetSql, *it);
 }
 
 QString Conn::translate(const QString &jetSql, const QVariantList &values) const {
-    if (values.isEmpty()) return translate(jetSql);
+    if (values.isEmpty())
+        return translate(jetSql);
     const std::pair<QString, int> *found = markedTranslationsSeen.find(jetSql);
     if (!found) {
         auto it = markedTranslations.constFind(jetSql);
         if (it == markedTranslations.constEnd()) {
             jet::Placeholders marks{kSourceParams, 0};
             QString sql = jet::translateStatement(jetSql, lookup(), &marks, keyLookup());
-            if (markedTranslations.size() >= kTranslationsKept) markedTranslations.clear();
+            if (markedTranslations.size() >= kTranslationsKept)
+                markedTranslations.clear();
             it = markedTranslations.insert(jetSql, {std::move(sql), marks.count});
         }
         found = &markedTranslationsSeen.put(jetSql, *it);

@@ -39,15 +39,15 @@ struct Conn {
     sqlite3 *db = nullptr;
     QString path;
     bool inTrans = false;
-    quint64 transId = 0;     // the number of the open (or last) transaction
+    quint64 transId = 0;      // the number of the open (or last) transaction
     QSet<quint64> rolledBack; // the transactions that were rolled back, for recordsets to undo theirs
 
     struct Query {
         QString name;
         QString sql;
     };
-    QHash<QString, Query> queries;           // folded name → saved query
-    QHash<QString, QString> tableNames;      // folded name → table name
+    QHash<QString, Query> queries;      // folded name → saved query
+    QHash<QString, QString> tableNames; // folded name → table name
     std::unordered_map<std::string, std::unique_ptr<TableInfo>> tableInfos;
 
     // Statements the layer builds itself and runs again and again (inserts, counters, savepoints,
@@ -167,7 +167,7 @@ struct Conn {
     // a name.
     int tableSlot(const QString &foldedTable);
     quint64 tableGen(int slot) const { return std::max(blindGen_, tableGens_[size_t(slot)]); }
-    quint64 blindGen() const { return blindGen_; } // the last write whose tables are not known
+    quint64 blindGen() const { return blindGen_; }       // the last write whose tables are not known
     quint64 transSerial() const { return transSerial_; } // moves at every BeginTrans, CommitTrans and Rollback
 
     // Statements recordsets leave standing on a row between calls (a walk steps one statement
@@ -190,12 +190,14 @@ private:
     friend class WriteScope;
     quint64 gen_ = 0;
     quint64 blindGen_ = 0;
-    QHash<QString, int> tableSlots_;   // folded table name → its slot
-    std::vector<quint64> tableGens_;   // a slot's last write
+    QHash<QString, int> tableSlots_; // folded table name → its slot
+    std::vector<quint64> tableGens_; // a slot's last write
     quint64 transSerial_ = 0;
     void resetStandingReads() {
-        for (sqlite3_stmt *s : standingReads) sqlite3_reset(s);
-        if (!standingReads.empty()) ++readPauses;
+        for (sqlite3_stmt *s : standingReads)
+            sqlite3_reset(s);
+        if (!standingReads.empty())
+            ++readPauses;
         standingReads.clear();
     }
 };

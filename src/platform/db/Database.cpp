@@ -32,7 +32,8 @@ std::optional<QString> metaValue(sqlite3 *db, const QString &key) {
     Stmt s = prepare(db, QStringLiteral("SELECT Value FROM orv_meta WHERE Key = ?1"));
     const QByteArray k = key.toUtf8();
     sqlite3_bind_text(s.get(), 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
-    if (!step(db, s.get())) return std::nullopt;
+    if (!step(db, s.get()))
+        return std::nullopt;
     return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s.get(), 0)));
 }
 
@@ -40,8 +41,10 @@ std::optional<QString> metaValue(sqlite3 *db, const QString &key) {
 QString connectPassword(const QString &connect) {
     for (const QString &part : connect.split(u';')) {
         const qsizetype eq = part.indexOf(u'=');
-        if (eq < 0) continue;
-        if (part.left(eq).trimmed().compare(QLatin1String("pwd"), Qt::CaseInsensitive) == 0) return part.mid(eq + 1);
+        if (eq < 0)
+            continue;
+        if (part.left(eq).trimmed().compare(QLatin1String("pwd"), Qt::CaseInsensitive) == 0)
+            return part.mid(eq + 1);
     }
     return {};
 }
@@ -53,11 +56,13 @@ Database::~Database() = default;
 
 std::unique_ptr<Database> Database::open(const QString &path, OpenMode mode, const QString &connect) {
     const QFileInfo fi(path);
-    if (path.isEmpty() || !fi.exists() || !fi.isFile()) notFound(path);
+    if (path.isEmpty() || !fi.exists() || !fi.isFile())
+        notFound(path);
     auto conn = std::make_shared<Conn>();
     conn->path = path;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
-    if (!fi.isWritable()) flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
+    if (!fi.isWritable())
+        flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
     conn->db = openRaw(path, flags);
     registerRowidCollector(conn->db);
     checkCatalogue(conn->db, path);
@@ -67,7 +72,8 @@ std::unique_ptr<Database> Database::open(const QString &path, OpenMode mode, con
         if (!verifyPassword(pwd, *stored))
             throw DbError(err::NotValidPassword, QStringLiteral("Not a valid password."));
     }
-    if (mode == OpenMode::Exclusive) exec(conn->db, QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+    if (mode == OpenMode::Exclusive)
+        exec(conn->db, QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
     if (flags & SQLITE_OPEN_READWRITE) {
         // Write-ahead log with normal syncs: a transaction per imported folder stays cheap.
         Stmt s = prepare(conn->db, QStringLiteral("PRAGMA journal_mode = WAL"));
@@ -112,7 +118,8 @@ std::unique_ptr<Database> Database::create(const QString &path, const QString &s
 }
 
 void Database::close() {
-    if (d_->conn) d_->conn->close();
+    if (d_->conn)
+        d_->conn->close();
 }
 
 bool Database::isOpen() const { return d_->conn && d_->conn->db; }
@@ -160,9 +167,9 @@ long Database::executeEach(const QString &sql, const QList<QVariantList> &rows) 
     long changed = 0;
     for (const QVariantList &values : rows) {
         if (values.size() != marks)
-            throw DbError(3001, QStringLiteral("Invalid argument: %1 values given for %2 parameters.")
-                                    .arg(values.size())
-                                    .arg(marks));
+            throw DbError(
+                3001,
+                QStringLiteral("Invalid argument: %1 values given for %2 parameters.").arg(values.size()).arg(marks));
         // Every row binds the same marks, so the old values need no clearing (clearing would
         // walk all the statement's parameter slots, thousands of them, on every row).
         sqlite3_reset(s.get());
@@ -186,7 +193,8 @@ std::unique_ptr<Recordset> Database::openRecordset(const QString &select, const 
 QString Database::queryDefSql(const QString &name) const {
     d_->conn->check();
     const auto q = d_->conn->savedQuery(name);
-    if (!q) throw DbError(err::ItemNotFound, QStringLiteral("Item not found in this collection: '%1'.").arg(name));
+    if (!q)
+        throw DbError(err::ItemNotFound, QStringLiteral("Item not found in this collection: '%1'.").arg(name));
     return *q;
 }
 
@@ -199,7 +207,8 @@ void Database::createQueryDef(const QString &name, const QString &jetSql) {
     Conn &c = *d_->conn;
     c.check();
     const QString n = name.trimmed();
-    if (n.isEmpty()) throw DbError(3125, QStringLiteral("'' is not a valid name."));
+    if (n.isEmpty())
+        throw DbError(3125, QStringLiteral("'' is not a valid name."));
     if (c.savedQuery(n) || c.table(n))
         throw DbError(errn::AlreadyExists, QStringLiteral("Object '%1' already exists.").arg(n));
     {
@@ -216,7 +225,8 @@ void Database::createQueryDef(const QString &name, const QString &jetSql) {
 QStringList Database::queryDefNames() const {
     d_->conn->check();
     QStringList names;
-    for (const auto &q : d_->conn->queries) names << q.name;
+    for (const auto &q : d_->conn->queries)
+        names << q.name;
     names.sort(Qt::CaseInsensitive);
     return names;
 }
@@ -274,7 +284,8 @@ void Database::rollback() {
     // Only counters the rollback took back are written. The rollback has succeeded either way: a
     // catalogue another program holds just then keeps its counters as the rollback left them.
     try {
-        Stmt now = prepare(c.db, QStringLiteral("SELECT coalesce((SELECT seq FROM sqlite_sequence WHERE name = ?1), -1)"));
+        Stmt now =
+            prepare(c.db, QStringLiteral("SELECT coalesce((SELECT seq FROM sqlite_sequence WHERE name = ?1), -1)"));
         Stmt keep = prepare(c.db, QStringLiteral("INSERT OR REPLACE INTO sqlite_sequence (rowid, name, seq) VALUES "
                                                  "((SELECT rowid FROM sqlite_sequence WHERE name = ?1), ?1, ?2)"));
         for (const auto &[table, seq] : counters) {
@@ -283,7 +294,8 @@ void Database::rollback() {
             step(c.db, now.get());
             const qint64 left = sqlite3_column_int64(now.get(), 0);
             sqlite3_reset(now.get());
-            if (left >= seq) continue;
+            if (left >= seq)
+                continue;
             sqlite3_reset(keep.get());
             bindValue(keep.get(), 1, table);
             bindValue(keep.get(), 2, seq);

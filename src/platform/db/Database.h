@@ -50,8 +50,7 @@ public:
     long executeEach(const QString &sql, const QList<QVariantList> &rows);
 
     // A table name, a SELECT text or a saved query name.
-    std::unique_ptr<Recordset> openRecordset(const QString &source,
-                                             RecordsetType type = RecordsetType::Dynaset);
+    std::unique_ptr<Recordset> openRecordset(const QString &source, RecordsetType type = RecordsetType::Dynaset);
     // A SELECT with bound values for its ? marks; the recordset keeps them for Requery.
     std::unique_ptr<Recordset> openRecordset(const QString &select, const QVariantList &values,
                                              RecordsetType type = RecordsetType::Dynaset);
@@ -121,10 +120,16 @@ public:
     explicit Transaction(Database &db) : db_(db) { db_.beginTrans(); }
     ~Transaction() {
         if (!done_) {
-            try { db_.rollback(); } catch (...) {}
+            try {
+                db_.rollback();
+            } catch (...) {
+            }
         }
     }
-    void commit() { db_.commitTrans(); done_ = true; }
+    void commit() {
+        db_.commitTrans();
+        done_ = true;
+    }
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 

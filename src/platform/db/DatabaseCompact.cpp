@@ -26,19 +26,22 @@ void createMissingIndexes(sqlite3 *db, const QString &schemaSql) {
         QStringLiteral("\\bCREATE\\s+(UNIQUE\\s+)?INDEX\\s+(\\w+)\\s+ON\\b[^;]*"),
         QRegularExpression::CaseInsensitiveOption);
     const QString script = QString(schemaSql).remove(comment);
-    Stmt known = prepare(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1 COLLATE NOCASE"));
+    Stmt known =
+        prepare(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1 COLLATE NOCASE"));
     exec(db, QStringLiteral("BEGIN IMMEDIATE"));
     try {
         for (auto it = createIndex.globalMatch(script); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
             sqlite3_reset(known.get());
             bindValue(known.get(), 1, m.captured(2));
-            if (step(db, known.get())) continue;
+            if (step(db, known.get()))
+                continue;
             sqlite3_reset(known.get());
             try {
                 exec(db, m.captured(0));
             } catch (const DbError &e) {
-                if (m.captured(1).isEmpty() || e.number() != err::DuplicateKey) throw;
+                if (m.captured(1).isEmpty() || e.number() != err::DuplicateKey)
+                    throw;
             }
         }
         sqlite3_reset(known.get());
@@ -149,7 +152,8 @@ void backToLog(sqlite3 *db) {
 } // namespace
 
 void Database::compactDatabase(const QString &sourceOrLink, const QString &destination, const QString &schemaSql) {
-    if (!QFileInfo(sourceOrLink).isFile()) notFound(sourceOrLink);
+    if (!QFileInfo(sourceOrLink).isFile())
+        notFound(sourceOrLink);
     // Compacted in place, a catalogue reached through a link is replaced where it lies.
     const QString source = realPath(sourceOrLink);
     if (destination.isEmpty() || sameFile(source, destination) || sameFile(sourceOrLink, destination)) {
@@ -226,17 +230,21 @@ long salvageTable(sqlite3 *src, sqlite3 *dst, const QString &table) {
     QStringList names;
     {
         Stmt s = tryPrepare(src, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quoteName(table)));
-        if (!s) return 0;
+        if (!s)
+            return 0;
         for (int i = 0; i < sqlite3_column_count(s.get()); ++i)
             names << quoteName(QString::fromUtf8(sqlite3_column_name(s.get(), i)));
     }
     QStringList marks;
-    for (int i = 0; i <= names.size(); ++i) marks << QStringLiteral("?%1").arg(i + 1);
-    Stmt ins = prepare(dst, QStringLiteral("INSERT OR IGNORE INTO %1 (rowid, %2) VALUES (%3)")
-                                .arg(quoteName(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    for (int i = 0; i <= names.size(); ++i)
+        marks << QStringLiteral("?%1").arg(i + 1);
+    Stmt ins =
+        prepare(dst, QStringLiteral("INSERT OR IGNORE INTO %1 (rowid, %2) VALUES (%3)")
+                         .arg(quoteName(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
     Stmt rd = tryPrepare(src, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid > ?1 ORDER BY rowid")
                                   .arg(names.join(QStringLiteral(", ")), quoteName(table)));
-    if (!rd) return 0;
+    if (!rd)
+        return 0;
     long copied = 0;
     qint64 after = std::numeric_limits<qint64>::min();
     qint64 skip = 1;
@@ -248,18 +256,24 @@ long salvageTable(sqlite3 *src, sqlite3 *dst, const QString &table) {
         while ((rc = sqlite3_step(rd.get())) == SQLITE_ROW) {
             const qint64 id = sqlite3_column_int64(rd.get(), 0);
             sqlite3_reset(ins.get());
-            for (int i = 0; i <= names.size(); ++i) sqlite3_bind_value(ins.get(), i + 1, sqlite3_column_value(rd.get(), i));
-            if (sqlite3_step(ins.get()) == SQLITE_DONE) ++copied;
+            for (int i = 0; i <= names.size(); ++i)
+                sqlite3_bind_value(ins.get(), i + 1, sqlite3_column_value(rd.get(), i));
+            if (sqlite3_step(ins.get()) == SQLITE_DONE)
+                ++copied;
             after = id;
             skip = 1;
         }
-        if (rc == SQLITE_DONE) break;
+        if (rc == SQLITE_DONE)
+            break;
         // A damaged page: go on after it, taking larger steps while the damage continues.
         ++failures;
-        if (after == std::numeric_limits<qint64>::min()) after = 0;
-        if (after > std::numeric_limits<qint64>::max() - skip) break;
+        if (after == std::numeric_limits<qint64>::min())
+            after = 0;
+        if (after > std::numeric_limits<qint64>::max() - skip)
+            break;
         after += skip;
-        if (skip <= std::numeric_limits<qint64>::max() / 4) skip *= 4; // past that the next step ends the table
+        if (skip <= std::numeric_limits<qint64>::max() / 4)
+            skip *= 4; // past that the next step ends the table
     }
     sqlite3_reset(rd.get());
     return copied;
@@ -268,7 +282,8 @@ long salvageTable(sqlite3 *src, sqlite3 *dst, const QString &table) {
 } // namespace
 
 void Database::repairDatabase(const QString &linkOrPath) {
-    if (!QFileInfo(linkOrPath).isFile()) notFound(linkOrPath);
+    if (!QFileInfo(linkOrPath).isFile())
+        notFound(linkOrPath);
     // A catalogue reached through a link is repaired where it lies; the link stays a link.
     const QString path = realPath(linkOrPath);
     struct Entry {
@@ -299,8 +314,10 @@ void Database::repairDatabase(const QString &linkOrPath) {
         notCatalogue();
     }
     bool catalogue = false;
-    for (const auto &e : schema) catalogue = catalogue || (e.type == QLatin1String("table") && e.name == QLatin1String("orv_queries"));
-    if (!catalogue) notCatalogue();
+    for (const auto &e : schema)
+        catalogue = catalogue || (e.type == QLatin1String("table") && e.name == QLatin1String("orv_queries"));
+    if (!catalogue)
+        notCatalogue();
     {
         Stmt s = tryPrepare(src.db, QStringLiteral("PRAGMA integrity_check(1)"));
         if (s && sqlite3_step(s.get()) == SQLITE_ROW &&
@@ -327,7 +344,8 @@ void Database::repairDatabase(const QString &linkOrPath) {
             if (e.type == QLatin1String("table") && !e.name.startsWith(QLatin1String("sqlite_")))
                 salvageTable(src.db, dst.db, e.name);
         for (const auto &e : schema) {
-            if (e.type == QLatin1String("table") || e.sql.isEmpty()) continue;
+            if (e.type == QLatin1String("table") || e.sql.isEmpty())
+                continue;
             try {
                 exec(dst.db, e.sql);
             } catch (const DbError &) {
@@ -336,10 +354,13 @@ void Database::repairDatabase(const QString &linkOrPath) {
         }
         // Counters go on after the highest key ever given, as before the damage.
         for (const auto &e : schema) {
-            if (e.type != QLatin1String("table") || !e.sql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive)) continue;
+            if (e.type != QLatin1String("table") ||
+                !e.sql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive))
+                continue;
             qint64 seq = 0;
             for (const auto &[n, v] : sequences)
-                if (n == e.name) seq = v;
+                if (n == e.name)
+                    seq = v;
             // sqlite_sequence has no key, so the row the salvaged inserts made must go: SQLite
             // reads the first row of a table's name and would never see a second one.
             Stmt drop = prepare(dst.db, QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?1"));
@@ -374,13 +395,13 @@ void Database::repairDatabase(const QString &linkOrPath) {
     // The damaged file's log belongs to it, never to the rebuilt file.
     for (const char *suffix : {"-wal", "-shm"}) {
         const QString side = path + QLatin1String(suffix);
-        if (QFileInfo::exists(side) && !renameOver(side, damaged + QLatin1String(suffix))) QFile::remove(side);
+        if (QFileInfo::exists(side) && !renameOver(side, damaged + QLatin1String(suffix)))
+            QFile::remove(side);
     }
     if (!renameOver(tmp, path)) {
         renameOver(damaged, path);
         throw DbError(errn::DiskError, QStringLiteral("Could not write '%1'.").arg(path));
     }
 }
-
 
 } // namespace platform::db

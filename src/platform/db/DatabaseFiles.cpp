@@ -48,12 +48,19 @@ bool hasDatabaseHeader(const QString &path) {
 
 void checkCatalogueTables(sqlite3 *db, const QString &path) {
     try {
-        Stmt any = prepare(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('orv_queries', 'orv_meta', 'tblContacts')"));
+        Stmt any = prepare(
+            db,
+            QStringLiteral(
+                "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('orv_queries', 'orv_meta', 'tblContacts')"));
         step(db, any.get());
-        if (sqlite3_column_int(any.get(), 0) == 0) foreignFile(path);
-        Stmt s = prepare(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('orv_queries', 'orv_meta')"));
+        if (sqlite3_column_int(any.get(), 0) == 0)
+            foreignFile(path);
+        Stmt s = prepare(
+            db, QStringLiteral(
+                    "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('orv_queries', 'orv_meta')"));
         step(db, s.get());
-        if (sqlite3_column_int(s.get(), 0) != 2) notCatalogue();
+        if (sqlite3_column_int(s.get(), 0) != 2)
+            notCatalogue();
         Stmt m = prepare(db, QStringLiteral("SELECT Key, Value FROM orv_meta"));
         while (step(db, m.get())) {
         }
@@ -61,7 +68,8 @@ void checkCatalogueTables(sqlite3 *db, const QString &path) {
         while (step(db, q.get())) {
         }
     } catch (const DbError &e) {
-        if (e.number() == err::DatabaseDamaged || e.number() == err::GeneralError) notCatalogue();
+        if (e.number() == err::DatabaseDamaged || e.number() == err::GeneralError)
+            notCatalogue();
         throw;
     }
 }

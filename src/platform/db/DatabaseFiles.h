@@ -23,7 +23,8 @@ struct RawDb {
     sqlite3 *db = nullptr;
     ~RawDb() { close(); }
     void close() {
-        if (db) sqlite3_close_v2(db);
+        if (db)
+            sqlite3_close_v2(db);
         db = nullptr;
     }
 };

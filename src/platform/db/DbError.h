@@ -12,23 +12,23 @@ inline constexpr int NoCurrentRecord = 3021;
 inline constexpr int DuplicateKey = 3022;
 inline constexpr int NotValidPassword = 3031;
 inline constexpr int DatabaseDamaged = 3049;
-inline constexpr int NotACatalogue = 3343;      // a file with none of the catalogue's tables
-inline constexpr int TooFewParameters = 3061;   // an unknown field name in a query
-inline constexpr int SyntaxError = 3075;        // syntax error in a query expression
+inline constexpr int NotACatalogue = 3343;    // a file with none of the catalogue's tables
+inline constexpr int TooFewParameters = 3061; // an unknown field name in a query
+inline constexpr int SyntaxError = 3075;      // syntax error in a query expression
 inline constexpr int DataChanged = 3197;
-inline constexpr int RecordDeleted = 3167;     // the row was deleted since it was listed
-inline constexpr int ReadOnly = 3027;           // the catalogue or its folder cannot be written
-inline constexpr int Locked = 3218;             // another program holds the catalogue's write lock
-inline constexpr int DiskFull = 3026;           // the disk holding the catalogue has no room left
-inline constexpr int DiskError = 3043;          // any other failure of the disk to read or write
-inline constexpr int DatabaseExists = 3204;   // a database file is already where one would be made
+inline constexpr int RecordDeleted = 3167;  // the row was deleted since it was listed
+inline constexpr int ReadOnly = 3027;       // the catalogue or its folder cannot be written
+inline constexpr int Locked = 3218;         // another program holds the catalogue's write lock
+inline constexpr int DiskFull = 3026;       // the disk holding the catalogue has no room left
+inline constexpr int DiskError = 3043;      // any other failure of the disk to read or write
+inline constexpr int DatabaseExists = 3204; // a database file is already where one would be made
 inline constexpr int ItemNotFound = 3265;
 inline constexpr int FileNotFound = 3024;
 inline constexpr int OperationNotSupported = 3251;
 inline constexpr int UpdateWithoutEdit = 3020;
 inline constexpr int GeneralError = 3000;
-inline constexpr int QueryTooComplex = 3360;    // a condition beyond the engine's expression depth
-inline constexpr int NotAnIndex = 3800;         // a table-type recordset set to an index the table lacks
+inline constexpr int QueryTooComplex = 3360; // a condition beyond the engine's expression depth
+inline constexpr int NotAnIndex = 3800;      // a table-type recordset set to an index the table lacks
 } // namespace err
 
 // The description of a condition with more terms than the engine takes.

@@ -28,27 +28,29 @@ DbError sqliteError(sqlite3 *db, int rc, [[maybe_unused]] const QString &sql) {
     switch (rc & 0xff) {
     case SQLITE_CONSTRAINT:
         if (rc == SQLITE_CONSTRAINT_NOTNULL)
-            return DbError(errn::NullNotAllowed, QStringLiteral("The field cannot contain a Null value (%1).").arg(msg));
+            return DbError(errn::NullNotAllowed,
+                           QStringLiteral("The field cannot contain a Null value (%1).").arg(msg));
         if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_ROWID)
             return DbError(err::DuplicateKey,
                            QStringLiteral("The changes you requested to the table were not successful because they "
                                           "would create duplicate values in the index, primary key, or relationship."));
         if (rc == SQLITE_CONSTRAINT_FOREIGNKEY)
-            return DbError(errn::RelatedRecordRequired,
-                           QStringLiteral("You cannot add or change a record because a related record is required (%1).").arg(msg));
+            return DbError(
+                errn::RelatedRecordRequired,
+                QStringLiteral("You cannot add or change a record because a related record is required (%1).")
+                    .arg(msg));
         // A check, a trigger's RAISE or any other rule: the rule's own text says what was refused.
-        return DbError(errn::ValidationRule, QStringLiteral("The value is prohibited by a rule of the table: %1").arg(msg));
+        return DbError(errn::ValidationRule,
+                       QStringLiteral("The value is prohibited by a rule of the table: %1").arg(msg));
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         return DbError(err::DatabaseDamaged,
                        QStringLiteral("Unrecognized database format. The file is damaged or is not a catalogue."));
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return DbError(errn::Locked, QStringLiteral("Could not update; currently locked."));
+    case SQLITE_LOCKED: return DbError(errn::Locked, QStringLiteral("Could not update; currently locked."));
     case SQLITE_READONLY:
         return DbError(errn::ReadOnly, QStringLiteral("Cannot update. Database or object is read-only."));
-    case SQLITE_FULL:
-        return DbError(errn::DiskFull, QStringLiteral("Not enough space on disk."));
+    case SQLITE_FULL: return DbError(errn::DiskFull, QStringLiteral("Not enough space on disk."));
     case SQLITE_IOERR: {
         // A write the disk refused for want of room (or of the user's quota, or because the file
         // may grow no further) is a full disk to the user, whichever call met it. The database
@@ -60,12 +62,9 @@ DbError sqliteError(sqlite3 *db, int rc, [[maybe_unused]] const QString &sql) {
             return DbError(errn::DiskFull, QStringLiteral("Not enough space on disk."));
         return DbError(errn::DiskError, QStringLiteral("Disk or network error."));
     }
-    case SQLITE_CANTOPEN:
-        return DbError(err::FileNotFound, QStringLiteral("Could not open the database file."));
-    case SQLITE_MISMATCH:
-        return DbError(3464, QStringLiteral("Data type mismatch in criteria expression."));
-    default:
-        break;
+    case SQLITE_CANTOPEN: return DbError(err::FileNotFound, QStringLiteral("Could not open the database file."));
+    case SQLITE_MISMATCH: return DbError(3464, QStringLiteral("Data type mismatch in criteria expression."));
+    default: break;
     }
     if (msg.startsWith(QLatin1String("no such column:")))
         return DbError(err::TooFewParameters,
@@ -74,7 +73,8 @@ DbError sqliteError(sqlite3 *db, int rc, [[maybe_unused]] const QString &sql) {
     if (msg.startsWith(QLatin1String("no such table:")))
         return DbError(errn::NoSuchTable, QStringLiteral("Cannot find the input table or query '%1'.")
                                               .arg(between(msg, QStringLiteral("no such table:"))));
-    if (msg.startsWith(QLatin1String("no such function:")) || msg.startsWith(QLatin1String("wrong number of arguments")))
+    if (msg.startsWith(QLatin1String("no such function:")) ||
+        msg.startsWith(QLatin1String("wrong number of arguments")))
         return DbError(errn::NoSuchFunction, QStringLiteral("Undefined function in expression: %1.").arg(msg));
     if (msg.startsWith(QLatin1String("ambiguous column name:")))
         return DbError(errn::AmbiguousField,
@@ -96,10 +96,11 @@ void throwSqlite(sqlite3 *db, int rc, const QString &sql) { throw sqliteError(db
 Stmt prepare(sqlite3 *db, const QString &sql, bool persistent) {
     const QByteArray u = sql.toUtf8();
     sqlite3_stmt *s = nullptr;
-    const int rc = sqlite3_prepare_v3(db, u.constData(), int(u.size()), persistent ? SQLITE_PREPARE_PERSISTENT : 0,
-                                      &s, nullptr);
+    const int rc =
+        sqlite3_prepare_v3(db, u.constData(), int(u.size()), persistent ? SQLITE_PREPARE_PERSISTENT : 0, &s, nullptr);
     if (rc != SQLITE_OK) {
-        if (s) sqlite3_finalize(s);
+        if (s)
+            sqlite3_finalize(s);
         throwSqlite(db, rc, sql);
     }
     if (!s) // only blanks or a comment
@@ -112,7 +113,8 @@ Stmt tryPrepare(sqlite3 *db, const QString &sql, bool persistent) {
     sqlite3_stmt *s = nullptr;
     if (sqlite3_prepare_v3(db, u.constData(), int(u.size()), persistent ? SQLITE_PREPARE_PERSISTENT : 0, &s, nullptr) !=
         SQLITE_OK) {
-        if (s) sqlite3_finalize(s);
+        if (s)
+            sqlite3_finalize(s);
         return Stmt();
     }
     return Stmt(s);
@@ -120,9 +122,12 @@ Stmt tryPrepare(sqlite3 *db, const QString &sql, bool persistent) {
 
 bool step(sqlite3 *db, sqlite3_stmt *s, const QString &sql) {
     const int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    const DbError e = sqliteError(db, sqlite3_extended_errcode(db), sql.isEmpty() ? QString::fromUtf8(sqlite3_sql(s)) : sql);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    const DbError e =
+        sqliteError(db, sqlite3_extended_errcode(db), sql.isEmpty() ? QString::fromUtf8(sqlite3_sql(s)) : sql);
     sqlite3_reset(s);
     throw e;
 }
@@ -130,20 +135,27 @@ bool step(sqlite3 *db, sqlite3_stmt *s, const QString &sql) {
 void exec(sqlite3 *db, const QString &sql) {
     char *errmsg = nullptr;
     const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &errmsg);
-    if (errmsg) sqlite3_free(errmsg);
-    if (rc != SQLITE_OK) throwSqlite(db, sqlite3_extended_errcode(db), sql);
+    if (errmsg)
+        sqlite3_free(errmsg);
+    if (rc != SQLITE_OK)
+        throwSqlite(db, sqlite3_extended_errcode(db), sql);
 }
 
 Kind kindFromDecl(const char *declType) {
-    if (!declType || !*declType) return Kind::Unknown;
+    if (!declType || !*declType)
+        return Kind::Unknown;
     const QByteArray t = QByteArray(declType).toUpper();
-    if (t.contains("DATE") || t.contains("TIME")) return Kind::Date;
-    if (t.contains("BOOL") || t.contains("YESNO") || t == "BIT") return Kind::Bool;
-    if (t.contains("INT") || t.contains("COUNTER") || t.contains("LONG")) return Kind::Long;
+    if (t.contains("DATE") || t.contains("TIME"))
+        return Kind::Date;
+    if (t.contains("BOOL") || t.contains("YESNO") || t == "BIT")
+        return Kind::Bool;
+    if (t.contains("INT") || t.contains("COUNTER") || t.contains("LONG"))
+        return Kind::Long;
     if (t.contains("DOUB") || t.contains("REAL") || t.contains("FLOA") || t.contains("SINGLE") ||
         t.contains("CURRENCY") || t.contains("NUMERIC") || t.contains("DECIMAL"))
         return Kind::Double;
-    if (t.contains("TEXT") || t.contains("CHAR") || t.contains("MEMO") || t.contains("CLOB")) return Kind::Text;
+    if (t.contains("TEXT") || t.contains("CHAR") || t.contains("MEMO") || t.contains("CLOB"))
+        return Kind::Text;
     return Kind::Unknown;
 }
 
@@ -152,13 +164,16 @@ namespace {
 // "yyyy-MM-dd HH:mm:ss" written directly for a four-digit year (every date a song gets), as the
 // format parser would write it; false for other years, which go through the parser.
 template <typename Char> bool fourDigitDate(const QDateTime &dt, Char (&out)[19]) {
-    if (!dt.isValid()) return false;
+    if (!dt.isValid())
+        return false;
     const QDate d = dt.date();
     const QTime t = dt.time();
     const int y = d.year();
-    if (y < 1000 || y > 9999) return false;
+    if (y < 1000 || y > 9999)
+        return false;
     const auto put = [&out](int at, int value, int digits) {
-        for (int i = digits - 1; i >= 0; --i, value /= 10) out[at + i] = Char('0' + value % 10);
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            out[at + i] = Char('0' + value % 10);
     };
     put(0, y, 4);
     out[4] = Char('-');
@@ -194,7 +209,8 @@ void bindDate(sqlite3_stmt *s, int idx, const QDateTime &dt) {
 
 QString dateText(const QDateTime &dt) {
     char16_t out[19];
-    if (fourDigitDate(dt, out)) return QString(reinterpret_cast<const QChar *>(out), 19);
+    if (fourDigitDate(dt, out))
+        return QString(reinterpret_cast<const QChar *>(out), 19);
     return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
@@ -205,33 +221,41 @@ std::optional<QDateTime> fastStoredDate(const unsigned char *p, int n) {
     auto digits = [&](int at, int count) -> int {
         int v = 0;
         for (int i = at; i < at + count; ++i) {
-            if (i >= n || p[i] < '0' || p[i] > '9') return -1;
+            if (i >= n || p[i] < '0' || p[i] > '9')
+                return -1;
             v = v * 10 + (p[i] - '0');
         }
         return v;
     };
-    if (n < 10 || p[4] != '-' || p[7] != '-') return std::nullopt;
+    if (n < 10 || p[4] != '-' || p[7] != '-')
+        return std::nullopt;
     const int y = digits(0, 4), mo = digits(5, 2), d = digits(8, 2);
-    if (y < 0 || mo < 0 || d < 0) return std::nullopt;
+    if (y < 0 || mo < 0 || d < 0)
+        return std::nullopt;
     int h = 0, mi = 0, s = 0;
     if (n >= 19 && (p[10] == ' ' || p[10] == 'T') && p[13] == ':' && p[16] == ':') {
         h = digits(11, 2);
         mi = digits(14, 2);
         s = digits(17, 2);
-        if (h < 0 || mi < 0 || s < 0) return std::nullopt;
+        if (h < 0 || mi < 0 || s < 0)
+            return std::nullopt;
     } else if (n != 10) {
         return std::nullopt;
     }
     // A date and time in local time costs a time-zone look-up to build (some microseconds, more
     // than the rest of a row): the same stored text is converted once.
     thread_local std::unordered_map<quint64, QDateTime> memo;
-    const quint64 key = ((((quint64(y) * 100 + quint64(mo)) * 100 + quint64(d)) * 100 + quint64(h)) * 100 +
-                         quint64(mi)) * 100 + quint64(s);
-    if (const auto it = memo.find(key); it != memo.end()) return it->second;
+    const quint64 key =
+        ((((quint64(y) * 100 + quint64(mo)) * 100 + quint64(d)) * 100 + quint64(h)) * 100 + quint64(mi)) * 100 +
+        quint64(s);
+    if (const auto it = memo.find(key); it != memo.end())
+        return it->second;
     const QDate date(y, mo, d);
     const QTime time(h, mi, s);
-    if (!date.isValid() || !time.isValid()) return std::nullopt;
-    if (memo.size() >= 65536) memo.clear();
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    if (memo.size() >= 65536)
+        memo.clear();
     return memo.emplace(key, QDateTime(date, time)).first->second;
 }
 
@@ -243,12 +267,14 @@ bool storableYear(int year) { return year >= 1 && year <= 9999; }
 std::optional<QDateTime> fromOleDate(double serial) {
     constexpr double kFirst = -693593.0; // 1 January of the year 1
     constexpr double kPast = 2958466.0;  // 1 January 10000
-    if (!std::isfinite(serial) || serial < kFirst || serial >= kPast) return std::nullopt;
+    if (!std::isfinite(serial) || serial < kFirst || serial >= kPast)
+        return std::nullopt;
     const QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
     const double days = std::trunc(serial);
     const double frac = std::fabs(serial - days);
     const QDateTime dt = base.addDays(qint64(days)).addMSecs(qint64(std::llround(frac * 86400.0) * 1000));
-    if (!dt.isValid() || !storableYear(dt.date().year())) return std::nullopt;
+    if (!dt.isValid() || !storableYear(dt.date().year()))
+        return std::nullopt;
     return dt;
 }
 
@@ -260,25 +286,33 @@ QVariant storedSerial(double serial, const QVariant &asStored) {
 
 std::optional<QDateTime> parseDateText(const QString &text) {
     const QString t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
+    if (t.isEmpty())
+        return std::nullopt;
     const QByteArray u = t.toUtf8();
-    if (auto d = fastStoredDate(reinterpret_cast<const unsigned char *>(u.constData()), int(u.size()))) return d;
+    if (auto d = fastStoredDate(reinterpret_cast<const unsigned char *>(u.constData()), int(u.size())))
+        return d;
     // Typed text reads in the user's locale order first ("05/01/2020" is 5 January under en_GB);
     // what the locale does not read (a month name, a time alone) is read as Jet reads a literal.
-    if (auto d = LocaleDate::parse(t)) return d;
+    if (auto d = LocaleDate::parse(t))
+        return d;
     if (auto s = jet::parseDateLiteral(t)) {
-        if (auto d = jet::parseStoredDate(*s)) return d;
+        if (auto d = jet::parseStoredDate(*s))
+            return d;
     }
     const QDateTime iso = QDateTime::fromString(t, Qt::ISODate);
-    if (iso.isValid()) return iso;
+    if (iso.isValid())
+        return iso;
     return std::nullopt;
 }
 
 std::optional<double> parseNumber(const QString &text) {
-    if (const auto n = numberFromText(text)) return n;
+    if (const auto n = numberFromText(text))
+        return n;
     const QString t = text.trimmed();
-    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return -1.0;
-    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return 0.0;
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return -1.0;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return 0.0;
     return std::nullopt;
 }
 
@@ -291,24 +325,30 @@ double oleDate(const QDateTime &dt) {
 
 QVariant storedValue(int type, qint64 i, double d, const unsigned char *p, int n, Kind kind) {
     switch (type) {
-    case SQLITE_NULL:
-        return QVariant();
+    case SQLITE_NULL: return QVariant();
     case SQLITE_INTEGER:
-        if (kind == Kind::Bool) return QVariant(i != 0);
-        if (kind == Kind::Double) return QVariant(double(i));
-        if (kind == Kind::Text) return QVariant(QString::number(i));
-        if (kind == Kind::Date) return storedSerial(double(i), QVariant(i));
+        if (kind == Kind::Bool)
+            return QVariant(i != 0);
+        if (kind == Kind::Double)
+            return QVariant(double(i));
+        if (kind == Kind::Text)
+            return QVariant(QString::number(i));
+        if (kind == Kind::Date)
+            return storedSerial(double(i), QVariant(i));
         return QVariant(i);
     case SQLITE_FLOAT:
-        if (kind == Kind::Bool) return QVariant(d != 0);
-        if (kind == Kind::Text) return QVariant(QString::number(d, 'g', 15));
-        if (kind == Kind::Date) return storedSerial(d, QVariant(d));
+        if (kind == Kind::Bool)
+            return QVariant(d != 0);
+        if (kind == Kind::Text)
+            return QVariant(QString::number(d, 'g', 15));
+        if (kind == Kind::Date)
+            return storedSerial(d, QVariant(d));
         return QVariant(d);
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(reinterpret_cast<const char *>(p), n));
+    case SQLITE_BLOB: return QVariant(QByteArray(reinterpret_cast<const char *>(p), n));
     default:
         if (kind == Kind::Date) {
-            if (auto dt = fastStoredDate(p, n)) return QVariant(*dt);
+            if (auto dt = fastStoredDate(p, n))
+                return QVariant(*dt);
         }
         return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(p), n));
     }
@@ -317,30 +357,38 @@ QVariant storedValue(int type, qint64 i, double d, const unsigned char *p, int n
 QVariant readValue(sqlite3_stmt *s, int col, Kind kind) {
     const int t = sqlite3_column_type(s, col);
     switch (t) {
-    case SQLITE_NULL:
-        return QVariant();
+    case SQLITE_NULL: return QVariant();
     case SQLITE_INTEGER: {
         const qint64 v = sqlite3_column_int64(s, col);
-        if (kind == Kind::Bool) return QVariant(v != 0);
-        if (kind == Kind::Double) return QVariant(double(v));
-        if (kind == Kind::Text) return QVariant(QString::number(v));
-        if (kind == Kind::Date) return storedSerial(double(v), QVariant(v));
+        if (kind == Kind::Bool)
+            return QVariant(v != 0);
+        if (kind == Kind::Double)
+            return QVariant(double(v));
+        if (kind == Kind::Text)
+            return QVariant(QString::number(v));
+        if (kind == Kind::Date)
+            return storedSerial(double(v), QVariant(v));
         return QVariant(v);
     }
     case SQLITE_FLOAT: {
         const double v = sqlite3_column_double(s, col);
-        if (kind == Kind::Bool) return QVariant(v != 0);
-        if (kind == Kind::Text) return QVariant(QString::number(v, 'g', 15));
-        if (kind == Kind::Date) return storedSerial(v, QVariant(v));
+        if (kind == Kind::Bool)
+            return QVariant(v != 0);
+        if (kind == Kind::Text)
+            return QVariant(QString::number(v, 'g', 15));
+        if (kind == Kind::Date)
+            return storedSerial(v, QVariant(v));
         return QVariant(v);
     }
     case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(s, col)), sqlite3_column_bytes(s, col)));
+        return QVariant(
+            QByteArray(static_cast<const char *>(sqlite3_column_blob(s, col)), sqlite3_column_bytes(s, col)));
     default: {
         const auto *p = sqlite3_column_text(s, col);
         const int n = sqlite3_column_bytes(s, col);
         if (kind == Kind::Date) {
-            if (auto d = fastStoredDate(p, n)) return QVariant(*d);
+            if (auto d = fastStoredDate(p, n))
+                return QVariant(*d);
         }
         return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(p), n));
     }
@@ -353,9 +401,7 @@ void bindValue(sqlite3_stmt *s, int idx, const QVariant &v) {
         return;
     }
     switch (v.typeId()) {
-    case QMetaType::Bool:
-        sqlite3_bind_int64(s, idx, v.toBool() ? -1 : 0);
-        return;
+    case QMetaType::Bool: sqlite3_bind_int64(s, idx, v.toBool() ? -1 : 0); return;
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
@@ -366,22 +412,14 @@ void bindValue(sqlite3_stmt *s, int idx, const QVariant &v) {
     case QMetaType::UShort:
     case QMetaType::Char:
     case QMetaType::SChar:
-    case QMetaType::UChar:
-        sqlite3_bind_int64(s, idx, v.toLongLong());
-        return;
+    case QMetaType::UChar: sqlite3_bind_int64(s, idx, v.toLongLong()); return;
     case QMetaType::Double:
-    case QMetaType::Float:
-        sqlite3_bind_double(s, idx, v.toDouble());
-        return;
-    case QMetaType::QDateTime:
-        bindDate(s, idx, v.toDateTime());
-        return;
+    case QMetaType::Float: sqlite3_bind_double(s, idx, v.toDouble()); return;
+    case QMetaType::QDateTime: bindDate(s, idx, v.toDateTime()); return;
     case QMetaType::QDate:
         bindDate(s, idx, v.toDate().isValid() ? QDateTime(v.toDate(), QTime(0, 0)) : QDateTime());
         return;
-    case QMetaType::QTime:
-        bindDate(s, idx, QDateTime(QDate(1899, 12, 30), v.toTime()));
-        return;
+    case QMetaType::QTime: bindDate(s, idx, QDateTime(QDate(1899, 12, 30), v.toTime())); return;
     case QMetaType::QByteArray: {
         const QByteArray b = v.toByteArray();
         sqlite3_bind_blob(s, idx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
@@ -396,7 +434,8 @@ void bindValue(sqlite3_stmt *s, int idx, const QVariant &v) {
 }
 
 QVariant convertForField(const QVariant &v, Kind kind, const QString &fieldName) {
-    if (!v.isValid() || v.isNull()) return QVariant();
+    if (!v.isValid() || v.isNull())
+        return QVariant();
     const int type = v.typeId();
     const bool isText = type == QMetaType::QString || type == QMetaType::QByteArray || type == QMetaType::QChar;
     const bool isDate = type == QMetaType::QDateTime || type == QMetaType::QDate || type == QMetaType::QTime;
@@ -407,76 +446,101 @@ QVariant convertForField(const QVariant &v, Kind kind, const QString &fieldName)
                           .arg(v.toString(), fieldName));
     };
     auto asDateTime = [&]() -> QDateTime {
-        if (type == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
-        if (type == QMetaType::QTime) return QDateTime(QDate(1899, 12, 30), v.toTime());
+        if (type == QMetaType::QDate)
+            return QDateTime(v.toDate(), QTime(0, 0));
+        if (type == QMetaType::QTime)
+            return QDateTime(QDate(1899, 12, 30), v.toTime());
         return v.toDateTime();
     };
     switch (kind) {
     case Kind::Text:
-        if (isBool) return QString(v.toBool() ? QStringLiteral("-1") : QStringLiteral("0"));
-        if (isDate) return dateText(asDateTime());
-        if (type == QMetaType::Double || type == QMetaType::Float) return QString::number(v.toDouble(), 'g', 15);
+        if (isBool)
+            return QString(v.toBool() ? QStringLiteral("-1") : QStringLiteral("0"));
+        if (isDate)
+            return dateText(asDateTime());
+        if (type == QMetaType::Double || type == QMetaType::Float)
+            return QString::number(v.toDouble(), 'g', 15);
         return v.toString();
     case Kind::Long: {
-        if (type == QMetaType::Int) return QVariant(qint64(*static_cast<const int *>(v.constData())));
-        if (type == QMetaType::LongLong) return v;
-        if (isBool) return QVariant(qint64(v.toBool() ? -1 : 0));
-        if (isDate) return QVariant(qint64(std::nearbyint(oleDate(asDateTime()))));
+        if (type == QMetaType::Int)
+            return QVariant(qint64(*static_cast<const int *>(v.constData())));
+        if (type == QMetaType::LongLong)
+            return v;
+        if (isBool)
+            return QVariant(qint64(v.toBool() ? -1 : 0));
+        if (isDate)
+            return QVariant(qint64(std::nearbyint(oleDate(asDateTime()))));
         double d = 0;
         if (isText) {
-            if (v.toString().trimmed().isEmpty()) return QVariant();
+            if (v.toString().trimmed().isEmpty())
+                return QVariant();
             const auto n = parseNumber(v.toString());
-            if (!n) return fail();
+            if (!n)
+                return fail();
             d = *n;
         } else {
             bool ok = false;
             d = v.toDouble(&ok);
-            if (!ok) return fail();
+            if (!ok)
+                return fail();
             if (type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::UInt ||
                 type == QMetaType::ULongLong || type == QMetaType::Long)
                 return QVariant(v.toLongLong());
         }
-        if (!std::isfinite(d) || std::fabs(d) > 9.2e18) return fail();
+        if (!std::isfinite(d) || std::fabs(d) > 9.2e18)
+            return fail();
         return QVariant(qint64(std::nearbyint(d))); // Jet rounds half to even
     }
     case Kind::Double: {
-        if (isBool) return QVariant(v.toBool() ? -1.0 : 0.0);
-        if (isDate) return QVariant(oleDate(asDateTime()));
+        if (isBool)
+            return QVariant(v.toBool() ? -1.0 : 0.0);
+        if (isDate)
+            return QVariant(oleDate(asDateTime()));
         if (isText) {
-            if (v.toString().trimmed().isEmpty()) return QVariant();
+            if (v.toString().trimmed().isEmpty())
+                return QVariant();
             const auto n = parseNumber(v.toString());
-            if (!n) return fail();
+            if (!n)
+                return fail();
             return QVariant(*n);
         }
         bool ok = false;
         const double d = v.toDouble(&ok);
-        if (!ok || !std::isfinite(d)) return fail(); // no field holds NaN or an infinity
+        if (!ok || !std::isfinite(d))
+            return fail(); // no field holds NaN or an infinity
         return QVariant(d);
     }
     case Kind::Date: {
         // A date is stored as a text the reader parses back; one it could not is refused.
         const auto storable = [&](const QDateTime &dt) {
-            if (!storableYear(dt.date().year())) return fail();
+            if (!storableYear(dt.date().year()))
+                return fail();
             return QVariant(dt);
         };
         if (isDate) {
             const QDateTime dt = asDateTime();
-            if (!dt.isValid()) return QVariant(); // no date at all
+            if (!dt.isValid())
+                return QVariant(); // no date at all
             return storable(dt);
         }
         if (isText) {
-            if (v.toString().trimmed().isEmpty()) return QVariant();
-            if (auto d = parseDateText(v.toString())) return storable(*d);
+            if (v.toString().trimmed().isEmpty())
+                return QVariant();
+            if (auto d = parseDateText(v.toString()))
+                return storable(*d);
             return fail();
         }
         bool ok = false;
         const double d = v.toDouble(&ok);
-        if (!ok) return fail();
-        if (const auto dt = fromOleDate(d)) return QVariant(*dt);
+        if (!ok)
+            return fail();
+        if (const auto dt = fromOleDate(d))
+            return QVariant(*dt);
         return fail();
     }
     case Kind::Bool: {
-        if (isBool) return v;
+        if (isBool)
+            return v;
         if (isText) {
             const QString t = v.toString().trimmed();
             if (t.compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0 ||
@@ -486,23 +550,26 @@ QVariant convertForField(const QVariant &v, Kind kind, const QString &fieldName)
                 t.compare(QLatin1String("Off"), Qt::CaseInsensitive) == 0)
                 return QVariant(false);
             const auto n = parseNumber(t);
-            if (!n) return fail();
+            if (!n)
+                return fail();
             return QVariant(*n != 0);
         }
         bool ok = false;
         const double d = v.toDouble(&ok);
-        if (!ok) return fail();
+        if (!ok)
+            return fail();
         return QVariant(d != 0);
     }
-    case Kind::Unknown:
-        break;
+    case Kind::Unknown: break;
     }
-    if (isDate) return dateText(asDateTime());
+    if (isDate)
+        return dateText(asDateTime());
     return v;
 }
 
 std::optional<QString> comparedLiteral(const QString &text, Kind kind) {
-    if (kind != Kind::Long && kind != Kind::Double && kind != Kind::Date && kind != Kind::Bool) return std::nullopt;
+    if (kind != Kind::Long && kind != Kind::Double && kind != Kind::Date && kind != Kind::Bool)
+        return std::nullopt;
     QVariant v;
     try {
         // A number compares unrounded: "13.5" is no Long's value.
@@ -510,13 +577,15 @@ std::optional<QString> comparedLiteral(const QString &text, Kind kind) {
     } catch (const DbError &) {
         return std::nullopt; // not that kind of value: it compares as the text it is
     }
-    if (v.isNull()) return std::nullopt;
+    if (v.isNull())
+        return std::nullopt;
     switch (kind) {
     case Kind::Date: return u'\'' + dateText(v.toDateTime()) + u'\'';
     case Kind::Bool: return v.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
     default: {
         const double d = v.toDouble();
-        if (d == std::trunc(d) && std::fabs(d) < 9.0e15) return QString::number(qint64(d));
+        if (d == std::trunc(d) && std::fabs(d) < 9.0e15)
+            return QString::number(qint64(d));
         return QString::number(d, 'g', 17);
     }
     }
@@ -530,44 +599,52 @@ QString quoteName(const QString &name) {
 
 int TableInfo::column(const QString &n) const {
     for (size_t i = 0; i < columns.size(); ++i)
-        if (columns[i].name.compare(n, Qt::CaseInsensitive) == 0) return int(i);
+        if (columns[i].name.compare(n, Qt::CaseInsensitive) == 0)
+            return int(i);
     return -1;
 }
 
 const IndexInfo *TableInfo::index(const QString &n) const {
     for (const auto &ix : indexes)
-        if (ix.name.compare(n, Qt::CaseInsensitive) == 0) return &ix;
+        if (ix.name.compare(n, Qt::CaseInsensitive) == 0)
+            return &ix;
     return nullptr;
 }
 
 QStringList TableInfo::keyColumns() const {
-    if (!integerKey.isEmpty()) return {integerKey};
+    if (!integerKey.isEmpty())
+        return {integerKey};
     const IndexInfo *best = nullptr;
     for (const auto &ix : indexes) {
-        if (!ix.unique) continue;
+        if (!ix.unique)
+            continue;
         bool allLong = true;
         for (const auto &c : ix.columns) {
             const int ci = column(c);
-            if (ci < 0 || columns[size_t(ci)].kind != Kind::Long) allLong = false;
+            if (ci < 0 || columns[size_t(ci)].kind != Kind::Long)
+                allLong = false;
         }
-        if (!allLong) continue;
-        if (!best || ix.name.compare(QLatin1String("PrimaryKey"), Qt::CaseInsensitive) == 0) best = &ix;
+        if (!allLong)
+            continue;
+        if (!best || ix.name.compare(QLatin1String("PrimaryKey"), Qt::CaseInsensitive) == 0)
+            best = &ix;
     }
     return best ? best->columns : QStringList();
 }
 
 void bindNamed(sqlite3_stmt *s, int base, const QVariantList &values) {
     const int last = sqlite3_bind_parameter_count(s);
-    for (int i = 0; i < int(values.size()) && base + i + 1 <= last; ++i) bindValue(s, base + i + 1, values[i]);
+    for (int i = 0; i < int(values.size()) && base + i + 1 <= last; ++i)
+        bindValue(s, base + i + 1, values[i]);
 }
 
 void checkParamCount(const jet::Placeholders &marks, const QVariantList &values) {
     if (marks.count > int(values.size()))
         throw DbError(err::TooFewParameters, QStringLiteral("Too few parameters. Expected %1.").arg(marks.count));
     if (marks.count < int(values.size()) || values.size() > kMaxParams)
-        throw DbError(3001, QStringLiteral("Invalid argument: %1 values given for %2 parameters.")
-                                .arg(values.size())
-                                .arg(marks.count));
+        throw DbError(
+            3001,
+            QStringLiteral("Invalid argument: %1 values given for %2 parameters.").arg(values.size()).arg(marks.count));
 }
 
 } // namespace platform::db::detail
@@ -578,9 +655,11 @@ std::optional<double> numberFromText(const QString &text) {
     const QString t = text.trimmed();
     bool ok = false;
     double d = t.toDouble(&ok);
-    if (!ok) d = QLocale().toDouble(t, &ok);
+    if (!ok)
+        d = QLocale().toDouble(t, &ok);
     // "inf" and "nan" read as numbers, but no field holds them.
-    if (ok && std::isfinite(d)) return d;
+    if (ok && std::isfinite(d))
+        return d;
     return std::nullopt;
 }
 

@@ -46,7 +46,10 @@ public:
     ~Stmt() { reset(nullptr); }
     Stmt(Stmt &&o) noexcept : s_(o.s_) { o.s_ = nullptr; }
     Stmt &operator=(Stmt &&o) noexcept {
-        if (this != &o) { reset(o.s_); o.s_ = nullptr; }
+        if (this != &o) {
+            reset(o.s_);
+            o.s_ = nullptr;
+        }
         return *this;
     }
     Stmt(const Stmt &) = delete;
@@ -54,7 +57,8 @@ public:
     sqlite3_stmt *get() const { return s_; }
     explicit operator bool() const { return s_ != nullptr; }
     void reset(sqlite3_stmt *s) {
-        if (s_) sqlite3_finalize(s_);
+        if (s_)
+            sqlite3_finalize(s_);
         s_ = s;
     }
 
@@ -121,8 +125,8 @@ struct ColumnInfo {
 };
 
 struct IndexInfo {
-    QString name;         // as the program names it ("PrimaryKey", "PathFile" ...)
-    QString sqliteName;   // "<table>__<name>", empty for the counter's own key
+    QString name;       // as the program names it ("PrimaryKey", "PathFile" ...)
+    QString sqliteName; // "<table>__<name>", empty for the counter's own key
     QStringList columns;
     bool unique = false;
 };
@@ -131,10 +135,10 @@ struct TableInfo {
     QString name;
     std::vector<ColumnInfo> columns;
     std::vector<IndexInfo> indexes;
-    QString integerKey;   // the INTEGER PRIMARY KEY column (the row id), if any
+    QString integerKey; // the INTEGER PRIMARY KEY column (the row id), if any
     bool autoIncrement = false;
-    int column(const QString &name) const;               // -1 when unknown
-    const IndexInfo *index(const QString &name) const;   // case-blind; nullptr when unknown
+    int column(const QString &name) const;             // -1 when unknown
+    const IndexInfo *index(const QString &name) const; // case-blind; nullptr when unknown
     // Columns that identify a row: the integer key, else a unique index of Long columns.
     QStringList keyColumns() const;
 };

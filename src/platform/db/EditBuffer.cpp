@@ -15,7 +15,9 @@ QString keyWhere(const Tab &t, QVariantList &binds, const std::vector<qint64> &k
     QStringList cond;
     for (int j = 0; j < t.keyCols.size(); ++j) {
         const qint64 v = key[size_t(t.keyOffset + j)];
-        cond << QStringLiteral("%1 IS ?%2").arg(t.viaRowid ? QStringLiteral("rowid") : quoteName(t.keyCols[j])).arg(binds.size() + 1);
+        cond << QStringLiteral("%1 IS ?%2")
+                    .arg(t.viaRowid ? QStringLiteral("rowid") : quoteName(t.keyCols[j]))
+                    .arg(binds.size() + 1);
         binds << (v == kNullKey ? QVariant() : QVariant(v));
     }
     return cond.join(QStringLiteral(" AND "));
@@ -23,7 +25,8 @@ QString keyWhere(const Tab &t, QVariantList &binds, const std::vector<qint64> &k
 
 bool keyKnown(const Tab &t, const std::vector<qint64> &key) {
     for (int j = 0; j < t.keyCols.size(); ++j)
-        if (key[size_t(t.keyOffset + j)] == kNullKey) return false;
+        if (key[size_t(t.keyOffset + j)] == kNullKey)
+            return false;
     return true;
 }
 
@@ -34,13 +37,16 @@ void EditBuffer::addNew() {
     dirty_.assign(plan_.cols.size(), 0);
     predicted_.assign(plan_.tabs.size(), 0);
     buf_.reserve(qsizetype(plan_.cols.size()));
-    for (size_t ci = 0; ci < plan_.cols.size(); ++ci) buf_ << defaultValue(ci);
+    for (size_t ci = 0; ci < plan_.cols.size(); ++ci)
+        buf_ << defaultValue(ci);
     for (size_t ti = 0; ti < plan_.tabs.size(); ++ti) {
         const Tab &t = plan_.tabs[ti];
-        if (t.info->integerKey.isEmpty()) continue;
+        if (t.info->integerKey.isEmpty())
+            continue;
         for (size_t ci = 0; ci < plan_.cols.size(); ++ci)
             if (plan_.cols[ci].tab == int(ti) && plan_.cols[ci].counter) {
-                if (!predicted_[ti]) predicted_[ti] = nextCounter(ti);
+                if (!predicted_[ti])
+                    predicted_[ti] = nextCounter(ti);
                 buf_[qsizetype(ci)] = QVariant(predicted_[ti]);
             }
     }
@@ -70,33 +76,39 @@ void EditBuffer::set(int ordinal, const Value &v) {
     if (mode_ == EditMode::None)
         throw DbError(err::UpdateWithoutEdit, QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
     const Col &c = plan_.cols[size_t(ordinal)];
-    const bool writable = c.tab >= 0 && !c.counter &&
-                          (mode_ == EditMode::AddNew || plan_.tabs[size_t(c.tab)].identified);
-    if (!writable) throw DbError(errn::FieldNotUpdatable, QStringLiteral("Field '%1' cannot be updated.").arg(c.name));
+    const bool writable =
+        c.tab >= 0 && !c.counter && (mode_ == EditMode::AddNew || plan_.tabs[size_t(c.tab)].identified);
+    if (!writable)
+        throw DbError(errn::FieldNotUpdatable, QStringLiteral("Field '%1' cannot be updated.").arg(c.name));
     buf_[ordinal] = convertForField(v, c.kind, c.name);
     dirty_[size_t(ordinal)] = 1;
 }
 
 bool EditBuffer::anyAssigned() const {
     bool any = false;
-    for (char c : dirty_) any = any || c;
+    for (char c : dirty_)
+        any = any || c;
     return any;
 }
 
 QVariant EditBuffer::defaultValue(size_t col) {
     const Col &c = plan_.cols[col];
-    if (c.tab < 0 || c.tcol < 0) return QVariant();
+    if (c.tab < 0 || c.tcol < 0)
+        return QVariant();
     const TableInfo *info = plan_.tabs[size_t(c.tab)].info;
     const QString &defaultSql = info->columns[size_t(c.tcol)].defaultSql;
-    if (defaultSql.isEmpty()) return QVariant();
-    if (defaultStmts_.size() != plan_.cols.size()) defaultStmts_.resize(plan_.cols.size());
+    if (defaultSql.isEmpty())
+        return QVariant();
+    if (defaultStmts_.size() != plan_.cols.size())
+        defaultStmts_.resize(plan_.cols.size());
     DefaultStmt &d = defaultStmts_[col];
     try {
         if (!d.tried) {
             d.tried = true;
             d.stmt = prepare(plan_.db(), QStringLiteral("SELECT ") + defaultSql, true);
         }
-        if (!d.stmt) return QVariant();
+        if (!d.stmt)
+            return QVariant();
         sqlite3_stmt *s = d.stmt.get();
         const Reset r{s};
         return step(plan_.db(), s) ? readValue(s, 0, c.kind) : QVariant();
@@ -106,7 +118,8 @@ QVariant EditBuffer::defaultValue(size_t col) {
 }
 
 qint64 EditBuffer::nextCounter(size_t ti) {
-    if (counterStmts_.size() != plan_.tabs.size()) counterStmts_.resize(plan_.tabs.size());
+    if (counterStmts_.size() != plan_.tabs.size())
+        counterStmts_.resize(plan_.tabs.size());
     Stmt &cs = counterStmts_[ti];
     const Tab &t = plan_.tabs[ti];
     if (!cs)
@@ -160,7 +173,8 @@ template <typename F> void EditBuffer::atomically(bool several, F &&f) {
 std::vector<char> EditBuffer::tablesEdited() const {
     std::vector<char> touched(plan_.tabs.size(), 0);
     for (size_t ci = 0; ci < plan_.cols.size(); ++ci)
-        if (dirty_[ci] && plan_.cols[ci].tab >= 0) touched[size_t(plan_.cols[ci].tab)] = 1;
+        if (dirty_[ci] && plan_.cols[ci].tab >= 0)
+            touched[size_t(plan_.cols[ci].tab)] = 1;
     return touched;
 }
 
@@ -170,7 +184,8 @@ bool EditBuffer::writeEdited(const std::vector<char> &touched, const QStringList
     bool orderTouched = false;
     atomically(std::count(touched.begin(), touched.end(), 1) > 1, [&] {
         for (size_t ti = 0; ti < plan_.tabs.size(); ++ti) {
-            if (!touched[ti]) continue;
+            if (!touched[ti])
+                continue;
             const Tab &t = plan_.tabs[ti];
             if (!t.identified || !keyKnown(t, editKey_))
                 throw DbError(errn::FieldNotUpdatable, QStringLiteral("Field cannot be updated."));
@@ -185,15 +200,17 @@ bool EditBuffer::writeEdited(const std::vector<char> &touched, const QStringList
                 QStringList sets;
                 QVariantList numbered;
                 for (size_t ci = 0; ci < plan_.cols.size(); ++ci) {
-                    if (!dirty_[ci] || plan_.cols[ci].tab != int(ti)) continue;
+                    if (!dirty_[ci] || plan_.cols[ci].tab != int(ti))
+                        continue;
                     sets << QStringLiteral("%1 = ?%2").arg(quoteName(plan_.cols[ci].origin)).arg(numbered.size() + 1);
                     numbered << QVariant();
                 }
                 const QString where = keyWhere(t, numbered, editKey_);
                 it = updateStmts_
                          .emplace(std::move(shape),
-                                  prepare(plan_.db(), QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                                    .arg(quoteName(t.name), sets.join(QStringLiteral(", ")), where),
+                                  prepare(plan_.db(),
+                                          QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                              .arg(quoteName(t.name), sets.join(QStringLiteral(", ")), where),
                                           true))
                          .first;
             }
@@ -201,15 +218,19 @@ bool EditBuffer::writeEdited(const std::vector<char> &touched, const QStringList
             const Reset r{st};
             int n = 0;
             for (size_t ci = 0; ci < plan_.cols.size(); ++ci) {
-                if (!dirty_[ci] || plan_.cols[ci].tab != int(ti)) continue;
+                if (!dirty_[ci] || plan_.cols[ci].tab != int(ti))
+                    continue;
                 bindValue(st, ++n, buf_[qsizetype(ci)]);
                 for (const auto &ic : indexCols)
-                    if (ic.compare(plan_.cols[ci].origin, Qt::CaseInsensitive) == 0) orderTouched = true;
+                    if (ic.compare(plan_.cols[ci].origin, Qt::CaseInsensitive) == 0)
+                        orderTouched = true;
             }
             for (int j = 0; j < t.keyCols.size(); ++j) {
                 const qint64 v = editKey_[size_t(t.keyOffset + j)];
-                if (v == kNullKey) sqlite3_bind_null(st, ++n);
-                else sqlite3_bind_int64(st, ++n, v);
+                if (v == kNullKey)
+                    sqlite3_bind_null(st, ++n);
+                else
+                    sqlite3_bind_int64(st, ++n, v);
             }
             step(plan_.db(), st);
             if (sqlite3_changes(plan_.db()) == 0)
@@ -221,13 +242,16 @@ bool EditBuffer::writeEdited(const std::vector<char> &touched, const QStringList
 
 std::vector<JoinFill> EditBuffer::joinFills(const std::vector<char> &writeTab) const {
     std::vector<JoinFill> out;
-    if (plan_.tabs.size() < 2 || !plan_.parts || !multiTable(plan_.parts->from)) return out;
+    if (plan_.tabs.size() < 2 || !plan_.parts || !multiTable(plan_.parts->from))
+        return out;
     static const QRegularExpression equality(
         QStringLiteral("(\"[^\"]+\"|\\w+)\\.(\"[^\"]+\"|\\w+)\\s*=\\s*(\"[^\"]+\"|\\w+)\\.(\"[^\"]+\"|\\w+)"));
     const auto tabOf = [this](QString name) -> int {
-        if (name.startsWith(u'"')) name = name.mid(1, name.size() - 2);
+        if (name.startsWith(u'"'))
+            name = name.mid(1, name.size() - 2);
         for (size_t i = 0; i < plan_.tabs.size(); ++i)
-            if (plan_.tabs[i].name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
+            if (plan_.tabs[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                return int(i);
         return -1;
     };
     const auto unquoted = [](QString name) { return name.startsWith(u'"') ? name.mid(1, name.size() - 2) : name; };
@@ -236,13 +260,17 @@ std::vector<JoinFill> EditBuffer::joinFills(const std::vector<char> &writeTab) c
         for (int side = 0; side < 2; ++side) {
             const int a = tabOf(m.captured(side ? 3 : 1)), b = tabOf(m.captured(side ? 1 : 3));
             const QString key = unquoted(m.captured(side ? 4 : 2)), field = unquoted(m.captured(side ? 2 : 4));
-            if (a < 0 || b < 0 || a == b || !writeTab[size_t(a)] || !writeTab[size_t(b)]) continue;
+            if (a < 0 || b < 0 || a == b || !writeTab[size_t(a)] || !writeTab[size_t(b)])
+                continue;
             const TableInfo *from = plan_.tabs[size_t(a)].info, *to = plan_.tabs[size_t(b)].info;
-            if (from->integerKey.compare(key, Qt::CaseInsensitive) != 0 || to->column(field) < 0) continue;
+            if (from->integerKey.compare(key, Qt::CaseInsensitive) != 0 || to->column(field) < 0)
+                continue;
             bool set = false;
             for (size_t ci = 0; ci < plan_.cols.size(); ++ci)
-                set = set || (dirty_[ci] && plan_.cols[ci].tab == b && plan_.cols[ci].origin.compare(field, Qt::CaseInsensitive) == 0);
-            if (!set) out.push_back(JoinFill{size_t(a), size_t(b), to->columns[size_t(to->column(field))].name});
+                set = set || (dirty_[ci] && plan_.cols[ci].tab == b &&
+                              plan_.cols[ci].origin.compare(field, Qt::CaseInsensitive) == 0);
+            if (!set)
+                out.push_back(JoinFill{size_t(a), size_t(b), to->columns[size_t(to->column(field))].name});
         }
     }
     return out;
@@ -252,12 +280,15 @@ std::vector<JoinFill> EditBuffer::joinFills(const std::vector<char> &writeTab) c
 std::vector<char> EditBuffer::tablesAdded() const {
     std::vector<char> writeTab(plan_.tabs.size(), 0);
     for (size_t ci = 0; ci < plan_.cols.size(); ++ci)
-        if (dirty_[ci] && plan_.cols[ci].tab >= 0) writeTab[size_t(plan_.cols[ci].tab)] = 1;
+        if (dirty_[ci] && plan_.cols[ci].tab >= 0)
+            writeTab[size_t(plan_.cols[ci].tab)] = 1;
     bool any = false;
-    for (char w : writeTab) any = any || w;
+    for (char w : writeTab)
+        any = any || w;
     if (!any) {
         const int t = plan_.primaryTab >= 0 ? plan_.primaryTab : (plan_.tabs.empty() ? -1 : 0);
-        if (t < 0) throw DbError(errn::ReadOnly, QStringLiteral("Cannot update. Database or object is read-only."));
+        if (t < 0)
+            throw DbError(errn::ReadOnly, QStringLiteral("Cannot update. Database or object is read-only."));
         writeTab[size_t(t)] = 1;
     }
     // Only fields of a joined table were given (a category view's CategoryNumber): the row
@@ -266,7 +297,8 @@ std::vector<char> EditBuffer::tablesAdded() const {
     if (plan_.primaryTab >= 0 && !writeTab[size_t(plan_.primaryTab)]) {
         writeTab[size_t(plan_.primaryTab)] = 1;
         const std::vector<JoinFill> links = joinFills(writeTab);
-        if (std::none_of(links.begin(), links.end(), [&](const JoinFill &f) { return f.from == size_t(plan_.primaryTab); }))
+        if (std::none_of(links.begin(), links.end(),
+                         [&](const JoinFill &f) { return f.from == size_t(plan_.primaryTab); }))
             writeTab[size_t(plan_.primaryTab)] = 0;
     }
     return writeTab;
@@ -281,7 +313,8 @@ void EditBuffer::insertAdded(const std::vector<char> &writeTab, std::vector<qint
     for (int pass = 0; pass < 2; ++pass)
         for (size_t ti = 0; ti < plan_.tabs.size(); ++ti) {
             const bool filled = std::any_of(fills.begin(), fills.end(), [&](const JoinFill &f) { return f.to == ti; });
-            if (writeTab[ti] && filled == (pass == 1)) order.push_back(ti);
+            if (writeTab[ti] && filled == (pass == 1))
+                order.push_back(ti);
         }
     atomically(std::count(writeTab.begin(), writeTab.end(), 1) > 1, [&] {
         for (const size_t ti : order) {
@@ -292,7 +325,8 @@ void EditBuffer::insertAdded(const std::vector<char> &writeTab, std::vector<qint
             // The statement for this table and this set of assigned fields, kept prepared.
             std::vector<const JoinFill *> filled;
             for (const JoinFill &f : fills)
-                if (f.to == ti) filled.push_back(&f);
+                if (f.to == ti)
+                    filled.push_back(&f);
             std::string shape(sizeof(size_t) + plan_.cols.size() + 2, '\0');
             std::memcpy(shape.data(), &ti, sizeof(size_t));
             for (size_t ci = 0; ci < plan_.cols.size(); ++ci)
@@ -303,7 +337,8 @@ void EditBuffer::insertAdded(const std::vector<char> &writeTab, std::vector<qint
             if (it == insertStmts_.end()) {
                 QStringList names, marks;
                 for (size_t ci = 0; ci < plan_.cols.size(); ++ci) {
-                    if (!dirty_[ci] || plan_.cols[ci].tab != int(ti)) continue;
+                    if (!dirty_[ci] || plan_.cols[ci].tab != int(ti))
+                        continue;
                     names << quoteName(plan_.cols[ci].origin);
                     marks << QStringLiteral("?%1").arg(names.size());
                 }
@@ -327,9 +362,12 @@ void EditBuffer::insertAdded(const std::vector<char> &writeTab, std::vector<qint
             sqlite3_clear_bindings(s);
             int n = 0;
             for (size_t ci = 0; ci < plan_.cols.size(); ++ci)
-                if (dirty_[ci] && plan_.cols[ci].tab == int(ti)) bindValue(s, ++n, buf_[qsizetype(ci)]);
-            for (const JoinFill *f : filled) sqlite3_bind_int64(s, ++n, rowids[f->from]);
-            if (withCounter) sqlite3_bind_int64(s, ++n, predicted_[ti]);
+                if (dirty_[ci] && plan_.cols[ci].tab == int(ti))
+                    bindValue(s, ++n, buf_[qsizetype(ci)]);
+            for (const JoinFill *f : filled)
+                sqlite3_bind_int64(s, ++n, rowids[f->from]);
+            if (withCounter)
+                sqlite3_bind_int64(s, ++n, predicted_[ti]);
             step(plan_.db(), s);
             rowids[ti] = sqlite3_last_insert_rowid(plan_.db());
         }
@@ -344,22 +382,28 @@ std::vector<qint64> EditBuffer::readAdded(const std::vector<char> &writeTab, con
     // The new row's key and values.
     values = buf_;
     for (size_t ti = 0; ti < plan_.tabs.size(); ++ti) {
-        if (!writeTab[ti]) continue;
+        if (!writeTab[ti])
+            continue;
         const Tab &t = plan_.tabs[ti];
-        if (t.identified && t.viaRowid) newKey[size_t(t.keyOffset)] = rowids[ti];
+        if (t.identified && t.viaRowid)
+            newKey[size_t(t.keyOffset)] = rowids[ti];
         // Read back what the database filled in, when the recordset keeps values or keys.
-        if (plan_.lazy && (!t.identified || t.viaRowid)) continue;
-        sqlite3_stmt *s = plan_.conn->cached(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?1").arg(quoteName(t.name)));
+        if (plan_.lazy && (!t.identified || t.viaRowid))
+            continue;
+        sqlite3_stmt *s =
+            plan_.conn->cached(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?1").arg(quoteName(t.name)));
         const Reset r{s};
         sqlite3_bind_int64(s, 1, rowids[ti]);
-        if (!step(plan_.db(), s)) continue;
+        if (!step(plan_.db(), s))
+            continue;
         QHash<QString, int> byName;
         for (int i = 0; i < sqlite3_column_count(s); ++i)
             byName.insert(fold(QString::fromUtf8(sqlite3_column_name(s, i))), i);
         for (size_t ci = 0; ci < plan_.cols.size(); ++ci)
             if (plan_.cols[ci].tab == int(ti) && byName.contains(fold(plan_.cols[ci].origin)))
                 values[qsizetype(ci)] = readValue(s, byName.value(fold(plan_.cols[ci].origin)), plan_.cols[ci].kind);
-        if (!t.identified || t.viaRowid) continue;
+        if (!t.identified || t.viaRowid)
+            continue;
         for (int j = 0; j < t.keyCols.size(); ++j) {
             const int c = byName.value(fold(t.keyCols[j]), -1);
             if (c >= 0 && sqlite3_column_type(s, c) == SQLITE_INTEGER)
@@ -373,25 +417,30 @@ void EditBuffer::findJoinedKeys(std::vector<qint64> &newKey) const {
     // Keys of joined tables the insert did not write, read through the query itself.
     if (plan_.lazy && plan_.keyWidth > 0) {
         bool missing = false;
-        for (qint64 k : newKey) missing = missing || k == kNullKey;
+        for (qint64 k : newKey)
+            missing = missing || k == kNullKey;
         if (missing) {
             QStringList exprs, cond;
             QVariantList binds;
             for (const auto &t : plan_.tabs) {
-                if (!t.identified) continue;
+                if (!t.identified)
+                    continue;
                 exprs << t.keyExprs;
                 for (int j = 0; j < t.keyCols.size(); ++j) {
                     const qint64 v = newKey[size_t(t.keyOffset + j)];
-                    if (v == kNullKey) continue;
+                    if (v == kNullKey)
+                        continue;
                     binds << QVariant(v);
                     cond << QStringLiteral("%1 = ?%2").arg(t.keyExprs[j]).arg(binds.size());
                 }
             }
             if (!cond.isEmpty()) {
-                const QString q = QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1")
-                                      .arg(exprs.join(QStringLiteral(", ")), plan_.parts->from, cond.join(QStringLiteral(" AND ")));
+                const QString q =
+                    QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1")
+                        .arg(exprs.join(QStringLiteral(", ")), plan_.parts->from, cond.join(QStringLiteral(" AND ")));
                 if (Stmt s = tryPrepare(plan_.db(), q)) {
-                    for (int i = 0; i < int(binds.size()); ++i) bindValue(s.get(), i + 1, binds[i]);
+                    for (int i = 0; i < int(binds.size()); ++i)
+                        bindValue(s.get(), i + 1, binds[i]);
                     bindNamed(s.get(), kSourceParams, plan_.params);
                     if (sqlite3_step(s.get()) == SQLITE_ROW)
                         for (int i = 0; i < plan_.keyWidth; ++i)
@@ -411,7 +460,8 @@ void EditBuffer::noteLastModified(qint64 serial, quint64 trans) {
 // Once the transaction is over: a rollback forgets a LastModified it undid.
 void EditBuffer::settleLastModified(bool inTransaction) {
     if (lastModTrans_ && !(inTransaction && lastModTrans_ == plan_.conn->transId)) {
-        if (plan_.conn->rolledBack.contains(lastModTrans_)) lastMod_.reset();
+        if (plan_.conn->rolledBack.contains(lastModTrans_))
+            lastMod_.reset();
         lastModTrans_ = 0;
     }
 }
@@ -429,9 +479,11 @@ void EditBuffer::close() {
 }
 
 QString EditBuffer::checkInvariants() const {
-    if (editRow_ && mode_ != EditMode::Edit) return QStringLiteral("the row an Edit took outside an Edit");
+    if (editRow_ && mode_ != EditMode::Edit)
+        return QStringLiteral("the row an Edit took outside an Edit");
     if (mode_ == EditMode::None) {
-        if (!buf_.isEmpty() || !dirty_.empty()) return QStringLiteral("an edit buffer outside an edit");
+        if (!buf_.isEmpty() || !dirty_.empty())
+            return QStringLiteral("an edit buffer outside an edit");
     } else if (buf_.size() != qsizetype(plan_.cols.size()) || dirty_.size() != plan_.cols.size()) {
         return QStringLiteral("an edit buffer of %1 values for %2 fields").arg(buf_.size()).arg(plan_.cols.size());
     }

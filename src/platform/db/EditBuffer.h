@@ -63,8 +63,10 @@ public:
     void leave();
     // A field's value while an edit is on, else nothing. Asked at every read of a field: inline.
     std::optional<Value> value(int ordinal) const {
-        if (editRow_ && !dirty_[size_t(ordinal)]) return editRow_->value(ordinal, plan_.cols[size_t(ordinal)].kind);
-        if (mode_ != EditMode::None) return buf_[ordinal];
+        if (editRow_ && !dirty_[size_t(ordinal)])
+            return editRow_->value(ordinal, plan_.cols[size_t(ordinal)].kind);
+        if (mode_ != EditMode::None)
+            return buf_[ordinal];
         return std::nullopt;
     }
     void set(int ordinal, const Value &v);
@@ -73,7 +75,8 @@ public:
     // Calls f(ordinal, value) for each field assigned.
     template <typename F> void forEachAssigned(F &&f) const {
         for (size_t ci = 0; ci < dirty_.size(); ++ci)
-            if (dirty_[ci]) f(int(ci), buf_[qsizetype(ci)]);
+            if (dirty_[ci])
+                f(int(ci), buf_[qsizetype(ci)]);
     }
 
     // Update's writes, one mark per table.
@@ -122,8 +125,8 @@ private:
     sqlite3_int64 predictedChanges_ = 0;
     quint64 predictedTrans_ = 0;
     bool predictedInWrite_ = false;
-    std::optional<qint64> lastMod_; // the serial of the row written last
-    quint64 lastModTrans_ = 0; // the transaction that set lastMod, 0 when none was open
+    std::optional<qint64> lastMod_;           // the serial of the row written last
+    quint64 lastModTrans_ = 0;                // the transaction that set lastMod, 0 when none was open
     std::vector<DefaultStmt> defaultStmts_;   // per column
     std::vector<Stmt> counterStmts_;          // per tab
     std::map<std::string, Stmt> insertStmts_; // tab, assigned columns and counter → INSERT

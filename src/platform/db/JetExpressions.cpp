@@ -6,20 +6,15 @@
 
 namespace platform::db::jet::parsing {
 
-QString wrap(const Ex &e, int need)
-{
-    return e.prec < need ? u'(' + e.sql + u')' : e.sql;
-}
+QString wrap(const Ex &e, int need) { return e.prec < need ? u'(' + e.sql + u')' : e.sql; }
 
 // "l op r" for a left-associative operator of precedence `prec`.
-Ex infix(const Ex &l, const char *op, const Ex &r, int prec)
-{
+Ex infix(const Ex &l, const char *op, const Ex &r, int prec) {
     return Ex{wrap(l, prec) + u' ' + QLatin1String(op) + u' ' + wrap(r, prec + 1), prec};
 }
 
 // "fn(l, r)": an operator evaluated by one of the registered functions.
-Ex fnCall(const char *fn, const Ex &l, const Ex &r)
-{
+Ex fnCall(const char *fn, const Ex &l, const Ex &r) {
     return Ex{QLatin1String(fn) + u'(' + l.sql + QStringLiteral(", ") + r.sql + u')', P_PRIMARY};
 }
 
@@ -59,8 +54,7 @@ const FnDef kFunctions[] = {
 };
 // clang-format on
 
-const FnDef *findFunction(QString name)
-{
+const FnDef *findFunction(QString name) {
     if (name.endsWith(u'$'))
         name.chop(1);
     for (const FnDef &f : kFunctions)
@@ -72,14 +66,12 @@ const FnDef *findFunction(QString name)
 } // namespace
 
 // --- expressions ----------------------------------------------------------------------
-void Parser::link(int &count) const
-{
+void Parser::link(int &count) const {
     if (++count >= MaxChain)
         throw DbError(err::QueryTooComplex, tooComplexDescription());
 }
 
-Ex Parser::expr(const Scope *scope)
-{
+Ex Parser::expr(const Scope *scope) {
     const Nest n(*this);
     return orExpr(scope);
 }
@@ -87,8 +79,7 @@ Ex Parser::expr(const Scope *scope)
 // operand {separator operand}, left-associative: each further operand is joined to what
 // stands before it by join(left, right).
 template <typename Accept, typename Join>
-Ex Parser::chain(const Scope *scope, Ex (Parser::*operand)(const Scope *), Accept accept, Join join)
-{
+Ex Parser::chain(const Scope *scope, Ex (Parser::*operand)(const Scope *), Accept accept, Join join) {
     Ex l = (this->*operand)(scope);
     int links = 0;
     while (accept()) {
@@ -99,20 +90,19 @@ Ex Parser::chain(const Scope *scope, Ex (Parser::*operand)(const Scope *), Accep
     return l;
 }
 
-Ex Parser::orExpr(const Scope *scope)
-{
-    return chain(scope, &Parser::andExpr, [this] { return acceptKw("OR"); },
-                 [](const Ex &l, const Ex &r) { return infix(l, "OR", r, P_OR); });
+Ex Parser::orExpr(const Scope *scope) {
+    return chain(
+        scope, &Parser::andExpr, [this] { return acceptKw("OR"); },
+        [](const Ex &l, const Ex &r) { return infix(l, "OR", r, P_OR); });
 }
 
-Ex Parser::andExpr(const Scope *scope)
-{
-    return chain(scope, &Parser::notExpr, [this] { return acceptKw("AND"); },
-                 [](const Ex &l, const Ex &r) { return infix(l, "AND", r, P_AND); });
+Ex Parser::andExpr(const Scope *scope) {
+    return chain(
+        scope, &Parser::notExpr, [this] { return acceptKw("AND"); },
+        [](const Ex &l, const Ex &r) { return infix(l, "AND", r, P_AND); });
 }
 
-Ex Parser::notExpr(const Scope *scope)
-{
+Ex Parser::notExpr(const Scope *scope) {
     if (acceptKw("NOT")) {
         const Nest n(*this);
         const Ex e = notExpr(scope);
@@ -121,14 +111,10 @@ Ex Parser::notExpr(const Scope *scope)
     return comparison(scope);
 }
 
-QString Parser::collated(const Ex &e)
-{
-    return wrap(e, P_COLLATE) + QStringLiteral(" COLLATE JETTEXT");
-}
+QString Parser::collated(const Ex &e) { return wrap(e, P_COLLATE) + QStringLiteral(" COLLATE JETTEXT"); }
 
 // A quoted text compared with a field of the criteria stands for the field's kind of value.
-Ex Parser::asFieldValue(const Ex &field, const Ex &operand, const Scope *scope) const
-{
+Ex Parser::asFieldValue(const Ex &field, const Ex &operand, const Scope *scope) const {
     if (scope || !operand.text || field.nameParts.isEmpty() || !shared_.literalFor || !*shared_.literalFor)
         return operand;
     const auto sql = (*shared_.literalFor)(field.nameParts.last(), operand.value);
@@ -139,8 +125,7 @@ Ex Parser::asFieldValue(const Ex &field, const Ex &operand, const Scope *scope) 
     return e;
 }
 
-Ex Parser::comparison(const Scope *scope)
-{
+Ex Parser::comparison(const Scope *scope) {
     Ex l = concat(scope);
     int links = 0;
     for (;;) {
@@ -201,23 +186,21 @@ Ex Parser::comparison(const Scope *scope)
             const bool isNot = acceptKw("NOT");
             if (!acceptKw("NULL"))
                 fail(QStringLiteral("expected Null after Is %1").arg(where()), src_);
-            l = Ex{wrap(l, P_REL + 1) + (isNot ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL")),
-                   P_EQ};
+            l = Ex{wrap(l, P_REL + 1) + (isNot ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL")), P_EQ};
             continue;
         }
         return l;
     }
 }
 
-Ex Parser::concat(const Scope *scope)
-{
+Ex Parser::concat(const Scope *scope) {
     // Jet's & takes Null as an empty text.
-    return chain(scope, &Parser::additive, [this] { return acceptOp("&"); },
-                 [](const Ex &l, const Ex &r) { return fnCall("jet_cat", l, r); });
+    return chain(
+        scope, &Parser::additive, [this] { return acceptOp("&"); },
+        [](const Ex &l, const Ex &r) { return fnCall("jet_cat", l, r); });
 }
 
-Ex Parser::additive(const Scope *scope)
-{
+Ex Parser::additive(const Scope *scope) {
     Ex l = modulo(scope);
     int links = 0;
     for (;;) {
@@ -241,26 +224,24 @@ Ex Parser::additive(const Scope *scope)
     }
 }
 
-Ex Parser::numericResult(Ex e)
-{
+Ex Parser::numericResult(Ex e) {
     e.numeric = true;
     return e;
 }
 
-Ex Parser::modulo(const Scope *scope)
-{
-    return chain(scope, &Parser::intDiv, [this] { return acceptKw("MOD"); },
-                 [](const Ex &l, const Ex &r) { return fnCall("jet_mod", l, r); });
+Ex Parser::modulo(const Scope *scope) {
+    return chain(
+        scope, &Parser::intDiv, [this] { return acceptKw("MOD"); },
+        [](const Ex &l, const Ex &r) { return fnCall("jet_mod", l, r); });
 }
 
-Ex Parser::intDiv(const Scope *scope)
-{
-    return chain(scope, &Parser::multiplicative, [this] { return acceptOp("\\"); },
-                 [](const Ex &l, const Ex &r) { return fnCall("jet_idiv", l, r); });
+Ex Parser::intDiv(const Scope *scope) {
+    return chain(
+        scope, &Parser::multiplicative, [this] { return acceptOp("\\"); },
+        [](const Ex &l, const Ex &r) { return fnCall("jet_idiv", l, r); });
 }
 
-Ex Parser::multiplicative(const Scope *scope)
-{
+Ex Parser::multiplicative(const Scope *scope) {
     Ex l = unary(scope);
     int links = 0;
     for (;;) {
@@ -277,8 +258,7 @@ Ex Parser::multiplicative(const Scope *scope)
     }
 }
 
-Ex Parser::unary(const Scope *scope)
-{
+Ex Parser::unary(const Scope *scope) {
     if (acceptOp("-")) {
         const Nest n(*this);
         const Ex e = unary(scope);
@@ -291,8 +271,7 @@ Ex Parser::unary(const Scope *scope)
     return power(scope);
 }
 
-Ex Parser::power(const Scope *scope)
-{
+Ex Parser::power(const Scope *scope) {
     Ex l = primary(scope);
     int links = 0;
     while (acceptOp("^")) {
@@ -309,12 +288,10 @@ Ex Parser::power(const Scope *scope)
     return l;
 }
 
-Ex Parser::primary(const Scope *scope)
-{
+Ex Parser::primary(const Scope *scope) {
     const Token &t = peek();
     switch (t.type) {
-    case Tok::End:
-        fail(QStringLiteral("missing operand at the end"), src_);
+    case Tok::End: fail(QStringLiteral("missing operand at the end"), src_);
     case Tok::Number: {
         Ex e{next().text, P_PRIMARY};
         e.literal = e.numeric = true;
@@ -353,8 +330,7 @@ Ex Parser::primary(const Scope *scope)
             fail(QStringLiteral("a second statement or ';' is not allowed"), src_);
         fail(QStringLiteral("missing operand %1").arg(where()), src_);
     case Tok::Ident:
-    case Tok::QIdent:
-        break;
+    case Tok::QIdent: break;
     }
 
     if (t.type == Tok::Ident) {
@@ -388,8 +364,7 @@ Ex Parser::primary(const Scope *scope)
 
 // A qualifier that names a table read by an expanded saved query (tblContacts!Year over
 // qryContacts) refers to that query's column.
-QStringList Parser::resolveQualifier(QStringList parts, const Scope &scope)
-{
+QStringList Parser::resolveQualifier(QStringList parts, const Scope &scope) {
     if (parts.size() < 2)
         return parts;
     QString &q = parts[parts.size() - 2];
@@ -403,8 +378,7 @@ QStringList Parser::resolveQualifier(QStringList parts, const Scope &scope)
     return parts;
 }
 
-Ex Parser::columnRef(QStringList parts, const Scope *scope) const
-{
+Ex Parser::columnRef(QStringList parts, const Scope *scope) const {
     if (!scope && parts.size() == 1 && shared_.resolve && *shared_.resolve) {
         if (const auto sql = (*shared_.resolve)(parts[0])) {
             Ex e{*sql, P_PRIMARY};
@@ -436,8 +410,7 @@ Ex Parser::columnRef(QStringList parts, const Scope *scope) const
     return e;
 }
 
-Ex Parser::functionCall(const Scope *scope)
-{
+Ex Parser::functionCall(const Scope *scope) {
     const QString name = next().text;
     expectOp("(");
     const FnDef *fn = findFunction(name);
@@ -465,7 +438,8 @@ Ex Parser::functionCall(const Scope *scope)
                       QStringLiteral(" ELSE ") + args[2].sql + QStringLiteral(" END"),
                   P_PRIMARY};
     if (jetName == QLatin1String("IsNull"))
-        return Ex{QStringLiteral("CASE WHEN ") + wrap(args[0], P_EQ + 1) + QStringLiteral(" IS NULL THEN -1 ELSE 0 END"),
+        return Ex{QStringLiteral("CASE WHEN ") + wrap(args[0], P_EQ + 1) +
+                      QStringLiteral(" IS NULL THEN -1 ELSE 0 END"),
                   P_PRIMARY};
     if (jetName == QLatin1String("Switch")) {
         if (args.size() % 2)

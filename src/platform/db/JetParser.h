@@ -34,9 +34,9 @@ struct Ex {
     int prec = P_PRIMARY;
     bool column = false; // a plain column reference: comparisons take its collation
     bool literal = false;
-    bool text = false; // a string literal
+    bool text = false;    // a string literal
     bool numeric = false; // a number, True, False or Null: no collation matters
-    bool date = false; // known to be a date (a #literal#, Date(), Now(), date arithmetic)
+    bool date = false;    // known to be a date (a #literal#, Date(), Now(), date arithmetic)
     QStringList nameParts;
     QString value; // a string literal's text
 };
@@ -52,15 +52,14 @@ struct Source {
     bool saved = false;
     QStringList explicitNames; // output names a saved query lists by name (not through *)
     QSet<QString> innerTables; // lower-case names of the tables it reads
-    QString key; // the field that tells its rows apart (a table's counter, a query's copy of it)
+    QString key;               // the field that tells its rows apart (a table's counter, a query's copy of it)
 };
 
 struct Scope {
     std::vector<Source> sources;
     const Scope *outer = nullptr;
 
-    bool hasAlias(const QString &name) const
-    {
+    bool hasAlias(const QString &name) const {
         for (const Scope *s = this; s; s = s->outer)
             for (const Source &src : s->sources)
                 if (src.alias.compare(name, Qt::CaseInsensitive) == 0)
@@ -88,9 +87,7 @@ struct Shared {
 class Parser {
 public:
     Parser(const QString &source, Shared &shared)
-        : src_(source), toks_(tokenize(source, shared.params != nullptr)), shared_(shared)
-    {
-    }
+        : src_(source), toks_(tokenize(source, shared.params != nullptr)), shared_(shared) {}
 
     QString statement();
     SelectResult selectStatement();
@@ -98,64 +95,54 @@ public:
 
 private:
     // --- token access ---------------------------------------------------------------------
-    const Token &peek(int k = 0) const
-    {
+    const Token &peek(int k = 0) const {
         const size_t i = std::min(pos_ + size_t(k), toks_.size() - 1);
         return toks_[i];
     }
-    const Token &next()
-    {
+    const Token &next() {
         const Token &t = toks_[pos_];
         if (pos_ + 1 < toks_.size())
             ++pos_;
         return t;
     }
-    bool isKw(int k, const char *kw) const
-    {
+    bool isKw(int k, const char *kw) const {
         const Token &t = peek(k);
         return t.type == Tok::Ident && t.text.compare(QLatin1String(kw), Qt::CaseInsensitive) == 0;
     }
-    bool isOp(int k, const char *op) const
-    {
+    bool isOp(int k, const char *op) const {
         const Token &t = peek(k);
         return t.type == Tok::Op && t.text == QLatin1String(op);
     }
-    bool acceptKw(const char *kw)
-    {
+    bool acceptKw(const char *kw) {
         if (!isKw(0, kw))
             return false;
         next();
         return true;
     }
-    bool acceptOp(const char *op)
-    {
+    bool acceptOp(const char *op) {
         if (!isOp(0, op))
             return false;
         next();
         return true;
     }
-    void expectKw(const char *kw)
-    {
+    void expectKw(const char *kw) {
         if (!acceptKw(kw))
             fail(QStringLiteral("expected %1 %2").arg(QLatin1String(kw), where()), src_);
     }
-    void expectOp(const char *op)
-    {
+    void expectOp(const char *op) {
         if (!acceptOp(op)) {
             if (QLatin1String(op) == QLatin1String(")"))
                 fail(QStringLiteral("missing ) %1").arg(where()), src_);
             fail(QStringLiteral("expected '%1' %2").arg(QLatin1String(op), where()), src_);
         }
     }
-    QString where() const
-    {
+    QString where() const {
         const Token &t = peek();
         if (t.type == Tok::End)
             return QStringLiteral("at the end");
         return QStringLiteral("at '%1'").arg(src_.mid(t.pos, 20).trimmed());
     }
-    QString stray() const
-    {
+    QString stray() const {
         const Token &t = peek();
         if (t.type == Tok::Op && t.text == QLatin1String(";"))
             return QStringLiteral("a second statement or ';' is not allowed");
@@ -163,8 +150,7 @@ private:
             return QStringLiteral("extra ) %1").arg(where());
         return QStringLiteral("missing operator %1").arg(where());
     }
-    void finish()
-    {
+    void finish() {
         if (isOp(0, ";") && peek(1).type == Tok::End)
             next();
         if (peek().type != Tok::End)
@@ -201,8 +187,7 @@ private:
     Ex expr(const Scope *scope);
 
     struct Nest {
-        explicit Nest(Parser &p) : p_(p)
-        {
+        explicit Nest(Parser &p) : p_(p) {
             if (++p_.nesting_ > MaxNesting) {
                 --p_.nesting_;
                 fail(QStringLiteral("expression nested too deeply"), p_.src_);

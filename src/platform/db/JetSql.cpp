@@ -13,18 +13,16 @@ namespace platform::db::jet {
 using parsing::Parser;
 using parsing::Shared;
 
-QString translateStatement(const QString &jetSql, const SavedQueryLookup &lookup)
-{
+QString translateStatement(const QString &jetSql, const SavedQueryLookup &lookup) {
     return translateStatement(jetSql, lookup, nullptr);
 }
 
-QString translateStatement(const QString &jetSql, const SavedQueryLookup &lookup, Placeholders *params)
-{
+QString translateStatement(const QString &jetSql, const SavedQueryLookup &lookup, Placeholders *params) {
     return translateStatement(jetSql, lookup, params, {});
 }
 
-QString translateStatement(const QString &jetSql, const SavedQueryLookup &lookup, Placeholders *params, const KeyLookup &keys)
-{
+QString translateStatement(const QString &jetSql, const SavedQueryLookup &lookup, Placeholders *params,
+                           const KeyLookup &keys) {
     Shared shared;
     shared.lookup = &lookup;
     shared.params = params;
@@ -33,19 +31,14 @@ QString translateStatement(const QString &jetSql, const SavedQueryLookup &lookup
     return p.statement();
 }
 
-QString translateExpression(const QString &jetExpression)
-{
-    return translateExpression(jetExpression, nullptr, {});
-}
+QString translateExpression(const QString &jetExpression) { return translateExpression(jetExpression, nullptr, {}); }
 
-QString translateExpression(const QString &jetExpression, Placeholders *params, const NameResolver &resolve)
-{
+QString translateExpression(const QString &jetExpression, Placeholders *params, const NameResolver &resolve) {
     return translateExpression(jetExpression, params, resolve, {});
 }
 
 QString translateExpression(const QString &jetExpression, Placeholders *params, const NameResolver &resolve,
-                            const LiteralForField &literalFor)
-{
+                            const LiteralForField &literalFor) {
     Shared shared;
     shared.params = params;
     shared.resolve = &resolve;
@@ -54,15 +47,13 @@ QString translateExpression(const QString &jetExpression, Placeholders *params, 
     return p.expressionOnly();
 }
 
-QString quoted(const QString &text)
-{
+QString quoted(const QString &text) {
     QString r = text;
     r.replace(u'"', QLatin1String("\"\""));
     return u'"' + r + u'"';
 }
 
-std::optional<SelectParts> splitSelect(const QString &sql)
-{
+std::optional<SelectParts> splitSelect(const QString &sql) {
     // Top-level words and their positions, skipping strings, quoted names and parentheses.
     struct Word {
         QString upper;

@@ -45,7 +45,8 @@ using KeyLookup = std::function<std::optional<QString>(const QString &table)>;
 // is the counter, or the rows are groups, or DISTINCT would hide the counter.
 QString translateStatement(const QString &jetSql, const SavedQueryLookup &lookup);
 QString translateStatement(const QString &jetSql, const SavedQueryLookup &lookup, Placeholders *params);
-QString translateStatement(const QString &jetSql, const SavedQueryLookup &lookup, Placeholders *params, const KeyLookup &keys);
+QString translateStatement(const QString &jetSql, const SavedQueryLookup &lookup, Placeholders *params,
+                           const KeyLookup &keys);
 
 // Translates a Jet expression (FindFirst criteria, a filter's WHERE body) into an SQLite
 // expression. Anything that is not one expression (a statement separator, a second statement,
@@ -68,8 +69,8 @@ QString quoted(const QString &text);
 // can rebuild it (select only keys, count, append criteria). nullopt when not a plain SELECT.
 struct SelectParts {
     bool distinct = false;
-    QString columns;  // "*", "tblContacts.*, x AS y", ...
-    QString from;     // everything after FROM up to WHERE / GROUP BY / ORDER BY
+    QString columns; // "*", "tblContacts.*, x AS y", ...
+    QString from;    // everything after FROM up to WHERE / GROUP BY / ORDER BY
     QString where;
     QString groupBy;
     QString having;

@@ -6,8 +6,7 @@
 
 namespace platform::db::jet::parsing {
 
-QString Parser::statement()
-{
+QString Parser::statement() {
     QString out;
     if (isKw(0, "SELECT")) {
         out = select(nullptr).sql;
@@ -32,8 +31,7 @@ QString Parser::statement()
     return out;
 }
 
-SelectResult Parser::selectStatement()
-{
+SelectResult Parser::selectStatement() {
     if (!isKw(0, "SELECT"))
         fail(QStringLiteral("expected SELECT"), src_);
     SelectResult r = select(nullptr);
@@ -41,8 +39,7 @@ SelectResult Parser::selectStatement()
     return r;
 }
 
-QString Parser::expressionOnly()
-{
+QString Parser::expressionOnly() {
     if (peek().type == Tok::End)
         fail(QStringLiteral("missing expression"), src_);
     const Ex e = expr(nullptr);
@@ -51,8 +48,7 @@ QString Parser::expressionOnly()
     return e.sql;
 }
 
-QString Parser::nameToken()
-{
+QString Parser::nameToken() {
     const Token &t = peek();
     if (t.type == Tok::QIdent || (t.type == Tok::Ident && !isReserved(t.text)))
         return next().text;
@@ -60,28 +56,23 @@ QString Parser::nameToken()
 }
 
 // --- saved queries --------------------------------------------------------------------
-std::optional<QString> Parser::savedSql(const QString &name)
-{
+std::optional<QString> Parser::savedSql(const QString &name) {
     if (!shared_.lookup || !*shared_.lookup)
         return std::nullopt;
     return (*shared_.lookup)(name);
 }
 
-void Parser::enterSaved(const QString &name)
-{
+void Parser::enterSaved(const QString &name) {
     for (const QString &n : shared_.expanding)
         if (n.compare(name, Qt::CaseInsensitive) == 0)
-            throw DbError(err::SyntaxError,
-                          QStringLiteral("Circular reference caused by saved query '%1'.").arg(name));
+            throw DbError(err::SyntaxError, QStringLiteral("Circular reference caused by saved query '%1'.").arg(name));
     if (shared_.expanding.size() >= MaxQueryDepth)
-        throw DbError(err::SyntaxError,
-                      QStringLiteral("Saved queries nested too deeply at '%1'.").arg(name));
+        throw DbError(err::SyntaxError, QStringLiteral("Saved queries nested too deeply at '%1'.").arg(name));
     shared_.expanding.push_back(name);
 }
 
 // A saved query named alone: its whole statement.
-std::optional<QString> Parser::expandSaved(const QString &name, bool mustSelect)
-{
+std::optional<QString> Parser::expandSaved(const QString &name, bool mustSelect) {
     const auto text = savedSql(name);
     if (!text)
         return std::nullopt;
@@ -93,8 +84,7 @@ std::optional<QString> Parser::expandSaved(const QString &name, bool mustSelect)
 }
 
 // --- statements -----------------------------------------------------------------------
-SelectResult Parser::select(const Scope *outer)
-{
+SelectResult Parser::select(const Scope *outer) {
     expectKw("SELECT");
     bool distinct = false, distinctRow = false;
     if (acceptKw("DISTINCTROW"))
@@ -133,7 +123,8 @@ SelectResult Parser::select(const Scope *outer)
     for (const Source &s : scope.sources)
         res.innerTables.unite(s.innerTables);
     // The rows are the first table's (joined rows beside them): its key tells them apart.
-    const Source *keyed = scope.sources.empty() || scope.sources.front().key.isEmpty() ? nullptr : &scope.sources.front();
+    const Source *keyed =
+        scope.sources.empty() || scope.sources.front().key.isEmpty() ? nullptr : &scope.sources.front();
 
     bool allTables = false;
     QSet<QString> tablesUsed;
@@ -183,8 +174,7 @@ SelectResult Parser::select(const Scope *outer)
 
 // The position of the FROM of the SELECT being read (0 when it has none): the first FROM outside
 // parentheses, looking no further than the parenthesis that closes the SELECT.
-size_t Parser::fromPosition() const
-{
+size_t Parser::fromPosition() const {
     size_t fromPos = 0;
     int depth = 0;
     for (size_t i = pos_; i < toks_.size(); ++i) {
@@ -205,19 +195,18 @@ size_t Parser::fromPosition() const
 }
 
 // Whether a column is the key of the rows (`keyed`: the first table, when it has one).
-bool Parser::isKey(const Source *keyed, const Ex &e)
-{
+bool Parser::isKey(const Source *keyed, const Ex &e) {
     if (!keyed || !e.column || e.nameParts.last().compare(keyed->key, Qt::CaseInsensitive) != 0)
         return false;
-    return e.nameParts.size() == 1 || e.nameParts[e.nameParts.size() - 2].compare(keyed->alias, Qt::CaseInsensitive) == 0;
+    return e.nameParts.size() == 1 ||
+           e.nameParts[e.nameParts.size() - 2].compare(keyed->alias, Qt::CaseInsensitive) == 0;
 }
 
 // The column list of a SELECT: its items as SQLite text. Names the columns show go to `res`
 // (with the key's, when it shows the key); `allTables` tells whether it shows every table's
 // columns, `tablesUsed` the tables whose columns it shows.
 QStringList Parser::columnList(const Scope &scope, const Source *keyed, SelectResult &res, bool &allTables,
-                               QSet<QString> &tablesUsed)
-{
+                               QSet<QString> &tablesUsed) {
     QStringList items;
     for (;;) {
         if (acceptOp("*")) {
@@ -266,8 +255,7 @@ QStringList Parser::columnList(const Scope &scope, const Source *keyed, SelectRe
 }
 
 // WHERE, GROUP BY and HAVING as SQLite text; `grouped` tells whether there was a GROUP BY.
-QString Parser::whereToHaving(const Scope &scope, bool &grouped)
-{
+QString Parser::whereToHaving(const Scope &scope, bool &grouped) {
     QString body;
     if (acceptKw("WHERE"))
         body += QStringLiteral(" WHERE ") + expr(&scope).sql;
@@ -287,8 +275,7 @@ QString Parser::whereToHaving(const Scope &scope, bool &grouped)
 
 // The keys after ORDER BY as SQLite text; `total` tells whether one of them is the key of the
 // rows, `descending` whether the last one is descending.
-QString Parser::orderByList(const Scope &scope, const Source *keyed, bool &total, bool &descending)
-{
+QString Parser::orderByList(const Scope &scope, const Source *keyed, bool &total, bool &descending) {
     QStringList o;
     do {
         Ex e = expr(&scope);
@@ -309,8 +296,7 @@ QString Parser::orderByList(const Scope &scope, const Source *keyed, bool &total
 
 // How many rows Top gives: n, or n percent of the rows rounded up; with a sort, also the rows
 // that tie with the last of them.
-QString Parser::topLimit(const QString &n, bool percent, const QString &body, const QString &orderBy)
-{
+QString Parser::topLimit(const QString &n, bool percent, const QString &body, const QString &orderBy) {
     QString count = n;
     if (percent)
         count = QStringLiteral("(SELECT CAST(x AS INTEGER) + (x > CAST(x AS INTEGER)) FROM "
@@ -318,13 +304,13 @@ QString Parser::topLimit(const QString &n, bool percent, const QString &body, co
                     .arg(n, body);
     if (orderBy.isEmpty())
         return count;
-    return QStringLiteral("(SELECT count(*) FROM (SELECT rank() OVER (ORDER BY %1) AS orv_rank%2) WHERE orv_rank <= %3)")
+    return QStringLiteral(
+               "(SELECT count(*) FROM (SELECT rank() OVER (ORDER BY %1) AS orv_rank%2) WHERE orv_rank <= %3)")
         .arg(orderBy, body, count);
 }
 
 // Length in tokens of "name . name . *" at the current position (the ! separator too), or 0.
-int Parser::starItemLength() const
-{
+int Parser::starItemLength() const {
     int k = 0;
     for (;;) {
         const Token &t = peek(k);
@@ -338,8 +324,7 @@ int Parser::starItemLength() const
     }
 }
 
-QString Parser::fromList(Scope &scope)
-{
+QString Parser::fromList(Scope &scope) {
     QStringList parts;
     do
         parts << joinChain(scope);
@@ -347,8 +332,7 @@ QString Parser::fromList(Scope &scope)
     return parts.join(QStringLiteral(", "));
 }
 
-QString Parser::joinChain(Scope &scope)
-{
+QString Parser::joinChain(Scope &scope) {
     QString sql = fromPrimary(scope);
     for (;;) {
         QString op;
@@ -373,8 +357,7 @@ QString Parser::joinChain(Scope &scope)
     return sql;
 }
 
-QString Parser::fromPrimary(Scope &scope)
-{
+QString Parser::fromPrimary(Scope &scope) {
     if (acceptOp("(")) {
         const Nest n(*this);
         if (isKw(0, "SELECT")) {
@@ -423,8 +406,7 @@ QString Parser::fromPrimary(Scope &scope)
     return alias.isEmpty() ? sqlName(name) : sqlName(name) + QStringLiteral(" AS ") + sqlName(alias);
 }
 
-QString Parser::deleteStatement()
-{
+QString Parser::deleteStatement() {
     expectKw("DELETE");
     acceptKw("DISTINCTROW");
     QString target;
@@ -480,14 +462,12 @@ QString Parser::deleteStatement()
     return sql + u')';
 }
 
-void Parser::finishClauseCheck()
-{
+void Parser::finishClauseCheck() {
     if (peek().type != Tok::End && !isOp(0, ";"))
         fail(stray(), src_);
 }
 
-QString Parser::updateStatement()
-{
+QString Parser::updateStatement() {
     expectKw("UPDATE");
     Scope scope;
     const QString table = fromPrimary(scope);
@@ -510,8 +490,7 @@ QString Parser::updateStatement()
     return sql;
 }
 
-QString Parser::insertStatement()
-{
+QString Parser::insertStatement() {
     expectKw("INSERT");
     expectKw("INTO");
     const QString table = nameToken();

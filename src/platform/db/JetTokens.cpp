@@ -8,33 +8,25 @@
 
 namespace platform::db::jet::parsing {
 
-QString shortened(const QString &text, int limit)
-{
+QString shortened(const QString &text, int limit) {
     return text.size() > limit ? text.left(limit) + QStringLiteral("...") : text;
 }
 
-[[noreturn]] void fail(const QString &problem, const QString &source)
-{
-    throw DbError(err::SyntaxError, QStringLiteral("Syntax error (%1) in query expression '%2'.")
-                                        .arg(problem, shortened(source.trimmed())));
+[[noreturn]] void fail(const QString &problem, const QString &source) {
+    throw DbError(
+        err::SyntaxError,
+        QStringLiteral("Syntax error (%1) in query expression '%2'.").arg(problem, shortened(source.trimmed())));
 }
 
 namespace {
 
-bool isIdentStart(QChar c)
-{
-    return c.isLetter() || c == u'_';
-}
+bool isIdentStart(QChar c) { return c.isLetter() || c == u'_'; }
 
-bool isIdentChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_';
-}
+bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
 } // namespace
 
-std::vector<Token> tokenize(const QString &s, bool params)
-{
+std::vector<Token> tokenize(const QString &s, bool params) {
     std::vector<Token> out;
     const int n = int(s.size());
     int i = 0;
@@ -87,8 +79,7 @@ std::vector<Token> tokenize(const QString &s, bool params)
             t.text = *dt;
             i = j + 1;
         } else if (c.isDigit() || (c == u'.' && i + 1 < n && s[i + 1].isDigit() &&
-                                   (out.empty() || (out.back().type != Tok::Ident &&
-                                                    out.back().type != Tok::QIdent &&
+                                   (out.empty() || (out.back().type != Tok::Ident && out.back().type != Tok::QIdent &&
                                                     out.back().text != QLatin1String(")"))))) {
             int j = i;
             while (j < n && s[j].isDigit())
@@ -155,8 +146,7 @@ namespace {
 
 // Appends the UTF-8 bytes of one code point; a lone surrogate gets the three-byte form that no
 // valid text holds.
-void appendUtf8(QByteArray &out, char32_t c)
-{
+void appendUtf8(QByteArray &out, char32_t c) {
     if (c < 0x80) {
         out += char(c);
     } else if (c < 0x800) {
@@ -176,8 +166,7 @@ void appendUtf8(QByteArray &out, char32_t c)
 
 } // namespace
 
-QString sqlString(const QString &v)
-{
+QString sqlString(const QString &v) {
     if (v.isValidUtf16() && !v.contains(QChar(0))) {
         QString r = v;
         r.replace(u'\'', QLatin1String("''"));
@@ -198,8 +187,7 @@ QString sqlString(const QString &v)
     return QStringLiteral("CAST(X'") + QString::fromLatin1(bytes.toHex()) + QStringLiteral("' AS TEXT)");
 }
 
-QString sqlName(const QString &name)
-{
+QString sqlName(const QString &name) {
     bool plain = !name.isEmpty() && name[0].unicode() < 128 && (name[0].isLetter() || name[0] == u'_');
     for (QChar c : name)
         if (!(c.unicode() < 128 && (c.isLetterOrNumber() || c == u'_')))
@@ -214,20 +202,19 @@ QString sqlName(const QString &name)
     return u'"' + r + u'"';
 }
 
-bool isReserved(const QString &w)
-{
+bool isReserved(const QString &w) {
     static const QSet<QString> words = {
-        QStringLiteral("SELECT"), QStringLiteral("FROM"),   QStringLiteral("WHERE"),  QStringLiteral("AND"),
-        QStringLiteral("OR"),     QStringLiteral("NOT"),    QStringLiteral("LIKE"),   QStringLiteral("BETWEEN"),
-        QStringLiteral("IN"),     QStringLiteral("IS"),     QStringLiteral("ORDER"),  QStringLiteral("GROUP"),
-        QStringLiteral("BY"),     QStringLiteral("HAVING"), QStringLiteral("AS"),     QStringLiteral("ON"),
-        QStringLiteral("JOIN"),   QStringLiteral("INNER"),  QStringLiteral("OUTER"),  QStringLiteral("UNION"),
-        QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"), QStringLiteral("INTO"),
-        QStringLiteral("VALUES"), QStringLiteral("SET"),    QStringLiteral("DISTINCT"),
-        QStringLiteral("DISTINCTROW"), QStringLiteral("MOD"), QStringLiteral("EXISTS"), QStringLiteral("ASC"),
-        QStringLiteral("DESC"),   QStringLiteral("XOR"),    QStringLiteral("EQV"),    QStringLiteral("IMP"),
-        QStringLiteral("TOP"),    QStringLiteral("ALL"),    QStringLiteral("DROP"),   QStringLiteral("CREATE"),
-        QStringLiteral("ALTER"),  QStringLiteral("LEFT"),   QStringLiteral("RIGHT"),
+        QStringLiteral("SELECT"), QStringLiteral("FROM"),   QStringLiteral("WHERE"),    QStringLiteral("AND"),
+        QStringLiteral("OR"),     QStringLiteral("NOT"),    QStringLiteral("LIKE"),     QStringLiteral("BETWEEN"),
+        QStringLiteral("IN"),     QStringLiteral("IS"),     QStringLiteral("ORDER"),    QStringLiteral("GROUP"),
+        QStringLiteral("BY"),     QStringLiteral("HAVING"), QStringLiteral("AS"),       QStringLiteral("ON"),
+        QStringLiteral("JOIN"),   QStringLiteral("INNER"),  QStringLiteral("OUTER"),    QStringLiteral("UNION"),
+        QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"),   QStringLiteral("INTO"),
+        QStringLiteral("VALUES"), QStringLiteral("SET"),    QStringLiteral("DISTINCT"), QStringLiteral("DISTINCTROW"),
+        QStringLiteral("MOD"),    QStringLiteral("EXISTS"), QStringLiteral("ASC"),      QStringLiteral("DESC"),
+        QStringLiteral("XOR"),    QStringLiteral("EQV"),    QStringLiteral("IMP"),      QStringLiteral("TOP"),
+        QStringLiteral("ALL"),    QStringLiteral("DROP"),   QStringLiteral("CREATE"),   QStringLiteral("ALTER"),
+        QStringLiteral("LEFT"),   QStringLiteral("RIGHT"),
     };
     return words.contains(w.toUpper());
 }

@@ -16,8 +16,10 @@ void KeyList::restore(Saved &&u) {
     // took away leaves it past the last row.
     const bool atBof = pos_ < 0 && !curDeleted_;
     qint64 current = -1;
-    if (curDeleted_) current = deletedSerial_;
-    else if (pos_ >= 0 && pos_ < long(serials_.size())) current = serials_[size_t(pos_)];
+    if (curDeleted_)
+        current = deletedSerial_;
+    else if (pos_ >= 0 && pos_ < long(serials_.size()))
+        current = serials_[size_t(pos_)];
     beforeChange_();
     serials_ = std::move(u.serials);
     keys_ = std::move(u.keys);
@@ -25,8 +27,10 @@ void KeyList::restore(Saved &&u) {
     posIndexValid_ = false;
     keysOrderedGen_.reset();
     const long at = current >= 0 ? serials_.indexOf(current) : -1;
-    if (at >= 0) setPos(at);
-    else setPos(atBof ? -1 : long(serials_.size()));
+    if (at >= 0)
+        setPos(at);
+    else
+        setPos(atBof ? -1 : long(serials_.size()));
 }
 
 void KeyList::reloadTableKeys() {
@@ -49,7 +53,8 @@ void KeyList::reloadTableKeys() {
 // Takes the rows deleted after Seeks out of the key list. When the last delete is still the
 // recordset's state, the position becomes the row that followed the deleted one.
 void KeyList::dropHoles() {
-    if (holes_.empty()) return;
+    if (holes_.empty())
+        return;
     beforeChange_();
     const std::unordered_set<qint64> gone(holes_.begin(), holes_.end());
     const long at = keysLoaded_ ? tablePos(holes_.back()) : -1;
@@ -57,8 +62,10 @@ void KeyList::dropHoles() {
     std::vector<qint64> kept;
     kept.reserve(serials_.size() - std::min(serials_.size(), holes_.size()));
     for (size_t i = 0; i < serials_.size(); ++i) {
-        if (long(i) == at) following = long(kept.size());
-        if (!gone.count(serials_[i])) kept.push_back(serials_[i]);
+        if (long(i) == at)
+            following = long(kept.size());
+        if (!gone.count(serials_[i]))
+            kept.push_back(serials_[i]);
     }
     serials_.assign(kept);
     keys_ = std::move(kept);
@@ -74,7 +81,8 @@ long KeyList::tablePos(qint64 rowid) {
     if (!posIndexValid_) {
         posIndex_.clear();
         posIndex_.reserve(serials_.size());
-        for (size_t i = 0; i < serials_.size(); ++i) posIndex_.emplace(serials_[i], long(i));
+        for (size_t i = 0; i < serials_.size(); ++i)
+            posIndex_.emplace(serials_[i], long(i));
         posIndexValid_ = true;
     }
     const auto it = posIndex_.find(rowid);
@@ -85,23 +93,32 @@ long KeyList::tablePos(qint64 rowid) {
 // that went away meanwhile leaves the recordset as after a delete: MoveNext goes on with
 // the row that followed it.
 void KeyList::sync() {
-    if (synced()) return;
+    if (synced())
+        return;
     dropHoles();
-    if (fresh() && posValid_) return;
+    if (fresh() && posValid_)
+        return;
     enum class Where { Bof, Eof, OnRow, AfterDelete, Unknown } where = Where::Unknown;
     const long n = long(serials_.size());
-    if (!posValid_) where = haveCur_ ? Where::OnRow : Where::Unknown;
-    else if (curDeleted_) where = Where::AfterDelete;
-    else if (pos_ < 0) where = Where::Bof;
-    else if (pos_ >= n) where = Where::Eof;
-    else where = Where::OnRow;
+    if (!posValid_)
+        where = haveCur_ ? Where::OnRow : Where::Unknown;
+    else if (curDeleted_)
+        where = Where::AfterDelete;
+    else if (pos_ < 0)
+        where = Where::Bof;
+    else if (pos_ >= n)
+        where = Where::Eof;
+    else
+        where = Where::OnRow;
     std::vector<qint64> following;
     if (posValid_ && (where == Where::OnRow || where == Where::AfterDelete)) {
-        if (where == Where::OnRow) curSerial_ = serials_[size_t(pos_)];
+        if (where == Where::OnRow)
+            curSerial_ = serials_[size_t(pos_)];
         for (long p = std::max(0L, where == Where::OnRow ? pos_ + 1 : pos_); p < n && following.size() < 64; ++p)
             following.push_back(serials_[size_t(p)]);
     }
-    if (!fresh()) reloadTableKeys();
+    if (!fresh())
+        reloadTableKeys();
     const long m = long(serials_.size());
     switch (where) {
     case Where::Bof:
@@ -110,9 +127,7 @@ void KeyList::sync() {
         pos_ = -1;
         curDeleted_ = false;
         break;
-    case Where::Eof:
-        pos_ = m;
-        break;
+    case Where::Eof: pos_ = m; break;
     case Where::OnRow:
         if (const long p = tablePos(curSerial_); p >= 0) {
             pos_ = p;
@@ -141,7 +156,8 @@ void KeyList::sync() {
 
 long KeyList::count() {
     if (plan_.table && !fresh()) {
-        sqlite3_stmt *s = plan_.conn->cached(QStringLiteral("SELECT count(*) FROM %1").arg(quoteName(plan_.tinfo->name)));
+        sqlite3_stmt *s =
+            plan_.conn->cached(QStringLiteral("SELECT count(*) FROM %1").arg(quoteName(plan_.tinfo->name)));
         const Reset r{s};
         step(plan_.db(), s);
         return long(sqlite3_column_int64(s, 0));
@@ -151,16 +167,21 @@ long KeyList::count() {
 
 long KeyList::nextStart() const {
     long start = 0;
-    if (curDeleted_) start = pos_;
-    else if (hasCurrent()) start = pos_ + 1;
-    else if (pos_ >= long(serials_.size())) start = long(serials_.size());
+    if (curDeleted_)
+        start = pos_;
+    else if (hasCurrent())
+        start = pos_ + 1;
+    else if (pos_ >= long(serials_.size()))
+        start = long(serials_.size());
     return start;
 }
 
 long KeyList::previousStart() const {
     long start = long(serials_.size()) - 1;
-    if (curDeleted_ || hasCurrent()) start = pos_ - 1;
-    else if (pos_ < 0) start = -1;
+    if (curDeleted_ || hasCurrent())
+        start = pos_ - 1;
+    else if (pos_ < 0)
+        start = -1;
     return start;
 }
 
@@ -170,7 +191,8 @@ void KeyList::setPos(long p) {
     curDeleted_ = false;
     if (plan_.table) {
         haveCur_ = p >= 0 && p < long(serials_.size());
-        if (haveCur_) curSerial_ = serials_[size_t(p)];
+        if (haveCur_)
+            curSerial_ = serials_[size_t(p)];
     }
 }
 
@@ -180,7 +202,8 @@ void KeyList::next() {
         setPos(std::min(pos_, n));
         return;
     }
-    if (n == 0 || pos_ >= n) noCurrent();
+    if (n == 0 || pos_ >= n)
+        noCurrent();
     setPos(pos_ + 1);
 }
 
@@ -189,12 +212,14 @@ void KeyList::previous() {
         setPos(std::max(pos_ - 1, -1L));
         return;
     }
-    if (pos_ < 0 || serials_.empty()) noCurrent();
+    if (pos_ < 0 || serials_.empty())
+        noCurrent();
     setPos(pos_ - 1);
 }
 
 void KeyList::moveBy(long rows) {
-    if (!hasCurrent()) noCurrent();
+    if (!hasCurrent())
+        noCurrent();
     const long n = long(serials_.size());
     setPos(std::clamp(pos_ + rows, -1L, n));
 }
@@ -209,24 +234,32 @@ long KeyList::positionOf(qint64 serial) {
 
 // The current row, when a table-type recordset knows one.
 std::optional<qint64> KeyList::currentTableRow() const {
-    if (curDeleted_) return std::nullopt;
-    if (!posValid_) return haveCur_ ? std::optional<qint64>(curSerial_) : std::nullopt;
-    if (pos_ >= 0 && pos_ < long(serials_.size())) return serials_[size_t(pos_)];
+    if (curDeleted_)
+        return std::nullopt;
+    if (!posValid_)
+        return haveCur_ ? std::optional<qint64>(curSerial_) : std::nullopt;
+    if (pos_ >= 0 && pos_ < long(serials_.size()))
+        return serials_[size_t(pos_)];
     return std::nullopt;
 }
 
 // Reads the current row's index values unless they are still those last read.
 void KeyList::keepAnchor() {
-    if (!plan_.isOpen) return;
+    if (!plan_.isOpen)
+        return;
     const auto row = currentTableRow();
-    if (!row || (anchor_ && anchor_->row == *row && anchor_->gen == plan_.conn->gen())) return;
+    if (!row || (anchor_ && anchor_->row == *row && anchor_->gen == plan_.conn->gen()))
+        return;
     QStringList fields;
-    for (const QString &c : indexCols_) fields << quoteName(c);
+    for (const QString &c : indexCols_)
+        fields << quoteName(c);
     fields << QStringLiteral("rowid");
-    sqlite3_stmt *s = plan_.conn->cached(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(fields.join(QStringLiteral(", ")), quoteName(plan_.tinfo->name)));
+    sqlite3_stmt *s = plan_.conn->cached(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
+                                             .arg(fields.join(QStringLiteral(", ")), quoteName(plan_.tinfo->name)));
     const Reset r{s};
     sqlite3_bind_int64(s, 1, *row);
-    if (step(plan_.db(), s)) takeAnchor(s, 0, *row);
+    if (step(plan_.db(), s))
+        takeAnchor(s, 0, *row);
 }
 
 // The index values at columns from `first` on of a statement standing on the row.
@@ -250,14 +283,18 @@ void KeyList::takeAnchor(sqlite3_stmt *s, int first, qint64 row) {
 
 // How many rows of the index sort before the deleted row `row`; nullopt without its values.
 std::optional<long> KeyList::placeOfDeleted(qint64 row) {
-    if (!anchor_ || anchor_->row != row) return std::nullopt;
+    if (!anchor_ || anchor_->row != row)
+        return std::nullopt;
     QStringList fields;
-    for (const QString &c : indexCols_) fields << quoteName(c);
+    for (const QString &c : indexCols_)
+        fields << quoteName(c);
     fields << QStringLiteral("rowid");
-    sqlite3_stmt *s = plan_.conn->cached(QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
-                                       .arg(quoteName(plan_.tinfo->name), indexCompare(fields, QStringLiteral("<"), 1)));
+    sqlite3_stmt *s =
+        plan_.conn->cached(QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
+                               .arg(quoteName(plan_.tinfo->name), indexCompare(fields, QStringLiteral("<"), 1)));
     const Reset r{s};
-    for (int i = 0; i < int(anchor_->values.size()); ++i) bindValue(s, i + 1, anchor_->values[i]);
+    for (int i = 0; i < int(anchor_->values.size()); ++i)
+        bindValue(s, i + 1, anchor_->values[i]);
     step(plan_.db(), s);
     return long(sqlite3_column_int64(s, 0));
 }
@@ -293,7 +330,8 @@ qint64 KeyList::add(const qint64 *key, size_t parts) {
     const bool atEof = !curDeleted_ && pos_ >= long(serials_.size()); // stays past the last row
     const qint64 serial = nextSerial_++;
     serials_.push_back(serial);
-    if (atEof) pos_ = long(serials_.size());
+    if (atEof)
+        pos_ = long(serials_.size());
     keys_.insert(keys_.end(), key, key + parts);
     return serial;
 }
@@ -359,7 +397,7 @@ void KeyList::setIndex(const IndexInfo &ix) {
         haveCur_ = true;
     }
     posValid_ = false;
-    anchor_.reset(); // its values are those of the other index
+    anchor_.reset();           // its values are those of the other index
     deletedElsewhere_ = false; // a row gone has no place in this index: no current row
     indexName_ = ix.name;
     indexCols_ = ix.columns;
@@ -374,7 +412,8 @@ bool KeyList::seek(const QString &o, const QVariantList &keyValues) {
     const int k = int(keyValues.size());
     QVariantList binds;
     binds.reserve(k);
-    for (int i = 0; i < k; ++i) binds << convertForField(keyValues[i], indexKinds_[size_t(i)], indexCols_[i]);
+    for (int i = 0; i < k; ++i)
+        binds << convertForField(keyValues[i], indexKinds_[size_t(i)], indexCols_[i]);
     const QString cacheKey = o + QString::number(k) + u'|' + indexName_;
     auto it = seekStmts_.find(cacheKey);
     if (it == seekStmts_.end()) {
@@ -384,25 +423,30 @@ bool KeyList::seek(const QString &o, const QVariantList &keyValues) {
             lhs << quoteName(indexCols_[i]);
             rhs << QStringLiteral("?%1").arg(i + 1);
         }
-        for (const auto &c : indexCols_) order << quoteName(c) + (desc ? QStringLiteral(" DESC") : QString());
+        for (const auto &c : indexCols_)
+            order << quoteName(c) + (desc ? QStringLiteral(" DESC") : QString());
         order << (desc ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
         QString cond;
         if (o == QLatin1String("=")) {
             QStringList eq;
-            for (int i = 0; i < k; ++i) eq << QStringLiteral("%1 IS %2").arg(lhs[i], rhs[i]);
+            for (int i = 0; i < k; ++i)
+                eq << QStringLiteral("%1 IS %2").arg(lhs[i], rhs[i]);
             cond = eq.join(QStringLiteral(" AND "));
         } else {
             cond = indexCompare(lhs, o, 1);
         }
         QStringList place;
-        for (const auto &c : indexCols_) place << quoteName(c);
+        for (const auto &c : indexCols_)
+            place << quoteName(c);
         const QString q = QStringLiteral("SELECT rowid, %1, rowid FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
-                              .arg(place.join(QStringLiteral(", ")), quoteName(plan_.tinfo->name), cond, order.join(QStringLiteral(", ")));
+                              .arg(place.join(QStringLiteral(", ")), quoteName(plan_.tinfo->name), cond,
+                                   order.join(QStringLiteral(", ")));
         it = seekStmts_.emplace(cacheKey, prepare(plan_.db(), q, true)).first;
     }
     sqlite3_stmt *s = it->second.get();
     sqlite3_reset(s);
-    for (int i = 0; i < k; ++i) bindValue(s, i + 1, binds[i]);
+    for (int i = 0; i < k; ++i)
+        bindValue(s, i + 1, binds[i]);
     const bool found = step(plan_.db(), s);
     // A miss leaves no current record: an Edit or Delete that follows must not reach the row that
     // happened to be current before (it would write one song's fields over another).
@@ -410,7 +454,8 @@ bool KeyList::seek(const QString &o, const QVariantList &keyValues) {
     haveCur_ = found;
     posValid_ = false;
     curDeleted_ = false;
-    if (found) takeAnchor(s, 1, curSerial_);
+    if (found)
+        takeAnchor(s, 1, curSerial_);
     sqlite3_reset(s);
     return found;
 }
@@ -443,7 +488,8 @@ QString KeyList::checkInvariants() const {
     if (plan_.keyWidth > 0 && keys_.size() != size_t(n) * size_t(plan_.keyWidth))
         return QStringLiteral("%1 key parts for %2 rows of %3").arg(keys_.size()).arg(n).arg(plan_.keyWidth);
     if (!plan_.table || posValid_) {
-        if (pos_ < -1 || pos_ > n) return QStringLiteral("position %1 outside the %2 rows").arg(pos_).arg(n);
+        if (pos_ < -1 || pos_ > n)
+            return QStringLiteral("position %1 outside the %2 rows").arg(pos_).arg(n);
         if (pos_ > 0 && pos_ < n && !plan_.table && serials_[size_t(pos_ - 1)] >= serials_[size_t(pos_)])
             return QStringLiteral("serials do not rise before position %1").arg(pos_);
         if (pos_ >= 0 && pos_ + 1 < n && !plan_.table && serials_[size_t(pos_)] >= serials_[size_t(pos_ + 1)])
@@ -451,7 +497,8 @@ QString KeyList::checkInvariants() const {
         if (plan_.table && !curDeleted_ && pos_ >= 0 && pos_ < n && (!haveCur_ || curSerial_ != serials_[size_t(pos_)]))
             return QStringLiteral("the table recordset at position %1 is not on the row its list has there").arg(pos_);
     }
-    if (curDeleted_ && haveCur_) return QStringLiteral("a deleted current row is still current");
+    if (curDeleted_ && haveCur_)
+        return QStringLiteral("a deleted current row is still current");
     return {};
 }
 
@@ -467,7 +514,8 @@ bool keysUnique(const std::vector<qint64> &keys, int width) {
         return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
     }
     std::vector<quint32> rows(n);
-    for (size_t i = 0; i < n; ++i) rows[i] = quint32(i);
+    for (size_t i = 0; i < n; ++i)
+        rows[i] = quint32(i);
     const auto tuple = [&](quint32 r) { return keys.data() + size_t(r) * size_t(width); };
     std::sort(rows.begin(), rows.end(), [&](quint32 a, quint32 b) {
         return std::lexicographical_compare(tuple(a), tuple(a) + width, tuple(b), tuple(b) + width);
@@ -480,7 +528,8 @@ bool keysUnique(const std::vector<qint64> &keys, int width) {
 // Puts row ids read in another order (an index's) in ascending order. Row ids of a table are
 // distinct: where they lie close together a bitmap over their range orders them in one pass.
 void sortRowids(std::vector<qint64> &ids) {
-    if (std::is_sorted(ids.begin(), ids.end())) return;
+    if (std::is_sorted(ids.begin(), ids.end()))
+        return;
     const auto [lo, hi] = std::minmax_element(ids.begin(), ids.end());
     const qint64 first = *lo;
     const quint64 span = quint64(*hi) - quint64(first) + 1;
@@ -506,9 +555,10 @@ size_t rowidSpan(sqlite3 *db, const QString &table) {
     constexpr qint64 kLongest = qint64(1) << 24;
     // Two queries in one: SQLite finds a lone min() or max() at an end of the table, both at once
     // by reading it whole.
-    Stmt s = tryPrepare(db, QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)")
-                                .arg(quoteName(table)));
-    if (!s || sqlite3_step(s.get()) != SQLITE_ROW || sqlite3_column_type(s.get(), 0) != SQLITE_INTEGER) return 0;
+    Stmt s = tryPrepare(
+        db, QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)").arg(quoteName(table)));
+    if (!s || sqlite3_step(s.get()) != SQLITE_ROW || sqlite3_column_type(s.get(), 0) != SQLITE_INTEGER)
+        return 0;
     const qint64 lo = sqlite3_column_int64(s.get(), 0), hi = sqlite3_column_int64(s.get(), 1);
     return hi >= lo && hi - lo < kLongest ? size_t(hi - lo + 1) : 0;
 }
@@ -564,7 +614,8 @@ bool KeyList::read(Stmt prepared) {
     bindNamed(ks, kSourceParams, plan_.params);
     bool needUnique = multiTable(plan_.parts->from);
     for (const auto &t : plan_.tabs)
-        if (t.identified && !t.viaRowid) needUnique = true;
+        if (t.identified && !t.viaRowid)
+            needUnique = true;
     const int kw = plan_.keyWidth;
     // An unfiltered list of one table's row ids is no longer than their span: room for it is
     // taken at once, sparing a long list the copies and page faults of growing twenty times.
@@ -615,8 +666,10 @@ bool KeyList::read(Stmt prepared) {
                     continue;
                 }
                 const int ty = sqlite3_column_type(ks, i);
-                if (ty == SQLITE_NULL) keys_.push_back(kNullKey);
-                else if (ty == SQLITE_INTEGER) keys_.push_back(k);
+                if (ty == SQLITE_NULL)
+                    keys_.push_back(kNullKey);
+                else if (ty == SQLITE_INTEGER)
+                    keys_.push_back(k);
                 else {
                     keys_.clear();
                     return false;
@@ -642,10 +695,12 @@ bool KeyList::read(Stmt prepared) {
     // the cache hands it back. They go back once the list is numbered: handed back before, the
     // memory they freed went to the numbers, and the next view read its pages into memory taken
     // fresh from the system, opening two or three times as slowly.
-    if (plan_.keysSortedHere) sortRowids(keys_);
+    if (plan_.keysSortedHere)
+        sortRowids(keys_);
     serials_.assignRun(nextSerial_, n);
     nextSerial_ += qint64(n);
-    if (n >= kReleaseAfterKeys && broughtIn() >= cacheSpent) sqlite3_db_release_memory(plan_.db());
+    if (n >= kReleaseAfterKeys && broughtIn() >= cacheSpent)
+        sqlite3_db_release_memory(plan_.db());
     pos_ = serials_.empty() ? -1 : 0;
     curDeleted_ = false;
     keysOrderedGen_ = plan_.conn->gen();

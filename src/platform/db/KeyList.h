@@ -44,7 +44,7 @@ namespace platform::db::detail {
 // connection might take the row away.
 struct Anchor {
     qint64 row = 0;
-    quint64 gen = 0; // the connection's write count when the values were read
+    quint64 gen = 0;     // the connection's write count when the values were read
     QVariantList values; // the index fields, then the rowid
 };
 
@@ -64,12 +64,15 @@ public:
     qint64 serialAt(long p) const { return serials_[size_t(p)]; }
     const qint64 *keyAt(long p) const { return keys_.data() + size_t(p) * size_t(plan_.keyWidth); }
     bool hasCurrent() const {
-        if (curDeleted_) return false;
-        if (plan_.table && !posValid_) return haveCur_;
+        if (curDeleted_)
+            return false;
+        if (plan_.table && !posValid_)
+            return haveCur_;
         return pos_ >= 0 && pos_ < long(serials_.size());
     }
     qint64 currentSerial() const {
-        if (plan_.table && !posValid_) return curSerial_;
+        if (plan_.table && !posValid_)
+            return curSerial_;
         return serials_[size_t(pos_)];
     }
     // Into `out`, whose room an edit walk reuses row after row.
@@ -172,7 +175,7 @@ private:
     qint64 bookmarkBase_ = 0;
     long pos_ = -1;
     bool curDeleted_ = false;
-    qint64 deletedSerial_ = -1; // the row deleted last, while curDeleted
+    qint64 deletedSerial_ = -1;     // the row deleted last, while curDeleted
     bool deletedElsewhere_ = false; // while curDeleted: not by this recordset's Delete
     // The connection's gen when the key list was read in the source's order. While nothing has
     // been written since, the list is in that order and can be searched by halves. (The write

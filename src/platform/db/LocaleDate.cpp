@@ -26,9 +26,12 @@ QStringList dateFormats(const QLocale &loc) {
 }
 
 QStringList timeFormats(const QLocale &loc) {
-    QStringList out{loc.timeFormat(QLocale::ShortFormat), LocaleDate::secondsTimeFormat(loc),
+    QStringList out{loc.timeFormat(QLocale::ShortFormat),
+                    LocaleDate::secondsTimeFormat(loc),
                     loc.timeFormat(QLocale::LongFormat),
-                    QStringLiteral("H:mm"), QStringLiteral("H:mm:ss"), QStringLiteral("h:mm AP"),
+                    QStringLiteral("H:mm"),
+                    QStringLiteral("H:mm:ss"),
+                    QStringLiteral("h:mm AP"),
                     QStringLiteral("h:mm:ss AP")};
     out.removeDuplicates();
     return out;
@@ -61,9 +64,7 @@ std::optional<QDate> numericDate(const QLocale &loc, const QString &text) {
         switch (order[i].unicode()) {
         case 'd': day = v; break;
         case 'm': month = v; break;
-        default:
-            year = v;
-            yearDigits = int(parts[i].size());
+        default: year = v; yearDigits = int(parts[i].size());
         }
     }
     if (yearDigits <= 2)
@@ -141,7 +142,8 @@ QString LocaleDate::secondsTimeFormat(const QLocale &loc) {
         return QStringLiteral("H:mm:ss");
     // The seconds take the separator that stands before the minutes.
     const QChar before = m > 0 ? f.at(m - 1) : QLatin1Char(':');
-    const QChar sep = before.isLetterOrNumber() || before.isSpace() || before == QLatin1Char('\'') ? QLatin1Char(':') : before;
+    const QChar sep =
+        before.isLetterOrNumber() || before.isSpace() || before == QLatin1Char('\'') ? QLatin1Char(':') : before;
     f.insert(m + 2, sep + QStringLiteral("ss"));
     return f;
 }

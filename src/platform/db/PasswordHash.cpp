@@ -21,7 +21,8 @@ QByteArray pbkdf2(const QByteArray &password, const QByteArray &salt, int iterat
         mac.reset();
         mac.addData(u);
         u = mac.result();
-        for (qsizetype k = 0; k < t.size(); ++k) t[k] = char(t[k] ^ u[k]);
+        for (qsizetype k = 0; k < t.size(); ++k)
+            t[k] = char(t[k] ^ u[k]);
     }
     return t;
 }
@@ -39,16 +40,20 @@ QString hashPassword(const QString &password) {
 
 bool verifyPassword(const QString &password, const QString &stored) {
     const QStringList parts = stored.split(u'$');
-    if (parts.size() != 4 || parts[0] != QLatin1String("pbkdf2-sha256")) return false;
+    if (parts.size() != 4 || parts[0] != QLatin1String("pbkdf2-sha256"))
+        return false;
     bool ok = false;
     const int iterations = parts[1].toInt(&ok);
-    if (!ok || iterations < 1 || iterations > 10000000) return false;
+    if (!ok || iterations < 1 || iterations > 10000000)
+        return false;
     const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
     const QByteArray expected = QByteArray::fromBase64(parts[3].toLatin1());
     const QByteArray got = pbkdf2(password.toUtf8(), salt, iterations);
-    if (got.size() != expected.size()) return false;
+    if (got.size() != expected.size())
+        return false;
     char diff = 0; // compare in constant time
-    for (qsizetype i = 0; i < got.size(); ++i) diff = char(diff | (got[i] ^ expected[i]));
+    for (qsizetype i = 0; i < got.size(); ++i)
+        diff = char(diff | (got[i] ^ expected[i]));
     return diff == 0;
 }
 

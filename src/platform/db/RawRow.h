@@ -65,7 +65,8 @@ struct RawRow {
             }
         }
         allocate(total);
-        if (n > 0) std::memcpy(static_cast<void *>(cells()), read, size_t(n) * sizeof(Cell));
+        if (n > 0)
+            std::memcpy(static_cast<void *>(cells()), read, size_t(n) * sizeof(Cell));
         char *out = textBase();
         for (int c = 0; c < n; ++c) {
             const Cell &cell = read[c];
@@ -81,7 +82,8 @@ struct RawRow {
             cells()[c].i = 0;
         }
         made.reserve(size_t(values.size()));
-        for (int c = 0; c < int(values.size()); ++c) made.emplace_back(c, values[c]);
+        for (int c = 0; c < int(values.size()); ++c)
+            made.emplace_back(c, values[c]);
     }
     RawRow(const RawRow &o) : made(o.made), n_(o.n_), textBytes_(o.textBytes_) {
         block_.reset(new std::byte[blockSize()]);
@@ -112,18 +114,22 @@ struct RawRow {
     // text as read or was written since.
     std::optional<QByteArrayView> text(int c) const {
         for (const auto &m : made)
-            if (m.first == c) return std::nullopt;
+            if (m.first == c)
+                return std::nullopt;
         const Cell &cell = cells()[c];
-        if (cell.type != SQLITE_TEXT) return std::nullopt;
+        if (cell.type != SQLITE_TEXT)
+            return std::nullopt;
         return QByteArrayView(textBase() + cell.text.off, cell.text.len);
     }
     // Binds a field in its stored form (what SQLite gave, or the value written since).
     void bind(sqlite3_stmt *s, int idx, int c, Kind kind) const {
         for (const auto &m : made)
-            if (m.first == c) return bindValue(s, idx, m.second);
+            if (m.first == c)
+                return bindValue(s, idx, m.second);
         const Cell &cell = cells()[c];
         // Dates and Booleans are bound in the one form criteria compare with.
-        if ((kind == Kind::Date || kind == Kind::Bool) && cell.type != SQLITE_NULL) return bindValue(s, idx, value(c, kind));
+        if ((kind == Kind::Date || kind == Kind::Bool) && cell.type != SQLITE_NULL)
+            return bindValue(s, idx, value(c, kind));
         switch (cell.type) {
         case SQLITE_INTEGER: sqlite3_bind_int64(s, idx, cell.i); break;
         case SQLITE_FLOAT: sqlite3_bind_double(s, idx, cell.d); break;
@@ -134,22 +140,26 @@ struct RawRow {
     }
     bool isNull(int c) const {
         for (const auto &m : made)
-            if (m.first == c) return m.second.isNull();
+            if (m.first == c)
+                return m.second.isNull();
         return cells()[c].type == SQLITE_NULL;
     }
     // A field's value, kept for the next read of it.
     QVariant value(int c, Kind kind) const {
         for (const auto &[k, v] : made)
-            if (k == c) return v;
+            if (k == c)
+                return v;
         QVariant v = stored(c, kind);
-        if (made.empty()) made.reserve(8);
+        if (made.empty())
+            made.reserve(8);
         made.emplace_back(c, v);
         return v;
     }
     // A field's value made afresh and not kept: for a row read once, first to last.
     QVariant peek(int c, Kind kind) const {
         for (const auto &[k, v] : made)
-            if (k == c) return v;
+            if (k == c)
+                return v;
         return stored(c, kind);
     }
 

@@ -25,7 +25,8 @@ using namespace detail;
 
 Recordset::Impl::~Impl() {
     walk.close();
-    if (table) conn->unwatch(&keys);
+    if (table)
+        conn->unwatch(&keys);
 }
 
 Recordset::Recordset(std::unique_ptr<Impl> d) : d_(std::move(d)) {}
@@ -43,9 +44,12 @@ void Recordset::moveFirst() {
     d.check();
     d.leaveEdit();
     d.walk.newPass();
-    if (d.table) d.keys.sync();
-    if (d.keys.empty()) noCurrent();
-    if (d.keys.pos() > 0) d.refuseBack();
+    if (d.table)
+        d.keys.sync();
+    if (d.keys.empty())
+        noCurrent();
+    if (d.keys.pos() > 0)
+        d.refuseBack();
     d.keys.setPos(0);
 }
 
@@ -54,8 +58,10 @@ void Recordset::moveLast() {
     Impl &d = *d_;
     d.check();
     d.leaveEdit();
-    if (d.table) d.keys.sync();
-    if (d.keys.empty()) noCurrent();
+    if (d.table)
+        d.keys.sync();
+    if (d.keys.empty())
+        noCurrent();
     d.keys.setPos(d.keys.size() - 1);
 }
 
@@ -75,7 +81,8 @@ void Recordset::movePrevious() {
     d.leaveEdit();
     d.keys.sync();
     if (d.type == RecordsetType::ForwardOnly)
-        throw DbError(err::OperationNotSupported, QStringLiteral("Operation is not supported for this type of object."));
+        throw DbError(err::OperationNotSupported,
+                      QStringLiteral("Operation is not supported for this type of object."));
     d.keys.previous();
 }
 
@@ -84,7 +91,8 @@ void Recordset::move(long rows) {
     Impl &d = *d_;
     d.check();
     d.leaveEdit();
-    if (rows < 0) d.refuseBack();
+    if (rows < 0)
+        d.refuseBack();
     d.keys.sync();
     d.keys.moveBy(rows);
 }
@@ -93,7 +101,8 @@ bool Recordset::bof() const {
     const InvariantCheck checked(*this);
     Impl &d = *d_;
     d.check();
-    if (d.keys.onSeekedRow() && d.seekedRowThere()) return false;
+    if (d.keys.onSeekedRow() && d.seekedRowThere())
+        return false;
     d.keys.sync();
     return d.keys.atBof();
 }
@@ -102,7 +111,8 @@ bool Recordset::eof() const {
     const InvariantCheck checked(*this);
     Impl &d = *d_;
     d.check();
-    if (d.keys.onSeekedRow() && d.seekedRowThere()) return false;
+    if (d.keys.onSeekedRow() && d.seekedRowThere())
+        return false;
     d.keys.sync();
     return d.keys.atEof();
 }
@@ -130,7 +140,8 @@ void Recordset::setAbsolutePosition(long position) {
     d.keys.sync();
     if (position < 0 || position >= d.keys.size())
         throw DbError(3001, QStringLiteral("Invalid argument: there is no record at position %1.").arg(position));
-    if (position < d.keys.pos()) d.refuseBack();
+    if (position < d.keys.pos())
+        d.refuseBack();
     d.keys.setPos(position);
 }
 
@@ -138,7 +149,8 @@ Bookmark Recordset::bookmark() const {
     const InvariantCheck checked(*this);
     Impl &d = *d_;
     d.check();
-    if (!d.keys.hasCurrent()) noCurrent();
+    if (!d.keys.hasCurrent())
+        noCurrent();
     return encodeBookmark(d.keys.currentSerial());
 }
 
@@ -148,15 +160,20 @@ void Recordset::setBookmark(const Bookmark &b) {
     d.check();
     d.leaveEdit();
     const auto serial = decodeBookmark(b);
-    if (!serial) throw DbError(3159, QStringLiteral("Not a valid bookmark."));
+    if (!serial)
+        throw DbError(3159, QStringLiteral("Not a valid bookmark."));
     if (d.table) {
-        if (!d.keys.placeOnBookmark(*serial)) throw DbError(errn::RecordDeleted, QStringLiteral("Record is deleted."));
+        if (!d.keys.placeOnBookmark(*serial))
+            throw DbError(errn::RecordDeleted, QStringLiteral("Record is deleted."));
         return;
     }
-    if (d.keys.beforeRequery(*serial)) throw DbError(3159, QStringLiteral("Not a valid bookmark."));
+    if (d.keys.beforeRequery(*serial))
+        throw DbError(3159, QStringLiteral("Not a valid bookmark."));
     const long p = d.keys.positionOf(*serial);
-    if (p < 0) throw DbError(errn::RecordDeleted, QStringLiteral("Record is deleted."));
-    if (p < d.keys.pos()) d.refuseBack();
+    if (p < 0)
+        throw DbError(errn::RecordDeleted, QStringLiteral("Record is deleted."));
+    if (p < d.keys.pos())
+        d.refuseBack();
     d.keys.setPos(p);
 }
 
@@ -164,7 +181,8 @@ Bookmark Recordset::lastModified() const {
     const InvariantCheck checked(*this);
     Impl &d = *d_;
     d.check();
-    if (!d.edit.lastModified()) noCurrent();
+    if (!d.edit.lastModified())
+        noCurrent();
     return encodeBookmark(*d.edit.lastModified());
 }
 
@@ -186,7 +204,8 @@ void Recordset::requery() {
     // Every requery starts a numbering of its own, also after a list that gave out no number (an
     // empty one), so a rollback tells the list it gives back from the one read meanwhile.
     d.keys.startNumbering();
-    if (d.lazy && d.loadKeys()) return;
+    if (d.lazy && d.loadKeys())
+        return;
     // Read anew (the rows' keys may no longer be unique): the new list numbers its rows on from
     // the old one's, so an old bookmark is known for what it is.
     auto fresh = detail::openRecordset(d.conn, d.source, d.type, d.params);
@@ -201,7 +220,8 @@ void Recordset::findFirst(const QString &criteria, const QVariantList &values) {
     const InvariantCheck checked(*this);
     Impl &d = *d_;
     d.check();
-    if (d.keys.pos() > 0) d.refuseBack();
+    if (d.keys.pos() > 0)
+        d.refuseBack();
     d.find(criteria, values, 0, 1);
 }
 
@@ -238,7 +258,8 @@ void Recordset::setIndex(const QString &indexName) {
     Impl &d = *d_;
     d.check();
     if (!d.table)
-        throw DbError(err::OperationNotSupported, QStringLiteral("Operation is not supported for this type of object."));
+        throw DbError(err::OperationNotSupported,
+                      QStringLiteral("Operation is not supported for this type of object."));
     const IndexInfo *ix = d.tinfo->index(stripBrackets(indexName));
     if (!ix)
         throw DbError(3800, QStringLiteral("'%1' is not an index in this table.").arg(indexName));
@@ -254,7 +275,8 @@ void Recordset::seek(const QString &op, const QVariantList &keyValues) {
     Impl &d = *d_;
     d.check();
     if (!d.table)
-        throw DbError(err::OperationNotSupported, QStringLiteral("Operation is not supported for this type of object."));
+        throw DbError(err::OperationNotSupported,
+                      QStringLiteral("Operation is not supported for this type of object."));
     if (d.keys.indexCols().isEmpty())
         throw DbError(3019, QStringLiteral("Operation invalid without a current index."));
     const QString o = op.trimmed();
@@ -263,7 +285,8 @@ void Recordset::seek(const QString &op, const QVariantList &keyValues) {
         throw DbError(3001, QStringLiteral("Invalid argument: Seek comparison '%1'.").arg(op));
     const int k = int(keyValues.size());
     if (k < 1 || k > d.keys.indexCols().size())
-        throw DbError(3001, QStringLiteral("Invalid argument: Seek needs 1 to %1 key values.").arg(d.keys.indexCols().size()));
+        throw DbError(
+            3001, QStringLiteral("Invalid argument: Seek needs 1 to %1 key values.").arg(d.keys.indexCols().size()));
     d.leaveEdit();
     d.search.setNoMatch(!d.keys.seek(o, keyValues));
 }
@@ -303,13 +326,15 @@ Value Recordset::value(int ordinal) const {
     d.check();
     if (ordinal < 0 || ordinal >= int(d.cols.size()))
         throw DbError(err::ItemNotFound, QStringLiteral("Item not found in this collection."));
-    if (const auto edited = d.edit.value(ordinal)) return *edited;
+    if (const auto edited = d.edit.value(ordinal))
+        return *edited;
     return d.currentCell(ordinal);
 }
 
 Value Recordset::value(const QString &name) const {
     const int o = fieldOrdinal(name);
-    if (o < 0) throw DbError(err::ItemNotFound, QStringLiteral("Item not found in this collection: '%1'.").arg(name));
+    if (o < 0)
+        throw DbError(err::ItemNotFound, QStringLiteral("Item not found in this collection: '%1'.").arg(name));
     return value(o);
 }
 
@@ -324,7 +349,8 @@ void Recordset::setValue(int ordinal, const Value &v) {
 
 void Recordset::setValue(const QString &name, const Value &v) {
     const int o = fieldOrdinal(name);
-    if (o < 0) throw DbError(err::ItemNotFound, QStringLiteral("Item not found in this collection: '%1'.").arg(name));
+    if (o < 0)
+        throw DbError(err::ItemNotFound, QStringLiteral("Item not found in this collection: '%1'.").arg(name));
     setValue(o, v);
 }
 
@@ -343,7 +369,8 @@ Bookmark Recordset::bookmarkAt(long position) const {
     Impl &d = *d_;
     d.check();
     d.keys.sync();
-    if (position < 0 || position >= d.keys.size()) return Bookmark();
+    if (position < 0 || position >= d.keys.size())
+        return Bookmark();
     return encodeBookmark(d.keys.serialAt(position));
 }
 
@@ -372,7 +399,8 @@ std::unique_ptr<Recordset> openKept(const Recordset::Impl &from, const QString &
         return nullptr;
     }
     v->keysFrom = nullptr;
-    if (!v->lazy) return nullptr;
+    if (!v->lazy)
+        return nullptr;
     v->type = RecordsetType::Snapshot;
     v->updatable = false;
     return std::make_unique<Recordset>(std::move(v));
@@ -384,7 +412,8 @@ std::unique_ptr<Recordset> Recordset::keptView(const QString &select) const {
     const InvariantCheck checked(*this);
     Impl &d = *d_;
     d.check();
-    if (!d.lazy || d.table) return nullptr;
+    if (!d.lazy || d.table)
+        return nullptr;
     QString sql;
     try {
         sql = d.conn->translate(select, d.params);
@@ -398,20 +427,26 @@ std::unique_ptr<Recordset> Recordset::keptView(const QStringList &fields) const 
     const InvariantCheck checked(*this);
     Impl &d = *d_;
     d.check();
-    if (!d.lazy || d.table || !d.parts || d.parts->distinct || fields.isEmpty()) return nullptr;
+    if (!d.lazy || d.table || !d.parts || d.parts->distinct || fields.isEmpty())
+        return nullptr;
     // Each field by its expression in the FROM scope, under the name this recordset gives it.
     const QHash<QString, QString> &names = d.search.findNames();
     QStringList columns;
     for (const QString &f : fields) {
         const int o = fieldOrdinal(f);
-        if (o < 0) return nullptr;
+        if (o < 0)
+            return nullptr;
         const auto it = names.constFind(fold(d.cols[size_t(o)].name));
-        if (it == names.constEnd()) return nullptr;
+        if (it == names.constEnd())
+            return nullptr;
         columns << *it + QStringLiteral(" AS ") + quoteName(d.cols[size_t(o)].name);
     }
-    QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + d.parts->from;
-    if (!d.parts->where.isEmpty()) sql += QStringLiteral(" WHERE ") + d.parts->where;
-    if (!d.parts->orderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + d.parts->orderBy;
+    QString sql =
+        QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + d.parts->from;
+    if (!d.parts->where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + d.parts->where;
+    if (!d.parts->orderBy.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + d.parts->orderBy;
     return openKept(d, d.source, sql);
 }
 
@@ -428,7 +463,8 @@ void Recordset::edit() {
     Impl &d = *d_;
     d.check();
     d.requireUpdatable();
-    if (!d.keys.hasCurrent()) noCurrent();
+    if (!d.keys.hasCurrent())
+        noCurrent();
     d.edit.edit(d.currentRow(), d.keys);
 }
 
@@ -439,8 +475,10 @@ void Recordset::update() {
     if (d.edit.mode() == EditMode::None)
         throw DbError(err::UpdateWithoutEdit, QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
     if (d.edit.mode() == EditMode::Edit) {
-        if (d.edit.anyAssigned()) d.updateEdited();
-        else d.noteLastModified(d.edit.editSerial());
+        if (d.edit.anyAssigned())
+            d.updateEdited();
+        else
+            d.noteLastModified(d.edit.editSerial());
     } else {
         d.updateAdded();
     }
@@ -468,15 +506,18 @@ void Recordset::deleteRecord() {
         const qint64 rowid = d.keys.currentSerial();
         {
             const WriteScope write(*d.conn, WriteScope::Effect::MayRemove, {d.tabs[0].slot});
-            d.runWrite(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteName(d.tinfo->name)), {QVariant(rowid)});
-            if (sqlite3_changes(d.db()) == 0) throw DbError(errn::RecordDeleted, QStringLiteral("Record is deleted."));
+            d.runWrite(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteName(d.tinfo->name)),
+                       {QVariant(rowid)});
+            if (sqlite3_changes(d.db()) == 0)
+                throw DbError(errn::RecordDeleted, QStringLiteral("Record is deleted."));
         }
         d.cache.drop(rowid);
         d.keys.holeAtSeekedRow();
         return;
     }
     d.keys.sync(); // a table-type recordset removes the row from its list by position
-    if (!d.keys.hasCurrent()) noCurrent();
+    if (!d.keys.hasCurrent())
+        noCurrent();
     if (d.primaryTab < 0)
         throw DbError(errn::ReadOnly, QStringLiteral("Cannot update. Database or object is read-only."));
     const Tab &t = d.tabs[size_t(d.primaryTab)];
@@ -485,16 +526,19 @@ void Recordset::deleteRecord() {
     if (!keyKnown(t, key))
         throw DbError(errn::RecordDeleted, QStringLiteral("Record is deleted."));
     // A joined row whose other part went away is deleted already, as Edit finds (3167).
-    if (d.lazy && !d.singleTable()) (void)d.currentRaw();
+    if (d.lazy && !d.singleTable())
+        (void)d.currentRaw();
     QVariantList binds;
     const QString where = keyWhere(t, binds, key);
     {
         const WriteScope write(*d.conn, WriteScope::Effect::MayRemove, {t.slot});
         d.runWrite(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteName(t.name), where), binds);
         // Deleted by another writer since it was read: as Edit says, not a success.
-        if (sqlite3_changes(d.db()) == 0) throw DbError(errn::RecordDeleted, QStringLiteral("Record is deleted."));
+        if (sqlite3_changes(d.db()) == 0)
+            throw DbError(errn::RecordDeleted, QStringLiteral("Record is deleted."));
     }
-    if (d.table) d.keys.keptFresh(); // the list stays current: the row is taken out below
+    if (d.table)
+        d.keys.keptFresh(); // the list stays current: the row is taken out below
     d.removeCurrent();
 }
 
@@ -503,7 +547,8 @@ EditMode Recordset::editMode() const { return d_->edit.mode(); }
 void Recordset::close() {
     Impl &d = *d_;
     d.isOpen = false;
-    if (d.table) d.conn->unwatch(&d.keys);
+    if (d.table)
+        d.conn->unwatch(&d.keys);
     d.walk.drop();
     d.edit.close();
     d.keys.close();
@@ -542,7 +587,8 @@ std::unique_ptr<Recordset> openRecordset(const std::shared_ptr<Conn> &conn, cons
         }
     }
     if (type == RecordsetType::Table)
-        throw DbError(errn::InvalidOperation, QStringLiteral("Invalid operation: a table-type recordset needs a table name."));
+        throw DbError(errn::InvalidOperation,
+                      QStringLiteral("Invalid operation: a table-type recordset needs a table name."));
     d->openQuery(conn->translate(jetSql, values));
     return std::make_unique<Recordset>(std::move(d));
 }

@@ -51,7 +51,7 @@ public:
     virtual ~Recordset();
 
     RecordsetType type() const;
-    QString source() const;       // as given to OpenRecordset
+    QString source() const; // as given to OpenRecordset
     bool updatable() const;
 
     // Navigation. Moving past the ends sets EOF/BOF; moving when already there throws 3021.
@@ -62,11 +62,11 @@ public:
     void move(long rows);
     bool bof() const;
     bool eof() const;
-    long recordCount() const;              // exact, at any time
-    long absolutePosition() const;         // 0-based; -1 with no current record
+    long recordCount() const;      // exact, at any time
+    long absolutePosition() const; // 0-based; -1 with no current record
     void setAbsolutePosition(long position);
-    Bookmark bookmark() const;             // throws 3021 with no current record
-    void setBookmark(const Bookmark &b);   // throws 3021/3167 when the row is gone
+    Bookmark bookmark() const;           // throws 3021 with no current record
+    void setBookmark(const Bookmark &b); // throws 3021/3167 when the row is gone
     Bookmark lastModified() const;
     void requery();
 
@@ -91,7 +91,7 @@ public:
     // Fields of the current row (or of the row being edited/added). Without a current row a read
     // gives 3021; a current row another statement deleted gives 3167.
     int fieldCount() const;
-    QString fieldName(int ordinal) const;  // as the query names it
+    QString fieldName(int ordinal) const;        // as the query names it
     int fieldOrdinal(const QString &name) const; // case-blind; -1 when unknown
     Value value(int ordinal) const;
     Value value(const QString &name) const; // throws 3265 for an unknown field
@@ -120,7 +120,7 @@ public:
     void edit();
     void update();
     void cancelUpdate();
-    void deleteRecord();   // DAO Delete: the current row; afterwards there is no current record
+    void deleteRecord(); // DAO Delete: the current row; afterwards there is no current record
     EditMode editMode() const;
 
     void close();
@@ -135,6 +135,9 @@ private:
 };
 
 inline Value FieldRef::value() const { return rs_.value(name_); }
-inline FieldRef &FieldRef::operator=(const Value &v) { rs_.setValue(name_, v); return *this; }
+inline FieldRef &FieldRef::operator=(const Value &v) {
+    rs_.setValue(name_, v);
+    return *this;
+}
 
 } // namespace platform::db

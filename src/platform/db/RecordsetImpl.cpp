@@ -7,16 +7,19 @@ namespace platform::db {
 using namespace detail;
 
 void Recordset::Impl::check() {
-    if (!isOpen) throw DbError(errn::ObjectClosed, QStringLiteral("Object invalid or no longer set (the recordset is closed)."));
+    if (!isOpen)
+        throw DbError(errn::ObjectClosed, QStringLiteral("Object invalid or no longer set (the recordset is closed)."));
     conn->check();
-    if (undo || edit.lastModifiedUnsettled()) settleTransaction();
+    if (undo || edit.lastModifiedUnsettled())
+        settleTransaction();
 }
 
 bool Recordset::Impl::inTransaction() const { return conn->inTrans && !sqlite3_get_autocommit(db()); }
 
 // Called before the list or the rows read whole change.
 void Recordset::Impl::keepForRollback() {
-    if (table || !inTransaction() || (undo && undo->trans == conn->transId)) return;
+    if (table || !inTransaction() || (undo && undo->trans == conn->transId))
+        return;
     undo = Undo{conn->transId, keys.save(), cache.wholeRows(), lazy, false};
 }
 
@@ -28,11 +31,14 @@ void Recordset::Impl::noteLastModified(qint64 serial) {
 // forgets a LastModified it undid, so neither leads to a row the rollback took away.
 void Recordset::Impl::settleTransaction() {
     edit.settleLastModified(inTransaction());
-    if (!undo || (inTransaction() && undo->trans == conn->transId)) return;
+    if (!undo || (inTransaction() && undo->trans == conn->transId))
+        return;
     Undo u = std::move(*undo);
     undo.reset();
-    if (!conn->rolledBack.contains(u.trans) || u.lazy != lazy) return;
-    if (keys.same(u.list) && !u.rowsEdited) return;
+    if (!conn->rolledBack.contains(u.trans) || u.lazy != lazy)
+        return;
+    if (keys.same(u.list) && !u.rowsEdited)
+        return;
     keys.restore(std::move(u.list));
     cache.giveBack(std::move(u.rows));
     cache.clear();
@@ -43,21 +49,24 @@ void Recordset::Impl::settleTransaction() {
 // A forward-only recordset reads its rows once, in order: every way back is refused alike.
 void Recordset::Impl::refuseBack() const {
     if (type == RecordsetType::ForwardOnly)
-        throw DbError(err::OperationNotSupported, QStringLiteral("Operation is not supported for this type of object."));
+        throw DbError(err::OperationNotSupported,
+                      QStringLiteral("Operation is not supported for this type of object."));
 }
 
-void Recordset::Impl::leaveEdit() {
-    edit.leave();
-}
+void Recordset::Impl::leaveEdit() { edit.leave(); }
 
 bool Recordset::Impl::adoptKeys(const Impl &from) {
-    if (!from.lazy || from.table || from.keyWidth != keyWidth || from.tabs.size() < 1) return false;
+    if (!from.lazy || from.table || from.keyWidth != keyWidth || from.tabs.size() < 1)
+        return false;
     std::vector<const Tab *> mine, theirs;
     for (const Tab &t : tabs)
-        if (t.identified) mine.push_back(&t);
+        if (t.identified)
+            mine.push_back(&t);
     for (const Tab &t : from.tabs)
-        if (t.identified) theirs.push_back(&t);
-    if (mine.size() != theirs.size()) return false;
+        if (t.identified)
+            theirs.push_back(&t);
+    if (mine.size() != theirs.size())
+        return false;
     for (size_t i = 0; i < mine.size(); ++i)
         if (mine[i]->name.compare(theirs[i]->name, Qt::CaseInsensitive) != 0 || mine[i]->keyCols != theirs[i]->keyCols)
             return false;
@@ -69,7 +78,8 @@ bool Recordset::Impl::adoptKeys(const Impl &from) {
 
 // Reads the key list of a lazy dynaset; false when keys are not unique or not integers.
 bool Recordset::Impl::loadKeys() {
-    if (!keys.read(std::move(keyStmt))) return false;
+    if (!keys.read(std::move(keyStmt)))
+        return false;
     cache.listRead(keys.size()); // the first page is read at once
     search.forgetProbes();
     return true;
@@ -86,14 +96,16 @@ void Recordset::Impl::loadWhole(sqlite3_stmt *s, bool withKeys) {
         key.clear();
         if (withKeys) {
             for (const auto &t : tabs) {
-                if (!t.identified) continue;
+                if (!t.identified)
+                    continue;
                 for (int o : t.keyOrdinals)
                     key.push_back(sqlite3_column_type(s, o) == SQLITE_INTEGER ? sqlite3_column_int64(s, o) : kNullKey);
             }
         }
         keys.add(key.data(), key.size());
     }
-    if (!withKeys) keyWidth = 0;
+    if (!withKeys)
+        keyWidth = 0;
     keys.placeAtFirst();
 }
 
@@ -110,13 +122,15 @@ void Recordset::Impl::removeCurrent() {
     if (p >= 0 && p < keys.size()) {
         keepForRollback();
         cache.drop(keys.serialAt(p));
-        if (!lazy) cache.eraseRow(p);
+        if (!lazy)
+            cache.eraseRow(p);
     }
     keys.removeCurrent();
 }
 
 Value Recordset::Impl::cellAt(long p, int ordinal) {
-    if (!lazy) return cache.row(p).value(ordinal, cols[size_t(ordinal)].kind);
+    if (!lazy)
+        return cache.row(p).value(ordinal, cols[size_t(ordinal)].kind);
     // A kept view is read by position in one pass (a report, an export): walked like rows
     // read by moving. A grid's reads by position are not, so no read stands while it waits.
     if (type == RecordsetType::Snapshot && walk.to(p))
@@ -128,7 +142,8 @@ Value Recordset::Impl::cellAt(long p, int ordinal) {
 // Table-type, placed by Seek or Bookmark: whether the row is still there. One that went away
 // leaves the recordset as after a delete, in the row's place.
 bool Recordset::Impl::seekedRowThere() {
-    if (cache.fetch(keys.currentSerial(), keys.seekedKey())) return true;
+    if (cache.fetch(keys.currentSerial(), keys.seekedKey()))
+        return true;
     keys.sync();
     return false;
 }
@@ -141,18 +156,22 @@ const RawRow *Recordset::Impl::currentRaw(bool reading) {
             throw DbError(errn::RecordDeleted, QStringLiteral("Record is deleted."));
         noCurrent();
     }
-    const RawRow *r = keys.placedBySeek() ? cache.fetch(keys.currentSerial(), keys.seekedKey()) : cache.rawAt(keys.pos(), keys);
-    if (!r) throw DbError(errn::RecordDeleted, QStringLiteral("Record is deleted."));
+    const RawRow *r =
+        keys.placedBySeek() ? cache.fetch(keys.currentSerial(), keys.seekedKey()) : cache.rawAt(keys.pos(), keys);
+    if (!r)
+        throw DbError(errn::RecordDeleted, QStringLiteral("Record is deleted."));
     return r;
 }
 
 // The current row as it stands, its fields not yet made values (Edit keeps it).
 RawRow Recordset::Impl::currentRow() {
     if (!lazy) {
-        if (!keys.hasCurrent()) noCurrent();
+        if (!keys.hasCurrent())
+            noCurrent();
         return cache.row(keys.pos());
     }
-    if (keys.hasCurrent() && walk.to(keys.pos())) return RawRow(walk.stmt(), int(cols.size()));
+    if (keys.hasCurrent() && walk.to(keys.pos()))
+        return RawRow(walk.stmt(), int(cols.size()));
     return *currentRaw();
 }
 
@@ -161,11 +180,13 @@ Value Recordset::Impl::currentCell(int ordinal) {
     // A forward-only recordset reads each row once, first to last: its fields are not kept.
     const bool once = type == RecordsetType::ForwardOnly;
     if (!lazy) {
-        if (!keys.hasCurrent()) noCurrent();
+        if (!keys.hasCurrent())
+            noCurrent();
         const RawRow &r = cache.row(keys.pos());
         return once ? r.peek(ordinal, kind) : r.value(ordinal, kind);
     }
-    if (keys.hasCurrent() && walk.to(keys.pos())) return readValue(walk.stmt(), ordinal, kind);
+    if (keys.hasCurrent() && walk.to(keys.pos()))
+        return readValue(walk.stmt(), ordinal, kind);
     const RawRow *r = currentRaw(true);
     return once ? r->peek(ordinal, kind) : r->value(ordinal, kind);
 }

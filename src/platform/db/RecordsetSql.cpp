@@ -5,13 +5,12 @@
 
 namespace platform::db::detail {
 
-[[noreturn]] void noCurrent() {
-    throw DbError(err::NoCurrentRecord, QStringLiteral("No current record."));
-}
+[[noreturn]] void noCurrent() { throw DbError(err::NoCurrentRecord, QStringLiteral("No current record.")); }
 
 QString stripBrackets(QString s) {
     s = s.trimmed();
-    if (s.size() >= 2 && s.startsWith(u'[') && s.endsWith(u']')) s = s.mid(1, s.size() - 2);
+    if (s.size() >= 2 && s.startsWith(u'[') && s.endsWith(u']'))
+        s = s.mid(1, s.size() - 2);
     return s;
 }
 
@@ -33,7 +32,8 @@ QByteArray encodeBookmark(qint64 serial) {
 }
 
 std::optional<qint64> decodeBookmark(const QByteArray &b) {
-    if (b.size() != 8) return std::nullopt;
+    if (b.size() != 8)
+        return std::nullopt;
     qint64 v = 0;
     std::memcpy(&v, b.constData(), 8);
     return v;
@@ -49,9 +49,8 @@ bool truthy(sqlite3_stmt *s, int col) {
 }
 
 bool hasAggregate(const QString &columns) {
-    static const QRegularExpression re(
-        QStringLiteral("\\b(count|sum|avg|min|max|total|group_concat)\\s*\\("),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(QStringLiteral("\\b(count|sum|avg|min|max|total|group_concat)\\s*\\("),
+                                       QRegularExpression::CaseInsensitiveOption);
     return re.match(columns).hasMatch();
 }
 
@@ -66,9 +65,11 @@ bool orderByOrdinal(const QString &orderBy) {
 bool containsWord(const QString &text, const char *word) {
     const QLatin1StringView w(word);
     const auto wordChar = [&](qsizetype i) { return text[i].isLetterOrNumber() || text[i] == u'_'; };
-    for (qsizetype i = text.indexOf(w, 0, Qt::CaseInsensitive); i >= 0; i = text.indexOf(w, i + 1, Qt::CaseInsensitive)) {
+    for (qsizetype i = text.indexOf(w, 0, Qt::CaseInsensitive); i >= 0;
+         i = text.indexOf(w, i + 1, Qt::CaseInsensitive)) {
         const qsizetype end = i + w.size();
-        if ((i == 0 || !wordChar(i - 1)) && (end == text.size() || !wordChar(end))) return true;
+        if ((i == 0 || !wordChar(i - 1)) && (end == text.size() || !wordChar(end)))
+            return true;
     }
     return false;
 }
@@ -81,7 +82,8 @@ QStringList orderTerms(const QString &orderBy) {
     for (qsizetype i = 0; i < orderBy.size(); ++i) {
         const QChar c = orderBy[i];
         if (!quote.isNull()) {
-            if (c == quote) quote = QChar();
+            if (c == quote)
+                quote = QChar();
         } else if (c == u'\'' || c == u'"' || c == u'[' || c == u'`') {
             quote = c == u'[' ? QChar(u']') : c;
         } else if (c == u'(') {
@@ -108,13 +110,12 @@ QString keyOrder(const QString &orderBy) {
         QStringLiteral("^((\"[^\"]*\"|\\w+)\\.)?(\"[^\"]*\"|\\w+)(\\s+(ASC|DESC))?$"),
         QRegularExpression::CaseInsensitiveOption);
     QStringList out;
-    for (const QString &t : terms) out << (column.match(t).hasMatch() ? u'+' + t : t);
+    for (const QString &t : terms)
+        out << (column.match(t).hasMatch() ? u'+' + t : t);
     return out.join(QStringLiteral(", "));
 }
 
-bool multiTable(const QString &from) {
-    return from.contains(u',') || containsWord(from, "JOIN");
-}
+bool multiTable(const QString &from) { return from.contains(u',') || containsWord(from, "JOIN"); }
 
 // The place of the parenthesis that closes the one `text` opens with (quotes and brackets
 // skipped), or -1.
@@ -124,7 +125,8 @@ qsizetype closingParenthesis(const QString &text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (!quote.isNull()) {
-            if (c == quote) quote = QChar();
+            if (c == quote)
+                quote = QChar();
         } else if (c == u'\'' || c == u'"' || c == u'[') {
             quote = c == u'[' ? QChar(u']') : c;
         } else if (c == u'(') {
@@ -150,11 +152,12 @@ QString indexCompare(const QStringList &columns, const QString &op, int first) {
         const QString strict = below ? QStringLiteral("((%1 IS NULL AND %2 IS NOT NULL) OR %1 < %2)").arg(c, v)
                                      : QStringLiteral("((%1 IS NOT NULL AND %2 IS NULL) OR %1 > %2)").arg(c, v);
         const QString equal = QStringLiteral("%1 IS %2").arg(c, v);
-        if (cond.isEmpty()) cond = orEqual ? QStringLiteral("(%1 OR %2)").arg(strict, equal) : strict;
-        else cond = QStringLiteral("(%1 OR (%2 AND %3))").arg(strict, equal, cond);
+        if (cond.isEmpty())
+            cond = orEqual ? QStringLiteral("(%1 OR %2)").arg(strict, equal) : strict;
+        else
+            cond = QStringLiteral("(%1 OR (%2 AND %3))").arg(strict, equal, cond);
     }
     return cond;
 }
-
 
 } // namespace platform::db::detail

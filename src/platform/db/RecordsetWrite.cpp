@@ -25,7 +25,8 @@ void Recordset::Impl::requireUpdatable() {
 void Recordset::Impl::runWrite(const QString &q, const QVariantList &binds) {
     sqlite3_stmt *s = conn->cached(q);
     const Reset r{s};
-    for (int i = 0; i < int(binds.size()); ++i) bindValue(s, i + 1, binds[i]);
+    for (int i = 0; i < int(binds.size()); ++i)
+        bindValue(s, i + 1, binds[i]);
     step(db(), s, q);
 }
 
@@ -33,7 +34,8 @@ void Recordset::Impl::updateEdited() {
     const std::vector<char> touched = edit.tablesEdited();
     std::optional<WriteScope> write;
     write.emplace(*conn, WriteScope::Effect::Change, writtenTables(touched));
-    if (!lazy) keepForRollback();
+    if (!lazy)
+        keepForRollback();
     const qint64 editSerial = edit.editSerial();
     const bool keepWalk = walk.survivesWriteTo(editSerial);
     const bool fresh = table && keys.fresh();
@@ -41,15 +43,19 @@ void Recordset::Impl::updateEdited() {
     const bool keepRows = lazy && cache.valid();
     const bool orderTouched = edit.writeEdited(touched, keys.indexCols());
     write.reset();
-    if (keepWalk) walk.wroteRow(editSerial);
+    if (keepWalk)
+        walk.wroteRow(editSerial);
     if (keepRows && tabs.size() == 1) {
         cache.keptThrough(editSerial);
     }
-    if (fresh && !orderTouched) keys.keptFresh();
+    if (fresh && !orderTouched)
+        keys.keptFresh();
     if (!lazy) {
-        if (undo) undo->rowsEdited = true;
+        if (undo)
+            undo->rowsEdited = true;
         const long p = keys.positionOf(editSerial);
-        if (p >= 0) edit.forEachAssigned([&](int ci, const QVariant &v) { cache.setField(p, ci, v); });
+        if (p >= 0)
+            edit.forEachAssigned([&](int ci, const QVariant &v) { cache.setField(p, ci, v); });
     }
     noteLastModified(editSerial);
 }
@@ -63,7 +69,8 @@ void Recordset::Impl::updateAdded() {
     const bool keepWalk = walk.survivesAdd();
     edit.insertAdded(writeTab, rowids);
     write.reset();
-    if (keepWalk) walk.wroteAdded();
+    if (keepWalk)
+        walk.wroteAdded();
     QVariantList values;
     std::vector<qint64> newKey = edit.readAdded(writeTab, rowids, values);
     if (table) {
@@ -73,7 +80,8 @@ void Recordset::Impl::updateAdded() {
     edit.findJoinedKeys(newKey);
     keepForRollback();
     const qint64 serial = keys.add(newKey.data(), newKey.size());
-    if (!lazy) cache.addRow(values);
+    if (!lazy)
+        cache.addRow(values);
     noteLastModified(serial);
 }
 

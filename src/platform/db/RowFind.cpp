@@ -14,9 +14,11 @@
 namespace platform::db::detail {
 
 const QHash<QString, QString> &RowFind::findNames() {
-    if (outputNames_) return *outputNames_;
+    if (outputNames_)
+        return *outputNames_;
     outputNames_.emplace();
-    if (!plan_.parts || plan_.parts->from.isEmpty()) return *outputNames_;
+    if (!plan_.parts || plan_.parts->from.isEmpty())
+        return *outputNames_;
     // Columns named with AS in the list: their expression.
     QHash<QString, QString> aliased;
     static const QRegularExpression asName(QStringLiteral("^(.*\\S)\\s+AS\\s+(\"(?:[^\"]|\"\")*\"|\\w+)$"),
@@ -25,7 +27,8 @@ const QHash<QString, QString> &RowFind::findNames() {
     for (const QString &term : orderTerms(plan_.parts->columns))
         if (const auto m = asName.match(term); m.hasMatch()) {
             QString name = m.captured(2);
-            if (name.startsWith(u'"')) name = name.mid(1, name.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+            if (name.startsWith(u'"'))
+                name = name.mid(1, name.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
             aliased.insert(fold(name), m.captured(1));
         }
     for (const Col &c : plan_.cols) {
@@ -34,7 +37,8 @@ const QHash<QString, QString> &RowFind::findNames() {
             const QString candidate = quoteName(plan_.tabs[size_t(c.tab)].name) + u'.' + quoteName(c.origin);
             // The table may stand under another name in FROM: then the candidate does not
             // prepare, or names another column, and the name is left as it is.
-            const ColumnOrigins *o = plan_.conn->origins(QStringLiteral("SELECT %1 FROM %2").arg(candidate, plan_.parts->from));
+            const ColumnOrigins *o =
+                plan_.conn->origins(QStringLiteral("SELECT %1 FROM %2").arg(candidate, plan_.parts->from));
             if (o && o->size() == 1) {
                 const QByteArray &tn = (*o)[0].table;
                 const QByteArray &on = (*o)[0].column;
@@ -44,16 +48,20 @@ const QHash<QString, QString> &RowFind::findNames() {
                     expr = candidate;
             }
         }
-        if (expr.isEmpty() && aliased.contains(fold(c.sqlName))) expr = u'(' + aliased.value(fold(c.sqlName)) + u')';
-        if (expr.isEmpty()) continue;
+        if (expr.isEmpty() && aliased.contains(fold(c.sqlName)))
+            expr = u'(' + aliased.value(fold(c.sqlName)) + u')';
+        if (expr.isEmpty())
+            continue;
         for (const QString &n : {c.name, c.sqlName})
-            if (!outputNames_->contains(fold(n))) outputNames_->insert(fold(n), expr);
+            if (!outputNames_->contains(fold(n)))
+                outputNames_->insert(fold(n), expr);
     }
     return *outputNames_;
 }
 
 std::string RowFind::equalKey(QByteArrayView text, TextEq how) {
-    if (how == TextEq::Exact) return std::string(text.data(), size_t(text.size()));
+    if (how == TextEq::Exact)
+        return std::string(text.data(), size_t(text.size()));
     std::string key;
     key.reserve(size_t(text.size()));
     const auto *p = reinterpret_cast<const unsigned char *>(text.data());
@@ -70,24 +78,31 @@ bool RowFind::textEqual(QByteArrayView a, QByteArrayView b, TextEq how) {
 
 std::optional<long> RowFind::findEqual(const QString &criteria, const QVariantList &values, long start, int dir) {
     static const QRegularExpression shape(
-        QStringLiteral("^\\s*(\\[[^\\]]+\\]|\\w+)\\s*=\\s*\\?\\s*((?:And\\s+(?:\\[[^\\]]+\\]|\\w+)\\s*=\\s*\\?\\s*)*)$"),
+        QStringLiteral(
+            "^\\s*(\\[[^\\]]+\\]|\\w+)\\s*=\\s*\\?\\s*((?:And\\s+(?:\\[[^\\]]+\\]|\\w+)\\s*=\\s*\\?\\s*)*)$"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression term(QStringLiteral("And\\s+(\\[[^\\]]+\\]|\\w+)\\s*=\\s*\\?"),
                                          QRegularExpression::CaseInsensitiveOption);
-    if (values.isEmpty()) return std::nullopt;
+    if (values.isEmpty())
+        return std::nullopt;
     const auto m = shape.match(criteria);
-    if (!m.hasMatch()) return std::nullopt;
+    if (!m.hasMatch())
+        return std::nullopt;
     QStringList names{m.captured(1)};
-    for (auto it = term.globalMatch(m.captured(2)); it.hasNext();) names << it.next().captured(1);
-    if (names.size() != values.size()) return std::nullopt;
+    for (auto it = term.globalMatch(m.captured(2)); it.hasNext();)
+        names << it.next().captured(1);
+    if (names.size() != values.size())
+        return std::nullopt;
     std::vector<int> ords;
     std::vector<TextEq> hows;
     std::vector<QByteArray> wanted;
     for (int i = 0; i < int(names.size()); ++i) {
         const int o = plan_.ordinals.value(fold(stripBrackets(names[i])), -1);
-        if (o < 0 || plan_.cols[size_t(o)].kind != Kind::Text || values[i].typeId() != QMetaType::QString) return std::nullopt;
+        if (o < 0 || plan_.cols[size_t(o)].kind != Kind::Text || values[i].typeId() != QMetaType::QString)
+            return std::nullopt;
         const QString &coll = plan_.cols[size_t(o)].collation;
-        if (coll.compare(QLatin1String("JETTEXT"), Qt::CaseInsensitive) == 0) hows.push_back(TextEq::Folded);
+        if (coll.compare(QLatin1String("JETTEXT"), Qt::CaseInsensitive) == 0)
+            hows.push_back(TextEq::Folded);
         else if (coll.isEmpty() || coll.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) == 0 ||
                  coll.compare(QLatin1String("JETPATH"), Qt::CaseInsensitive) == 0)
             hows.push_back(TextEq::Exact); // JETPATH holds only identical texts equal
@@ -101,13 +116,15 @@ std::optional<long> RowFind::findEqual(const QString &criteria, const QVariantLi
     const auto matches = [&](long p, bool &plain) {
         const RawRow &r = cache_.row(p);
         for (size_t k = 0; k < ords.size(); ++k) {
-            if (r.isNull(ords[k])) return false;
+            if (r.isNull(ords[k]))
+                return false;
             const auto t = r.text(ords[k]);
             if (!t) {
                 plain = false;
                 return false;
             }
-            if (!textEqual(*t, wanted[k], hows[k])) return false;
+            if (!textEqual(*t, wanted[k], hows[k]))
+                return false;
         }
         return true;
     };
@@ -119,29 +136,36 @@ std::optional<long> RowFind::findEqual(const QString &criteria, const QVariantLi
             ix.col = ords[0];
             for (long p = 0; p < n; ++p) {
                 const RawRow &r = cache_.row(p);
-                if (r.isNull(ix.col)) continue;
+                if (r.isNull(ix.col))
+                    continue;
                 const auto t = r.text(ix.col);
-                if (!t) return std::nullopt;
+                if (!t)
+                    return std::nullopt;
                 ix.positions[equalKey(*t, hows[0])].push_back(p);
             }
             equalIndex_ = std::move(ix);
         }
         const auto it = equalIndex_->positions.find(equalKey(wanted[0], hows[0]));
-        if (it == equalIndex_->positions.end()) return -1L;
+        if (it == equalIndex_->positions.end())
+            return -1L;
         const std::vector<long> &at = it->second;
         if (dir > 0) {
             for (auto i = std::lower_bound(at.begin(), at.end(), start); i != at.end(); ++i)
-                if (matches(*i, plain)) return *i;
+                if (matches(*i, plain))
+                    return *i;
         } else {
             for (auto i = std::upper_bound(at.begin(), at.end(), start); i != at.begin();)
-                if (--i, matches(*i, plain)) return *i;
+                if (--i, matches(*i, plain))
+                    return *i;
         }
         return plain ? std::optional<long>(-1L) : std::nullopt;
     }
     lastEqualCol_ = ords[0];
     for (long p = start; p >= 0 && p < n; p += dir) {
-        if (matches(p, plain)) return p;
-        if (!plain) return std::nullopt;
+        if (matches(p, plain))
+            return p;
+        if (!plain)
+            return std::nullopt;
     }
     return -1L;
 }
@@ -154,21 +178,27 @@ std::optional<long> RowFind::findEqual(const QString &criteria, const QVariantLi
 // with its base letters; both are found by halves. Like tells accents apart where the order
 // does not, so the rows between are tried in order for the first true match.
 std::optional<long> RowFind::findPrefix(const QString &criteria, const QString &expr, long start) {
-    if (plan_.table || !plan_.parts || !keys_.orderedGen() || *keys_.orderedGen() != plan_.conn->gen() || plan_.keyWidth <= 0) return std::nullopt;
+    if (plan_.table || !plan_.parts || !keys_.orderedGen() || *keys_.orderedGen() != plan_.conn->gen() ||
+        plan_.keyWidth <= 0)
+        return std::nullopt;
     static const QRegularExpression prefixLike(
         QStringLiteral("^\\s*(\\[[^\\]]+\\]|[A-Za-z_]\\w*)\\s+like\\s+\"([^\"*?#\\[\\]]*)\\*\"\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression ascendingColumn(
-        QStringLiteral("^((\"[^\"]*\"|\\w+)\\.)?(\"[^\"]*\"|\\w+)(\\s+ASC)?$"), QRegularExpression::CaseInsensitiveOption);
+        QStringLiteral("^((\"[^\"]*\"|\\w+)\\.)?(\"[^\"]*\"|\\w+)(\\s+ASC)?$"),
+        QRegularExpression::CaseInsensitiveOption);
     const auto like = prefixLike.match(criteria);
     const QStringList terms = orderTerms(plan_.parts->orderBy);
-    if (!like.hasMatch() || plan_.parts->orderBy.isEmpty() || terms.isEmpty()) return std::nullopt;
+    if (!like.hasMatch() || plan_.parts->orderBy.isEmpty() || terms.isEmpty())
+        return std::nullopt;
     const auto term = ascendingColumn.match(terms.first());
-    if (!term.hasMatch()) return std::nullopt;
+    if (!term.hasMatch())
+        return std::nullopt;
     const QString lead = term.captured(1) + term.captured(3);
     const QString field = stripBrackets(like.captured(1));
     const QString fieldExpr = findNames().value(fold(field), field);
-    if (!prefixProbes_) prefixProbes_.emplace();
+    if (!prefixProbes_)
+        prefixProbes_.emplace();
     PrefixProbes &pp = *prefixProbes_;
     // The field and the leading sort term must be one table column with a text collation.
     const QString checked = lead + u'\n' + fieldExpr;
@@ -177,7 +207,8 @@ std::optional<long> RowFind::findPrefix(const QString &criteria, const QString &
         pp.usable = false;
         const ColumnOrigins *same =
             plan_.conn->origins(QStringLiteral("SELECT %1, %2 FROM %3").arg(lead, fieldExpr, plan_.parts->from));
-        if (!same || same->size() != 2) return std::nullopt;
+        if (!same || same->size() != 2)
+            return std::nullopt;
         const ColumnOrigin &a = (*same)[0], &b = (*same)[1];
         if (a.table.isNull() || a.column.isNull() || b.table.isNull() || b.column.isNull() || a.table != b.table ||
             sqlite3_stricmp(a.column.constData(), b.column.constData()) != 0)
@@ -189,16 +220,19 @@ std::optional<long> RowFind::findPrefix(const QString &criteria, const QString &
             return std::nullopt;
         pp.usable = true;
     }
-    if (!pp.usable) return std::nullopt;
+    if (!pp.usable)
+        return std::nullopt;
 
     QStringList cond;
     int k = 0;
     for (const auto &t : plan_.tabs)
         if (t.identified)
-            for (const QString &e : t.keyExprs) cond << QStringLiteral("%1 IS ?%2").arg(e).arg(++k);
+            for (const QString &e : t.keyExprs)
+                cond << QStringLiteral("%1 IS ?%2").arg(e).arg(++k);
     const QString keyCond = cond.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1");
     const QString leadSql = QStringLiteral("SELECT (%1)").arg(lead) + plan_.matchFrom + keyCond;
-    const QString matchSql = QStringLiteral("SELECT 1") + plan_.matchFrom + u'(' + expr + QStringLiteral(") AND ") + keyCond;
+    const QString matchSql =
+        QStringLiteral("SELECT 1") + plan_.matchFrom + u'(' + expr + QStringLiteral(") AND ") + keyCond;
     if (pp.leadSql != leadSql) {
         pp.at.clear();
         pp.lead = prepare(plan_.db(), leadSql);
@@ -214,18 +248,22 @@ std::optional<long> RowFind::findPrefix(const QString &criteria, const QString &
         sqlite3_reset(st);
         const qint64 *key = keys_.keyAt(p);
         for (int j = 0; j < plan_.keyWidth; ++j) {
-            if (key[j] == kNullKey) sqlite3_bind_null(st, j + 1);
-            else sqlite3_bind_int64(st, j + 1, key[j]);
+            if (key[j] == kNullKey)
+                sqlite3_bind_null(st, j + 1);
+            else
+                sqlite3_bind_int64(st, j + 1, key[j]);
         }
     };
     // The leading field at a position, as read before or read now; nothing when the row no
     // longer reads (changed by another program).
     using ProbeKind = PrefixProbes::Kind;
     const auto leadAt = [&](long p) -> const PrefixProbes::Value * {
-        if (const auto it = pp.at.find(p); it != pp.at.end()) return &it->second;
+        if (const auto it = pp.at.find(p); it != pp.at.end())
+            return &it->second;
         sqlite3_stmt *st = pp.lead.get();
         bindKey(st, p);
-        if (!step(plan_.db(), st, leadSql)) return nullptr;
+        if (!step(plan_.db(), st, leadSql))
+            return nullptr;
         PrefixProbes::Value v;
         switch (sqlite3_column_type(st, 0)) {
         case SQLITE_NULL: v.kind = ProbeKind::Null; break;
@@ -234,10 +272,12 @@ std::optional<long> RowFind::findPrefix(const QString &criteria, const QString &
         case SQLITE_BLOB: v.kind = ProbeKind::Blob; break;
         default:
             v.kind = ProbeKind::Text;
-            v.text = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0));
+            v.text =
+                QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0));
         }
         sqlite3_reset(st);
-        if (pp.at.size() >= 4096) pp.at.clear();
+        if (pp.at.size() >= 4096)
+            pp.at.clear();
         return &pp.at.emplace(p, std::move(v)).first->second;
     };
     // The first position in [from, n) whose value is not below `bound` as the index orders
@@ -251,23 +291,28 @@ std::optional<long> RowFind::findPrefix(const QString &criteria, const QString &
         while (lo < hi) {
             const long mid = lo + (hi - lo) / 2;
             const PrefixProbes::Value *v = leadAt(mid);
-            if (!v) return -2;
+            if (!v)
+                return -2;
             const bool isBelow = v->kind == ProbeKind::Null || v->kind == ProbeKind::Number ||
                                  (v->kind == ProbeKind::Text && jet::compareTextUtf8(v->text, bound) < 0);
-            if (isBelow) lo = mid + 1;
-            else hi = mid;
+            if (isBelow)
+                lo = mid + 1;
+            else
+                hi = mid;
         }
         return lo;
     };
     const QByteArray text = like.captured(2).toUtf8();
     const long first = firstNotBelow(0, text);
     const long past = first < 0 ? first : firstNotBelow(first, text + QString::fromUcs4(U"\U0010FFFF", 1).toUtf8());
-    if (first < 0 || past < 0) return std::nullopt;
+    if (first < 0 || past < 0)
+        return std::nullopt;
     for (long p = std::max(first, start); p < past; ++p) {
         bindKey(pp.match.get(), p);
         const bool hit = step(plan_.db(), pp.match.get(), matchSql);
         sqlite3_reset(pp.match.get());
-        if (hit) return p;
+        if (hit)
+            return p;
     }
     return -1;
 }
@@ -278,16 +323,21 @@ std::optional<long> RowFind::findPrefix(const QString &criteria, const QString &
 // costs a few hundred look-ups. Once the batches have covered an eighth of the rows, one pass
 // over the source collects every matching key instead, which then costs less than looking up
 // each remaining row.
-long RowFind::findInBatches(const QString &expr, long start, int dir, const std::function<void(sqlite3_stmt *)> &bindAll) {
+long RowFind::findInBatches(const QString &expr, long start, int dir,
+                            const std::function<void(sqlite3_stmt *)> &bindAll) {
     const long n = keys_.size();
     const int kw = plan_.keyWidth;
     QStringList exprs;
-    if (plan_.table) exprs << QStringLiteral("rowid");
+    if (plan_.table)
+        exprs << QStringLiteral("rowid");
     else
         for (const auto &t : plan_.tabs)
-            if (t.identified) exprs << t.keyExprs;
-    const QString base = plan_.table ? QStringLiteral("SELECT rowid FROM %1 WHERE (%2)").arg(quoteName(plan_.tinfo->name), expr)
-                               : QStringLiteral("SELECT ") + exprs.join(QStringLiteral(", ")) + plan_.matchFrom + u'(' + expr + u')';
+            if (t.identified)
+                exprs << t.keyExprs;
+    const QString base =
+        plan_.table
+            ? QStringLiteral("SELECT rowid FROM %1 WHERE (%2)").arg(quoteName(plan_.tinfo->name), expr)
+            : QStringLiteral("SELECT ") + exprs.join(QStringLiteral(", ")) + plan_.matchFrom + u'(' + expr + u')';
     // Criteria that indexes answer (an equality on indexed fields) give their few rows at once.
     // Asked with a batch of keys, SQLite would look each key of the batch up in that index.
     const auto answeredByIndexes = [&] {
@@ -305,8 +355,10 @@ long RowFind::findInBatches(const QString &expr, long start, int dir, const std:
             const long end = dir > 0 ? std::min(n, start + batch) : std::max(-1L, start - batch);
             QByteArray list("[");
             for (long p = start; p != end; p += dir) {
-                if (keys_.keyAt(p)[0] == kNullKey) continue;
-                if (list.size() > 1) list += ',';
+                if (keys_.keyAt(p)[0] == kNullKey)
+                    continue;
+                if (list.size() > 1)
+                    list += ',';
                 list += QByteArray::number(keys_.keyAt(p)[0]);
             }
             list += ']';
@@ -317,33 +369,39 @@ long RowFind::findInBatches(const QString &expr, long start, int dir, const std:
             while (step(plan_.db(), s.get(), q))
                 match.insert(sqlite3_column_int64(s.get(), 0));
             for (long p = start; p != end; p += dir)
-                if (match.count(keys_.keyAt(p)[0])) return p;
+                if (match.count(keys_.keyAt(p)[0]))
+                    return p;
             done += dir > 0 ? end - start : start - end;
             start = end;
         }
-        if (start < 0 || start >= n) return -1;
+        if (start < 0 || start >= n)
+            return -1;
     }
     Stmt s = prepare(plan_.db(), base);
     bindAll(s.get());
     if (kw == 1) {
         std::unordered_set<qint64> match;
         while (step(plan_.db(), s.get(), base))
-            if (sqlite3_column_type(s.get(), 0) == SQLITE_INTEGER) match.insert(sqlite3_column_int64(s.get(), 0));
+            if (sqlite3_column_type(s.get(), 0) == SQLITE_INTEGER)
+                match.insert(sqlite3_column_int64(s.get(), 0));
         if (!match.empty())
             for (long p = start; p >= 0 && p < n; p += dir)
-                if (match.count(keys_.keyAt(p)[0])) return p;
+                if (match.count(keys_.keyAt(p)[0]))
+                    return p;
         return -1;
     }
     std::unordered_set<std::string, KeyHash> match;
     std::vector<qint64> tuple(static_cast<size_t>(kw), 0);
     while (step(plan_.db(), s.get(), base)) {
         for (int i = 0; i < kw; ++i)
-            tuple[size_t(i)] = sqlite3_column_type(s.get(), i) == SQLITE_INTEGER ? sqlite3_column_int64(s.get(), i) : kNullKey;
+            tuple[size_t(i)] =
+                sqlite3_column_type(s.get(), i) == SQLITE_INTEGER ? sqlite3_column_int64(s.get(), i) : kNullKey;
         match.insert(std::string(reinterpret_cast<const char *>(tuple.data()), size_t(kw) * 8));
     }
     if (!match.empty())
         for (long p = start; p >= 0 && p < n; p += dir)
-            if (match.count(std::string(reinterpret_cast<const char *>(keys_.keyAt(p)), size_t(kw) * 8))) return p;
+            if (match.count(std::string(reinterpret_cast<const char *>(keys_.keyAt(p)), size_t(kw) * 8)))
+                return p;
     return -1;
 }
 
@@ -362,7 +420,8 @@ QString RowFind::translateCriteria(const QString &criteria, jet::Placeholders *w
             criteria, withMarks,
             [&names](const QString &name) -> std::optional<QString> {
                 const auto it = names.constFind(fold(name));
-                if (it == names.constEnd()) return std::nullopt;
+                if (it == names.constEnd())
+                    return std::nullopt;
                 return *it;
             },
             literalFor);
@@ -386,25 +445,31 @@ std::optional<long> RowFind::findNearStart(const QString &expr, long &start, int
     int k = 0;
     for (const auto &t : plan_.tabs)
         if (t.identified)
-            for (const QString &e : t.keyExprs) cond << QStringLiteral("%1 IS ?%2").arg(e).arg(++k);
-    const QString pq = plan_.table ? QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?1 AND (%2)").arg(quoteName(plan_.tinfo->name), expr)
-                             : QStringLiteral("SELECT 1") + plan_.matchFrom + u'(' + expr + QStringLiteral(") AND ") +
-                                   cond.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1");
+            for (const QString &e : t.keyExprs)
+                cond << QStringLiteral("%1 IS ?%2").arg(e).arg(++k);
+    const QString pq =
+        plan_.table
+            ? QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?1 AND (%2)").arg(quoteName(plan_.tinfo->name), expr)
+            : QStringLiteral("SELECT 1") + plan_.matchFrom + u'(' + expr + QStringLiteral(") AND ") +
+                  cond.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1");
     Stmt probe = prepare(plan_.db(), pq);
     bindAll(probe.get());
     for (long p = start, i = 0; p >= 0 && p < n && i < kProbe; p += dir, ++i) {
         sqlite3_reset(probe.get());
         const qint64 *key = keys_.keyAt(p);
         for (int j = 0; j < plan_.keyWidth; ++j) {
-            if (key[j] == kNullKey) sqlite3_bind_null(probe.get(), j + 1);
-            else sqlite3_bind_int64(probe.get(), j + 1, key[j]);
+            if (key[j] == kNullKey)
+                sqlite3_bind_null(probe.get(), j + 1);
+            else
+                sqlite3_bind_int64(probe.get(), j + 1, key[j]);
         }
         if (step(plan_.db(), probe.get(), pq)) {
             found = p;
             break;
         }
     }
-    if (found >= 0 || n - (dir > 0 ? start : n - 1 - start) <= kProbe) return found;
+    if (found >= 0 || n - (dir > 0 ? start : n - 1 - start) <= kProbe)
+        return found;
     start += dir * kProbe;
     return std::nullopt;
 }
@@ -426,14 +491,16 @@ long RowFind::findInRowsRead(const QString &criteria, const QString &expr, const
                 continue;
             bound.push_back(int(i));
             QString item = QStringLiteral("?%1").arg(bound.size());
-            if (!plan_.cols[i].collation.isEmpty() && plan_.cols[i].collation.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) != 0)
+            if (!plan_.cols[i].collation.isEmpty() &&
+                plan_.cols[i].collation.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) != 0)
                 item += QStringLiteral(" COLLATE ") + plan_.cols[i].collation;
             list << item + QStringLiteral(" AS ") + quoteName(plan_.cols[i].name);
         }
-        if (list.isEmpty()) list << QStringLiteral("NULL AS orv_none");
+        if (list.isEmpty())
+            list << QStringLiteral("NULL AS orv_none");
     };
     const QString alias = plan_.primaryTab >= 0 ? plan_.tabs[size_t(plan_.primaryTab)].name
-                                          : (plan_.tabs.empty() ? QStringLiteral("q") : plan_.tabs[0].name);
+                                                : (plan_.tabs.empty() ? QStringLiteral("q") : plan_.tabs[0].name);
     const auto query = [&] {
         return QStringLiteral("SELECT (%1) FROM (SELECT %2) AS %3")
             .arg(expr, list.join(QStringLiteral(", ")), quoteName(alias));
@@ -450,7 +517,8 @@ long RowFind::findInRowsRead(const QString &criteria, const QString &expr, const
     for (long p = start; p >= 0 && p < n; p += dir) {
         sqlite3_reset(s.get());
         const RawRow &r = cache_.row(p);
-        for (int i = 0; i < int(bound.size()); ++i) r.bind(s.get(), i + 1, bound[size_t(i)], plan_.cols[size_t(bound[size_t(i)])].kind);
+        for (int i = 0; i < int(bound.size()); ++i)
+            r.bind(s.get(), i + 1, bound[size_t(i)], plan_.cols[size_t(bound[size_t(i)])].kind);
         if (step(plan_.db(), s.get(), q) && truthy(s.get(), 0)) {
             found = p;
             break;
@@ -463,7 +531,8 @@ bool RowFind::find(const QString &criteria, const QVariantList &values, long sta
     jet::Placeholders marks{kFindParams, 0};
     jet::Placeholders *withMarks = values.isEmpty() ? nullptr : &marks;
     const QString expr = translateCriteria(criteria, withMarks);
-    if (withMarks) checkParamCount(marks, values);
+    if (withMarks)
+        checkParamCount(marks, values);
     const auto bindAll = [&](sqlite3_stmt *st) {
         bindNamed(st, kSourceParams, plan_.params);
         bindNamed(st, kFindParams, values);
@@ -474,14 +543,16 @@ bool RowFind::find(const QString &criteria, const QVariantList &values, long sta
     if (plan_.lazy && dir > 0 && values.isEmpty() && !plan_.table) {
         if (const auto at = findPrefix(criteria, expr, start)) {
             noMatch_ = *at < 0;
-            if (*at >= 0) keys_.setPos(*at);
+            if (*at >= 0)
+                keys_.setPos(*at);
             return *at >= 0;
         }
     }
     if (plan_.lazy) {
         if (const auto near = findNearStart(expr, start, dir, n, bindAll)) {
             noMatch_ = *near < 0;
-            if (*near >= 0) keys_.setPos(*near);
+            if (*near >= 0)
+                keys_.setPos(*near);
             return *near >= 0;
         }
         found = findInBatches(expr, start, dir, bindAll);
@@ -494,7 +565,8 @@ bool RowFind::find(const QString &criteria, const QVariantList &values, long sta
         }
     }
     noMatch_ = found < 0;
-    if (found >= 0) keys_.setPos(found);
+    if (found >= 0)
+        keys_.setPos(found);
     return found >= 0;
 }
 

@@ -10,7 +10,8 @@
 namespace platform::db::detail {
 
 void RowWalk::close() {
-    if (!walk_.open) return;
+    if (!walk_.open)
+        return;
     sqlite3_reset(walk_.stmt.get());
     plan_.conn->endRead(walk_.stmt.get());
     walk_.open = false;
@@ -24,8 +25,10 @@ bool RowWalk::walkKeyIs(sqlite3_stmt *s, int first, long p) const {
     for (int i = 0; i < plan_.keyWidth; ++i) {
         // Null reads as 0: the type is asked only then.
         qint64 k = sqlite3_column_int64(s, first + i);
-        if (k == 0 && sqlite3_column_type(s, first + i) == SQLITE_NULL) k = kNullKey;
-        if (k != key[i]) return false;
+        if (k == 0 && sqlite3_column_type(s, first + i) == SQLITE_NULL)
+            k = kNullKey;
+        if (k != key[i])
+            return false;
     }
     return true;
 }
@@ -33,7 +36,8 @@ bool RowWalk::walkKeyIs(sqlite3_stmt *s, int first, long p) const {
 bool RowWalk::openWalk(long p) {
     // Two rows read one after the other start a walk; until then the statement is not even
     // prepared (a view whose first row is read and no other costs no walk).
-    if (opens_ >= kWalkOpens || run_ < 2) return false;
+    if (opens_ >= kWalkOpens || run_ < 2)
+        return false;
     if (!walk_.stmt) {
         walk_.stmt = tryPrepare(plan_.db(), sql_);
         if (!walk_.stmt || sqlite3_column_count(walk_.stmt.get()) != int(plan_.cols.size()) + plan_.keyWidth) {
@@ -44,7 +48,8 @@ bool RowWalk::openWalk(long p) {
         sorts_ = 0;
         Stmt plan = tryPrepare(plan_.db(), QStringLiteral("EXPLAIN QUERY PLAN ") + sql_);
         while (plan && sqlite3_step(plan.get()) == SQLITE_ROW)
-            if (QByteArrayView(reinterpret_cast<const char *>(sqlite3_column_text(plan.get(), 3))).contains("TEMP B-TREE"))
+            if (QByteArrayView(reinterpret_cast<const char *>(sqlite3_column_text(plan.get(), 3)))
+                    .contains("TEMP B-TREE"))
                 sorts_ = 1;
         // With a LIMIT SQLite sorts into a b-tree, row by row (spilling to temporary files
         // for a large view); without one it uses its merge sorter, several times faster.
@@ -60,7 +65,8 @@ bool RowWalk::openWalk(long p) {
         bindNamed(walk_.stmt.get(), kSourceParams, plan_.params);
     }
     // A statement that sorts reads every row before its first: worth it for a long walk only.
-    if (run_ < (sorts_ ? std::max(kWalkWindow, keys_.size() / 16) : 2)) return false;
+    if (run_ < (sorts_ ? std::max(kWalkWindow, keys_.size() / 16) : 2))
+        return false;
     sqlite3_stmt *s = walk_.stmt.get();
     sqlite3_reset(s);
     if (sorts_ == 1) {
@@ -83,17 +89,23 @@ bool RowWalk::openWalk(long p) {
 }
 
 bool RowWalk::to(long p) {
-    if (sql_.isEmpty() || !plan_.lazy || !keys_.synced()) return false;
+    if (sql_.isEmpty() || !plan_.lazy || !keys_.synced())
+        return false;
     const bool wasOpen = walk_.open;
-    if (walk_.open && walk_.pauses != plan_.conn->readPauses) close();
+    if (walk_.open && walk_.pauses != plan_.conn->readPauses)
+        close();
     if (walk_.open && walk_.gen != plan_.conn->gen()) {
-        if (!plan_.unchangedSince(walk_.gen)) close();
-        else walk_.gen = plan_.conn->gen(); // what was written since left these rows alone
+        if (!plan_.unchangedSince(walk_.gen))
+            close();
+        else
+            walk_.gen = plan_.conn->gen(); // what was written since left these rows alone
     }
     // Rows written as the walk goes (outside a transaction, or by others) would make a
     // statement that sorts sort again and again: the rest of this pass is read by key.
-    if (wasOpen && !walk_.open && sorts_ == 1) opens_ = kWalkOpens;
-    if (walk_.open && walk_.onRow && walk_.at == p) return true;
+    if (wasOpen && !walk_.open && sorts_ == 1)
+        opens_ = kWalkOpens;
+    if (walk_.open && walk_.onRow && walk_.at == p)
+        return true;
     if (p != last_) {
         run_ = p == last_ + 1 ? run_ + 1 : 0;
         last_ = p;
@@ -101,15 +113,19 @@ bool RowWalk::to(long p) {
     cache_.refresh();
     // A row the statement gave ahead of its turn is in the cache; rows read ahead by key
     // are passed over, so the statement stays with the walk_.
-    if (walk_.open && walk_.kept.count(keys_.serialAt(p))) return false;
-    if (!walk_.open && !openWalk(p)) return false;
-    if (p <= walk_.at || p > walk_.at + kWalkWindow) return false;
+    if (walk_.open && walk_.kept.count(keys_.serialAt(p)))
+        return false;
+    if (!walk_.open && !openWalk(p))
+        return false;
+    if (p <= walk_.at || p > walk_.at + kWalkWindow)
+        return false;
     sqlite3_stmt *s = walk_.stmt.get();
     const int nc = int(plan_.cols.size());
     const long n = keys_.size();
     walk_.onRow = false;
     for (long tries = 0; tries < 2 * kWalkWindow; ++tries) {
-        if (sqlite3_step(s) != SQLITE_ROW) break; // the end, or an error the read by key reports
+        if (sqlite3_step(s) != SQLITE_ROW)
+            break; // the end, or an error the read by key reports
         if (walkKeyIs(s, nc, p)) {
             walk_.at = p;
             walk_.onRow = true;
@@ -131,10 +147,15 @@ bool RowWalk::to(long p) {
 // A write to the row with `serial` leaves the walk's rows ahead as they are for rows of one
 // table, and a row the walk has passed.
 bool RowWalk::survivesWriteTo(qint64 serial) const {
-    if (!walk_.open || walk_.pauses != plan_.conn->readPauses || !plan_.singleTable() || !plan_.unchangedSince(walk_.gen)) return false;
-    if (walk_.at < 0 || walk_.at >= keys_.size()) return false;
-    if (keys_.serialAt(walk_.at) == serial || walk_.kept.count(serial)) return true;
-    if (plan_.table) return false;
+    if (!walk_.open || walk_.pauses != plan_.conn->readPauses || !plan_.singleTable() ||
+        !plan_.unchangedSince(walk_.gen))
+        return false;
+    if (walk_.at < 0 || walk_.at >= keys_.size())
+        return false;
+    if (keys_.serialAt(walk_.at) == serial || walk_.kept.count(serial))
+        return true;
+    if (plan_.table)
+        return false;
     const long p = keys_.indexOf(serial);
     return p >= 0 && p <= walk_.at;
 }
@@ -156,14 +177,17 @@ bool RowWalk::survivesAdd() const {
 
 void RowWalk::wroteRow(qint64 serial) {
     walk_.gen = plan_.conn->gen();
-    if (keys_.serialAt(walk_.at) == serial) walk_.onRow = false; // its values are the old ones
+    if (keys_.serialAt(walk_.at) == serial)
+        walk_.onRow = false; // its values are the old ones
 }
 
 void RowWalk::wroteAdded() { walk_.gen = plan_.conn->gen(); }
 
 QString RowWalk::checkInvariants() const {
-    if (walk_.open && !walk_.stmt) return QStringLiteral("an open walk without its statement");
-    if (walk_.onRow && !walk_.open) return QStringLiteral("a closed walk standing on a row");
+    if (walk_.open && !walk_.stmt)
+        return QStringLiteral("an open walk without its statement");
+    if (walk_.onRow && !walk_.open)
+        return QStringLiteral("a closed walk standing on a row");
     return {};
 }
 
@@ -171,7 +195,8 @@ QString RowWalk::checkInvariants() const {
 // must stand within the list.
 std::optional<long> RowWalk::standsAt() const {
     const bool live = walk_.open && walk_.pauses == plan_.conn->readPauses && plan_.unchangedSince(walk_.gen);
-    if (live && walk_.onRow) return walk_.at;
+    if (live && walk_.onRow)
+        return walk_.at;
     return std::nullopt;
 }
 

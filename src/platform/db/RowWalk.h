@@ -64,16 +64,16 @@ private:
     struct Statement {
         Stmt stmt;
         bool open = false;
-        bool onRow = false;  // the statement stands on the row at `at`, as stored
-        long at = -1;        // the last position the statement gave
-        quint64 gen = 0;     // the connection's write count at which the rows ahead were current
-        quint64 pauses = 0;  // the connection's readPauses when it started
+        bool onRow = false;                    // the statement stands on the row at `at`, as stored
+        long at = -1;                          // the last position the statement gave
+        quint64 gen = 0;                       // the connection's write count at which the rows ahead were current
+        quint64 pauses = 0;                    // the connection's readPauses when it started
         std::unordered_map<qint64, long> kept; // rows it gave ahead of their turn (in the cache): serial → position
     } walk_;
-    QString sql_;         // empty when the rows cannot be walked by one statement
-    int sorts_ = -1;      // whether the statement sorts before its first row; -1 not known
-    int opens_ = 0;       // statements opened in this pass; a new pass starts at MoveFirst
-    long run_ = 0;        // positions read one after the other
+    QString sql_;    // empty when the rows cannot be walked by one statement
+    int sorts_ = -1; // whether the statement sorts before its first row; -1 not known
+    int opens_ = 0;  // statements opened in this pass; a new pass starts at MoveFirst
+    long run_ = 0;   // positions read one after the other
     long last_ = -1;
 };
 

@@ -36,7 +36,8 @@ public:
     }
     void push_back(qint64 serial) {
         if (run_) {
-            if (count_ == 0) first_ = serial;
+            if (count_ == 0)
+                first_ = serial;
             if (serial == first_ + qint64(count_)) {
                 ++count_;
                 return;
@@ -55,30 +56,38 @@ public:
     }
     // Adds `delta` to every serial.
     void shift(qint64 delta) {
-        if (run_) first_ += delta;
+        if (run_)
+            first_ += delta;
         else
-            for (qint64 &s : spelled_) s += delta;
+            for (qint64 &s : spelled_)
+                s += delta;
     }
     // Where `serial` is, or -1, in a list whose serials rise.
     long indexOf(qint64 serial) const {
-        if (run_) return serial >= first_ && serial < first_ + qint64(count_) ? long(serial - first_) : -1;
+        if (run_)
+            return serial >= first_ && serial < first_ + qint64(count_) ? long(serial - first_) : -1;
         const auto it = std::lower_bound(spelled_.begin(), spelled_.end(), serial);
         return it != spelled_.end() && *it == serial ? long(it - spelled_.begin()) : -1;
     }
 
     friend bool operator==(const SerialList &a, const SerialList &b) {
-        if (a.size() != b.size()) return false;
-        if (a.run_ && b.run_) return a.count_ == 0 || a.first_ == b.first_;
+        if (a.size() != b.size())
+            return false;
+        if (a.run_ && b.run_)
+            return a.count_ == 0 || a.first_ == b.first_;
         for (size_t i = 0; i < a.size(); ++i)
-            if (a[i] != b[i]) return false;
+            if (a[i] != b[i])
+                return false;
         return true;
     }
 
 private:
     void spell() {
-        if (!run_) return;
+        if (!run_)
+            return;
         spelled_.resize(count_);
-        for (size_t i = 0; i < count_; ++i) spelled_[i] = first_ + qint64(i);
+        for (size_t i = 0; i < count_; ++i)
+            spelled_[i] = first_ + qint64(i);
         run_ = false;
     }
 

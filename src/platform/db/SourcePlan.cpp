@@ -11,15 +11,18 @@ namespace platform::db {
 using namespace detail;
 
 bool detail::SourcePlan::singleTable() const {
-    if (oneTable < 0) oneTable = (table || (tabs.size() == 1 && parts && !multiTable(parts->from))) ? 1 : 0;
+    if (oneTable < 0)
+        oneTable = (table || (tabs.size() == 1 && parts && !multiTable(parts->from))) ? 1 : 0;
     return oneTable == 1;
 }
 
 // Whether nothing that may change the rows was written since the connection's write count
 // was `since`.
 bool detail::SourcePlan::unchangedSince(quint64 since) const {
-    if (since == conn->gen()) return true;
-    if (!singleTable() || conn->blindGen() > since) return false;
+    if (since == conn->gen())
+        return true;
+    if (!singleTable() || conn->blindGen() > since)
+        return false;
     for (const Tab &t : tabs)
         if (conn->tableGen(t.slot) > since)
             return false;
@@ -46,7 +49,8 @@ void Recordset::Impl::describe(sqlite3_stmt *s) {
                 c.origin = QString::fromUtf8(on);
                 int t = -1;
                 for (size_t k = 0; k < tabs.size(); ++k)
-                    if (tabs[k].name.compare(info->name, Qt::CaseInsensitive) == 0) t = int(k);
+                    if (tabs[k].name.compare(info->name, Qt::CaseInsensitive) == 0)
+                        t = int(k);
                 if (t < 0) {
                     Tab tab;
                     tab.name = info->name;
@@ -60,11 +64,13 @@ void Recordset::Impl::describe(sqlite3_stmt *s) {
                 c.tcol = ci;
                 if (ci >= 0) {
                     c.counter = info->columns[size_t(ci)].name.compare(info->integerKey, Qt::CaseInsensitive) == 0;
-                    if (c.kind == Kind::Unknown) c.kind = info->columns[size_t(ci)].kind;
+                    if (c.kind == Kind::Unknown)
+                        c.kind = info->columns[size_t(ci)].kind;
                 }
                 const char *coll = nullptr;
-                if (sqlite3_table_column_metadata(db(), nullptr, tn, on, nullptr, &coll, nullptr, nullptr,
-                                                  nullptr) == SQLITE_OK && coll)
+                if (sqlite3_table_column_metadata(db(), nullptr, tn, on, nullptr, &coll, nullptr, nullptr, nullptr) ==
+                        SQLITE_OK &&
+                    coll)
                     c.collation = QString::fromUtf8(coll);
             }
         }
@@ -73,14 +79,18 @@ void Recordset::Impl::describe(sqlite3_stmt *s) {
     }
     // Jet names a field that two tables give "<table>.<field>".
     for (auto &c : cols)
-        if (nameCount.value(fold(c.name)) > 1 && c.tab >= 0) c.name = tabs[size_t(c.tab)].name + u'.' + c.name;
+        if (nameCount.value(fold(c.name)) > 1 && c.tab >= 0)
+            c.name = tabs[size_t(c.tab)].name + u'.' + c.name;
     for (int i = 0; i < int(cols.size()); ++i) {
         const Col &c = cols[size_t(i)];
-        if (!ordinals.contains(fold(c.name))) ordinals.insert(fold(c.name), i);
-        if (!ordinals.contains(fold(c.sqlName))) ordinals.insert(fold(c.sqlName), i);
+        if (!ordinals.contains(fold(c.name)))
+            ordinals.insert(fold(c.name), i);
+        if (!ordinals.contains(fold(c.sqlName)))
+            ordinals.insert(fold(c.sqlName), i);
         if (c.tab >= 0) {
             const QString q = fold(tabs[size_t(c.tab)].name + u'.' + c.origin);
-            if (!ordinals.contains(q)) ordinals.insert(q, i);
+            if (!ordinals.contains(q))
+                ordinals.insert(q, i);
         }
     }
 }
@@ -88,7 +98,8 @@ void Recordset::Impl::describe(sqlite3_stmt *s) {
 void Recordset::Impl::finishTabs() {
     keyWidth = 0;
     for (auto &t : tabs) {
-        if (!t.identified) continue;
+        if (!t.identified)
+            continue;
         t.keyOffset = keyWidth;
         keyWidth += int(t.keyCols.size());
     }
@@ -128,15 +139,19 @@ void Recordset::Impl::openTable(const TableInfo *t) {
     setTableOrder();
     // Positioned on the first row in the current order, without reading the key list.
     Stmt first = prepare(db(), keySql + QStringLiteral(" LIMIT 1"));
-    keys.openTable(step(db(), first.get()) ? std::optional<qint64>(sqlite3_column_int64(first.get(), 0)) : std::nullopt);
+    keys.openTable(step(db(), first.get()) ? std::optional<qint64>(sqlite3_column_int64(first.get(), 0))
+                                           : std::nullopt);
 }
 
 void Recordset::Impl::setTableOrder() {
     QStringList order;
-    for (const auto &c : keys.indexCols()) order << quoteName(c);
+    for (const auto &c : keys.indexCols())
+        order << quoteName(c);
     order << QStringLiteral("rowid");
-    keySql = QStringLiteral("SELECT rowid FROM %1 ORDER BY %2").arg(quoteName(tinfo->name), order.join(QStringLiteral(", ")));
-    walk.useSql(QStringLiteral("SELECT *, rowid FROM %1 ORDER BY %2").arg(quoteName(tinfo->name), order.join(QStringLiteral(", "))) +
+    keySql = QStringLiteral("SELECT rowid FROM %1 ORDER BY %2")
+                 .arg(quoteName(tinfo->name), order.join(QStringLiteral(", ")));
+    walk.useSql(QStringLiteral("SELECT *, rowid FROM %1 ORDER BY %2")
+                    .arg(quoteName(tinfo->name), order.join(QStringLiteral(", "))) +
                 kWalkOffset);
     keys.forgetTableList();
 }
@@ -182,7 +197,8 @@ bool Recordset::Impl::openSnapshotPlan() {
         tabs = plan->tabs;
         ordinals = plan->ordinals;
     }
-    if (plan->inUse) return false; // read while another snapshot of it is being read
+    if (plan->inUse)
+        return false; // read while another snapshot of it is being read
     sqlite3_stmt *s = plan->stmt.get();
     plan->inUse = true;
     struct Done {
@@ -204,7 +220,8 @@ bool Recordset::Impl::openSnapshotPlan() {
 // A dynaset over a SELECT opened before takes what that opening learnt and reads its keys.
 bool Recordset::Impl::openDynasetPlan() {
     const auto plan = conn->dynasetPlan(sql);
-    if (!plan) return false;
+    if (!plan)
+        return false;
     cols = plan->cols;
     tabs = plan->tabs;
     ordinals = plan->ordinals;
@@ -219,7 +236,7 @@ bool Recordset::Impl::openDynasetPlan() {
     finishTabs();
     updatable = keyWidth > 0;
     cache.useFetch(Stmt()); // prepared by the first row read by itself (fetch)
-    if (!loadKeys()) { // the keys are no longer unique: the SELECT is planned anew
+    if (!loadKeys()) {      // the keys are no longer unique: the SELECT is planned anew
         conn->dynasetPlans.erase(sql.toStdString());
         return false;
     }
@@ -245,12 +262,15 @@ void Recordset::Impl::keepDynasetPlan() const {
 
 void Recordset::Impl::openQuery(const QString &translated) {
     sql = translated;
-    if (type != RecordsetType::Dynaset && openSnapshotPlan()) return;
-    if (type == RecordsetType::Dynaset && !keysFrom && openDynasetPlan()) return;
+    if (type != RecordsetType::Dynaset && openSnapshotPlan())
+        return;
+    if (type == RecordsetType::Dynaset && !keysFrom && openDynasetPlan())
+        return;
     Stmt full = prepare(db(), sql);
     bindNamed(full.get(), kSourceParams, params);
     if (!sqlite3_stmt_readonly(full.get()) || sqlite3_column_count(full.get()) == 0)
-        throw DbError(errn::InvalidOperation, QStringLiteral("Invalid operation: only a SELECT can be opened as a recordset."));
+        throw DbError(errn::InvalidOperation,
+                      QStringLiteral("Invalid operation: only a SELECT can be opened as a recordset."));
     describe(full.get());
     parts = jet::splitSelect(sql);
     if (type != RecordsetType::Dynaset) {
@@ -271,14 +291,16 @@ void Recordset::Impl::openQuery(const QString &translated) {
     if (canLazy && parts->distinct) {
         // DISTINCT over fields of identified tables whose keys are among them: the keys are distinct too.
         for (const auto &c : cols)
-            if (c.tab < 0 || tabs[size_t(c.tab)].viaRowid || !tabs[size_t(c.tab)].identified) canLazy = false;
+            if (c.tab < 0 || tabs[size_t(c.tab)].viaRowid || !tabs[size_t(c.tab)].identified)
+                canLazy = false;
     }
     const bool keysRead = canLazy && prepareLazy() && (keysFrom ? adoptKeys(*keysFrom) : loadKeys());
     keyStmt.reset(nullptr); // a list handed over leaves it unused; a Requery prepares its own
     if (keysRead) {
         lazy = true;
         // Kept once the order choice it follows is kept too (not for counts under bound values).
-        if (!keysFrom && (plannedOrder.isEmpty() || conn->orderChoice(plannedOrder))) keepDynasetPlan();
+        if (!keysFrom && (plannedOrder.isEmpty() || conn->orderChoice(plannedOrder)))
+            keepDynasetPlan();
         return;
     }
     if (throughSaved) { // read as written after all
@@ -288,17 +310,20 @@ void Recordset::Impl::openQuery(const QString &translated) {
         updatable = keyWidth > 0;
         cache.useFetch(Stmt());
     }
-    if (keysFrom) return; // not the same rows: the caller gets no view
+    if (keysFrom)
+        return; // not the same rows: the caller gets no view
     lazy = false;
     keys.clear();
     // Read whole; row ids of identified tables ride along as hidden columns.
     bool hidden = false;
-    for (const auto &t : tabs) hidden = hidden || (t.identified && t.viaRowid);
+    for (const auto &t : tabs)
+        hidden = hidden || (t.identified && t.viaRowid);
     if (hidden && parts) {
         QStringList extra;
         int ord = int(cols.size());
         for (auto &t : tabs) {
-            if (!(t.identified && t.viaRowid)) continue;
+            if (!(t.identified && t.viaRowid))
+                continue;
             extra << t.keyExprs.first();
             t.keyOrdinals = {ord++};
         }
@@ -312,13 +337,19 @@ void Recordset::Impl::openQuery(const QString &translated) {
 
 QString Recordset::Impl::rebuild(const QString &columns) const {
     QString s = QStringLiteral("SELECT ");
-    if (parts->distinct) s += QStringLiteral("DISTINCT ");
+    if (parts->distinct)
+        s += QStringLiteral("DISTINCT ");
     s += columns;
-    if (!parts->from.isEmpty()) s += QStringLiteral(" FROM ") + parts->from;
-    if (!parts->where.isEmpty()) s += QStringLiteral(" WHERE ") + parts->where;
-    if (!parts->groupBy.isEmpty()) s += QStringLiteral(" GROUP BY ") + parts->groupBy;
-    if (!parts->having.isEmpty()) s += QStringLiteral(" HAVING ") + parts->having;
-    if (!parts->orderBy.isEmpty()) s += QStringLiteral(" ORDER BY ") + parts->orderBy;
+    if (!parts->from.isEmpty())
+        s += QStringLiteral(" FROM ") + parts->from;
+    if (!parts->where.isEmpty())
+        s += QStringLiteral(" WHERE ") + parts->where;
+    if (!parts->groupBy.isEmpty())
+        s += QStringLiteral(" GROUP BY ") + parts->groupBy;
+    if (!parts->having.isEmpty())
+        s += QStringLiteral(" HAVING ") + parts->having;
+    if (!parts->orderBy.isEmpty())
+        s += QStringLiteral(" ORDER BY ") + parts->orderBy;
     return s;
 }
 
@@ -342,7 +373,8 @@ void Recordset::Impl::identify(bool agg) {
             }
         }
         const QStringList kc = t.info->keyColumns();
-        if (kc.isEmpty()) continue;
+        if (kc.isEmpty())
+            continue;
         std::vector<int> ords;
         for (const QString &k : kc) {
             int found = -1;
@@ -351,14 +383,17 @@ void Recordset::Impl::identify(bool agg) {
                     found = int(ci);
                     break;
                 }
-            if (found < 0) break;
+            if (found < 0)
+                break;
             ords.push_back(found);
         }
-        if (ords.size() != size_t(kc.size())) continue;
+        if (ords.size() != size_t(kc.size()))
+            continue;
         t.identified = true;
         t.keyCols = kc;
         t.keyOrdinals = ords;
-        for (int o : ords) t.keyExprs << quoteName(cols[size_t(o)].sqlName);
+        for (int o : ords)
+            t.keyExprs << quoteName(cols[size_t(o)].sqlName);
     }
 }
 
@@ -368,22 +403,27 @@ void Recordset::Impl::identify(bool agg) {
 // then also gives each table's row id as a hidden field, and the outer statement names its
 // own fields, so every row is known by the rows it joins, as a join written out is.
 bool Recordset::Impl::keyThroughSavedQuery() {
-    if (!parts || parts->distinct || tabs.empty()) return false;
+    if (!parts || parts->distinct || tabs.empty())
+        return false;
     bool known = true;
-    for (const Tab &t : tabs) known = known && t.identified && t.viaRowid;
-    if (known) return false;
-    static const QRegularExpression subquery(QStringLiteral("^\\((SELECT\\s.*)\\)\\s+AS\\s+(\"(?:[^\"]|\"\")+\"|\\w+)$"),
-                                             QRegularExpression::CaseInsensitiveOption |
-                                                 QRegularExpression::DotMatchesEverythingOption);
+    for (const Tab &t : tabs)
+        known = known && t.identified && t.viaRowid;
+    if (known)
+        return false;
+    static const QRegularExpression subquery(
+        QStringLiteral("^\\((SELECT\\s.*)\\)\\s+AS\\s+(\"(?:[^\"]|\"\")+\"|\\w+)$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const QString from = parts->from.trimmed();
     const auto m = subquery.match(from);
-    if (!m.hasMatch() || closingParenthesis(from) != m.capturedEnd(1)) return false; // one subquery, not a join of two
+    if (!m.hasMatch() || closingParenthesis(from) != m.capturedEnd(1))
+        return false; // one subquery, not a join of two
     const auto inner = jet::splitSelect(m.captured(1));
     if (!inner || inner->distinct || !inner->groupBy.isEmpty() || !inner->having.isEmpty() ||
         hasAggregate(inner->columns) || containsWord(inner->from, "SELECT"))
         return false;
     const QString columns = parts->columns.trimmed();
-    if (columns.contains(u'*') && columns != QLatin1String("*")) return false;
+    if (columns.contains(u'*') && columns != QLatin1String("*"))
+        return false;
     const QString alias = m.captured(2);
     QStringList hidden, keyExprs;
     for (size_t i = 0; i < tabs.size(); ++i) {
@@ -396,16 +436,19 @@ bool Recordset::Impl::keyThroughSavedQuery() {
         hidden << expr + QStringLiteral(" AS ") + name;
         keyExprs << alias + u'.' + name;
     }
-    QString innerSql = QStringLiteral("SELECT ") + inner->columns + QStringLiteral(", ") + hidden.join(QStringLiteral(", ")) +
-                       QStringLiteral(" FROM ") + inner->from;
-    if (!inner->where.isEmpty()) innerSql += QStringLiteral(" WHERE ") + inner->where;
-    if (!inner->orderBy.isEmpty()) innerSql += QStringLiteral(" ORDER BY ") + inner->orderBy;
+    QString innerSql = QStringLiteral("SELECT ") + inner->columns + QStringLiteral(", ") +
+                       hidden.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + inner->from;
+    if (!inner->where.isEmpty())
+        innerSql += QStringLiteral(" WHERE ") + inner->where;
+    if (!inner->orderBy.isEmpty())
+        innerSql += QStringLiteral(" ORDER BY ") + inner->orderBy;
     QString outerColumns = columns;
     if (columns == QLatin1String("*")) {
         QStringList named;
         QSet<QString> seen;
         for (const Col &c : cols) {
-            if (seen.contains(fold(c.sqlName))) return false; // two fields of one name: not nameable
+            if (seen.contains(fold(c.sqlName)))
+                return false; // two fields of one name: not nameable
             seen.insert(fold(c.sqlName));
             named << alias + u'.' + quoteName(c.sqlName);
         }
@@ -442,8 +485,8 @@ bool Recordset::Impl::walkCostsMoreThanSort(const QStringList &plan, bool filter
     });
     const bool searched = firstLoop != plan.end() && firstLoop->startsWith(QLatin1String("SEARCH "));
     for (const QString &detail : plan) {
-        if (!searched &&
-            (detail.contains(QLatin1String("RIGHT PART OF ORDER BY")) || detail.contains(QLatin1String("LAST TERM OF ORDER BY"))))
+        if (!searched && (detail.contains(QLatin1String("RIGHT PART OF ORDER BY")) ||
+                          detail.contains(QLatin1String("LAST TERM OF ORDER BY"))))
             return true;
         if (filtered && detail.startsWith(QLatin1String("SCAN ")) && detail.contains(QLatin1String(" USING INDEX ")))
             return true;
@@ -460,27 +503,33 @@ bool Recordset::Impl::walkCostsMoreThanSort(const QStringList &plan, bool filter
 // rows the walk passes; the planner is given no statistics, which would steer other views.
 // `plan` is that of the query with `where` and becomes that of the query with the answer;
 // `counted` gets the slots of the tables whose rows were counted (-1 for one not known by name).
-QString Recordset::Impl::whereForOrder(const QString &select, const QString &where, const QString &orderBy, QStringList &plan,
-                                       std::vector<int> &counted) {
+QString Recordset::Impl::whereForOrder(const QString &select, const QString &where, const QString &orderBy,
+                                       QStringList &plan, std::vector<int> &counted) {
     const auto loops = [](const QStringList &lines) {
         QStringList out;
         for (const QString &l : lines)
-            if (l.startsWith(QLatin1String("SCAN ")) || l.startsWith(QLatin1String("SEARCH "))) out << l;
+            if (l.startsWith(QLatin1String("SCAN ")) || l.startsWith(QLatin1String("SEARCH ")))
+                out << l;
         return out;
     };
     const QStringList plainLoops = loops(plan);
     if (plainLoops.isEmpty() || !plainLoops.first().startsWith(QLatin1String("SEARCH ")) ||
-        !plainLoops.first().contains(QLatin1String(" INDEX ")) || !plan.contains(QLatin1String("USE TEMP B-TREE FOR ORDER BY")))
+        !plainLoops.first().contains(QLatin1String(" INDEX ")) ||
+        !plan.contains(QLatin1String("USE TEMP B-TREE FOR ORDER BY")))
         return where;
     const QString walked = QStringLiteral("+(") + where + u')';
-    const QStringList walkPlan = planOf(select + QStringLiteral(" WHERE ") + walked + QStringLiteral(" ORDER BY ") + orderBy);
+    const QStringList walkPlan =
+        planOf(select + QStringLiteral(" WHERE ") + walked + QStringLiteral(" ORDER BY ") + orderBy);
     const QStringList walkLoops = loops(walkPlan);
     if (walkLoops.isEmpty() || !walkLoops.first().startsWith(QLatin1String("SCAN ")) ||
-        std::any_of(walkPlan.begin(), walkPlan.end(), [](const QString &l) { return l.contains(QLatin1String("TEMP B-TREE")); }) ||
-        std::any_of(walkLoops.begin(), walkLoops.end(), [](const QString &l) { return !l.contains(QLatin1String(" COVERING INDEX ")); }))
+        std::any_of(walkPlan.begin(), walkPlan.end(),
+                    [](const QString &l) { return l.contains(QLatin1String("TEMP B-TREE")); }) ||
+        std::any_of(walkLoops.begin(), walkLoops.end(),
+                    [](const QString &l) { return !l.contains(QLatin1String(" COVERING INDEX ")); }))
         return where;
     const TableInfo *walkedTable = conn->table(walkLoops.first().section(u' ', 1, 1));
-    if (!walkedTable) return where;
+    if (!walkedTable)
+        return where;
     sqlite3_stmt *all = conn->cached(QStringLiteral("SELECT count(*) FROM %1").arg(quoteName(walkedTable->name)));
     const Reset allDone{all};
     step(db(), all);
@@ -490,10 +539,13 @@ QString Recordset::Impl::whereForOrder(const QString &select, const QString &whe
         counted.push_back(t ? conn->tableSlot(fold(t->name)) : -1);
     }
     counted.push_back(conn->tableSlot(fold(walkedTable->name)));
-    Stmt found = tryPrepare(db(), QStringLiteral("SELECT count(*) FROM (%1 WHERE %2 LIMIT %3)").arg(select, where).arg(enough));
-    if (!found) return where;
+    Stmt found =
+        tryPrepare(db(), QStringLiteral("SELECT count(*) FROM (%1 WHERE %2 LIMIT %3)").arg(select, where).arg(enough));
+    if (!found)
+        return where;
     bindNamed(found.get(), kSourceParams, params);
-    if (!step(db(), found.get()) || sqlite3_column_int64(found.get(), 0) < enough) return where;
+    if (!step(db(), found.get()) || sqlite3_column_int64(found.get(), 0) < enough)
+        return where;
     plan = walkPlan;
     return walked;
 }
@@ -504,9 +556,11 @@ namespace {
 // order. The key list's statement names no result fields, so a name is the table's column.
 bool ordersByIntegerKey(const QString &orderBy, const Tab &t) {
     const QString &key = t.info ? t.info->integerKey : QString();
-    if (key.isEmpty()) return false;
+    if (key.isEmpty())
+        return false;
     QString o = orderBy.trimmed();
-    if (o.endsWith(QLatin1String(" ASC"), Qt::CaseInsensitive)) o.chop(4);
+    if (o.endsWith(QLatin1String(" ASC"), Qt::CaseInsensitive))
+        o.chop(4);
     const auto unquoted = [](QString n) {
         n = n.trimmed();
         if (n.size() >= 2 && n.startsWith(u'"') && n.endsWith(u'"') && !n.mid(1, n.size() - 2).contains(u'"'))
@@ -514,7 +568,8 @@ bool ordersByIntegerKey(const QString &orderBy, const Tab &t) {
         return n;
     };
     const QStringList parts = o.split(u'.');
-    if (parts.size() > 2 || unquoted(parts.last()).compare(key, Qt::CaseInsensitive) != 0) return false;
+    if (parts.size() > 2 || unquoted(parts.last()).compare(key, Qt::CaseInsensitive) != 0)
+        return false;
     return parts.size() == 1 || unquoted(parts.first()).compare(t.name, Qt::CaseInsensitive) == 0;
 }
 
@@ -523,16 +578,20 @@ bool ordersByIntegerKey(const QString &orderBy, const Tab &t) {
 bool Recordset::Impl::prepareLazy() {
     QStringList exprs;
     for (const auto &t : tabs)
-        if (t.identified) exprs << t.keyExprs;
+        if (t.identified)
+            exprs << t.keyExprs;
     // Key fields named through the result must mean the same column outside the list.
     const ColumnOrigins *probe =
         conn->origins(QStringLiteral("SELECT %1 FROM %2").arg(exprs.join(QStringLiteral(", ")), parts->from));
-    if (!probe || probe->size() != size_t(exprs.size())) return false;
+    if (!probe || probe->size() != size_t(exprs.size()))
+        return false;
     size_t k = 0;
     for (const auto &t : tabs) {
-        if (!t.identified) continue;
+        if (!t.identified)
+            continue;
         for (int j = 0; j < t.keyCols.size(); ++j, ++k) {
-            if (t.viaRowid) continue;
+            if (t.viaRowid)
+                continue;
             const QByteArray &tn = (*probe)[k].table;
             const QByteArray &on = (*probe)[k].column;
             if (tn.isNull() || on.isNull() || t.name.compare(QString::fromUtf8(tn), Qt::CaseInsensitive) != 0 ||
@@ -543,7 +602,8 @@ bool Recordset::Impl::prepareLazy() {
     whereInFetch = false;
     const bool joined = multiTable(parts->from);
     for (const auto &c : cols)
-        if ((c.tab < 0 && joined) || (c.tab >= 0 && !tabs[size_t(c.tab)].identified)) whereInFetch = true;
+        if ((c.tab < 0 && joined) || (c.tab >= 0 && !tabs[size_t(c.tab)].identified))
+            whereInFetch = true;
 
     QString body = QStringLiteral(" FROM ") + parts->from;
     matchFrom = body + QStringLiteral(" WHERE ");
@@ -569,12 +629,14 @@ bool Recordset::Impl::prepareLazy() {
             Conn::OrderChoice choice;
             choice.gen = conn->gen();
             QStringList plan = planOf(planned);
-            if (!where.isEmpty()) where = whereForOrder(select, where, parts->orderBy, plan, choice.countedSlots);
+            if (!where.isEmpty())
+                where = whereForOrder(select, where, parts->orderBy, plan, choice.countedSlots);
             order = walkCostsMoreThanSort(plan, !where.isEmpty()) ? keyOrder(parts->orderBy) : parts->orderBy;
             choice.where = where;
             choice.order = order;
             // Rows counted under values bound to the source's marks hold for those values only.
-            if (params.isEmpty() || choice.countedSlots.empty()) conn->keepOrderChoice(planned, std::move(choice));
+            if (params.isEmpty() || choice.countedSlots.empty())
+                conn->keepOrderChoice(planned, std::move(choice));
         }
     }
     // Rows of one table without a sort come in row id order, as do those sorted by the table's
@@ -584,28 +646,36 @@ bool Recordset::Impl::prepareLazy() {
     // and put in order after reading; the walk keeps row id order.
     keysSortedHere = !joined && tabs.size() == 1 && tabs[0].viaRowid &&
                      (parts->orderBy.isEmpty() || ordersByIntegerKey(parts->orderBy, tabs[0]));
-    if (keysSortedHere && parts->orderBy.isEmpty()) order = exprs.first();
+    if (keysSortedHere && parts->orderBy.isEmpty())
+        order = exprs.first();
     // Row ids put in order here are read through the aggregate that hands them to the list.
     keySql = keysSortedHere ? QStringLiteral("SELECT orv_rowids(?1, ") + exprs.first() + u')' + body : select;
-    if (!where.isEmpty()) keySql += QStringLiteral(" WHERE ") + where;
-    if (!order.isEmpty() && !keysSortedHere) keySql += QStringLiteral(" ORDER BY ") + order;
+    if (!where.isEmpty())
+        keySql += QStringLiteral(" WHERE ") + where;
+    if (!order.isEmpty() && !keysSortedHere)
+        keySql += QStringLiteral(" ORDER BY ") + order;
     // The statement a walk steps: the source's rows with their keys, in the key list's order.
     QString walkSql;
     if (!parts->distinct && !order.isEmpty()) {
-        walkSql = QStringLiteral("SELECT ") + parts->columns + QStringLiteral(", ") + exprs.join(QStringLiteral(", ")) + body;
-        if (!where.isEmpty()) walkSql += QStringLiteral(" WHERE ") + where;
+        walkSql =
+            QStringLiteral("SELECT ") + parts->columns + QStringLiteral(", ") + exprs.join(QStringLiteral(", ")) + body;
+        if (!where.isEmpty())
+            walkSql += QStringLiteral(" WHERE ") + where;
         walkSql += QStringLiteral(" ORDER BY ") + order + kWalkOffset;
     }
     walk.useSql(walkSql);
     QStringList cond;
-    for (int i = 0; i < exprs.size(); ++i) cond << QStringLiteral("%1 IS ?%2").arg(exprs[i]).arg(i + 1);
+    for (int i = 0; i < exprs.size(); ++i)
+        cond << QStringLiteral("%1 IS ?%2").arg(exprs[i]).arg(i + 1);
     fetchSql = QStringLiteral("SELECT ") + parts->columns + body + QStringLiteral(" WHERE ") +
                cond.join(QStringLiteral(" AND "));
-    if (whereInFetch && !parts->where.isEmpty()) fetchSql += QStringLiteral(" AND (") + parts->where + u')';
+    if (whereInFetch && !parts->where.isEmpty())
+        fetchSql += QStringLiteral(" AND (") + parts->where + u')';
     fetchSql += QStringLiteral(" LIMIT 1");
     Stmt ks = tryPrepare(db(), keySql);
     Stmt fs = tryPrepare(db(), fetchSql, true);
-    if (!ks || !fs || sqlite3_column_count(fs.get()) != int(cols.size())) return false;
+    if (!ks || !fs || sqlite3_column_count(fs.get()) != int(cols.size()))
+        return false;
     keyStmt = std::move(ks);
     bindNamed(fs.get(), kSourceParams, params); // kept across resets
     cache.useFetch(std::move(fs));

@@ -20,19 +20,19 @@
 namespace platform::db::detail {
 
 struct Col {
-    QString name;       // as the recordset shows it
-    QString sqlName;    // as SQLite names the result column
-    int tab = -1;       // owning table (index into tabs); -1 for a computed column
-    QString origin;     // the column's name in its table
-    int tcol = -1;      // the column's place in its table's TableInfo; -1 when unknown
+    QString name;    // as the recordset shows it
+    QString sqlName; // as SQLite names the result column
+    int tab = -1;    // owning table (index into tabs); -1 for a computed column
+    QString origin;  // the column's name in its table
+    int tcol = -1;   // the column's place in its table's TableInfo; -1 when unknown
     Kind kind = Kind::Unknown;
-    QString collation;  // of the table column ("JETTEXT" ...), for evaluating criteria on read rows
+    QString collation; // of the table column ("JETTEXT" ...), for evaluating criteria on read rows
     bool counter = false;
 };
 
 struct Tab {
     QString name;
-    int slot = -1;                // the connection's slot for the table's write count
+    int slot = -1; // the connection's slot for the table's write count
     const TableInfo *info = nullptr;
     bool identified = false;
     bool viaRowid = false;
@@ -74,16 +74,16 @@ struct SourcePlan {
     QVariantList params; // bound to the source's ? marks in every statement built from it
     bool isOpen = true;
     bool updatable = false;
-    bool lazy = false;   // keys kept, rows read on demand
-    bool table = false;  // table-type
+    bool lazy = false;                // keys kept, rows read on demand
+    bool table = false;               // table-type
     const TableInfo *tinfo = nullptr; // a table-type recordset's table
 
     QString sql;
     std::optional<jet::SelectParts> parts;
     std::vector<Col> cols;
     std::vector<Tab> tabs;
-    QHash<QString, int> ordinals; // folded name → ordinal
-    mutable QHash<QString, int> ordinalMemo; // names as callers spell them → ordinal
+    QHash<QString, int> ordinals;                     // folded name → ordinal
+    mutable QHash<QString, int> ordinalMemo;          // names as callers spell them → ordinal
     mutable std::unique_ptr<TextMemo<int>> namesSeen; // the names asked for last, once any is asked
     int keyWidth = 0;
     int primaryTab = -1;
@@ -92,9 +92,9 @@ struct SourcePlan {
     // keySql as prepared while the plan was made, for the first reading of the key list.
     Stmt keyStmt;
     bool keysSortedHere = false; // keySql gives row ids in any order; the key list sorts them as it reads
-    QString fetchSql; // read by the row cache's statement
-    bool whereInFetch = false; // the fetch tests the view's condition (through a join)
-    QString matchFrom; // "FROM ... WHERE (...)" body used by Find in lazy mode
+    QString fetchSql;            // read by the row cache's statement
+    bool whereInFetch = false;   // the fetch tests the view's condition (through a join)
+    QString matchFrom;           // "FROM ... WHERE (...)" body used by Find in lazy mode
     // The SELECT whose order choice (Conn::orderChoice) keySql follows; empty without a sort.
     QString plannedOrder;
     // The keys of another recordset over the same rows, in its order (a kept view), while it opens.

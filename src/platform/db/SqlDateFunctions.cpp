@@ -13,12 +13,10 @@ int hourOf(const QDateTime &d) { return d.time().hour(); }
 int minuteOf(const QDateTime &d) { return d.time().minute(); }
 int secondOf(const QDateTime &d) { return d.time().second(); }
 
-void fnDate(sqlite3_context *ctx, int, sqlite3_value **)
-{
+void fnDate(sqlite3_context *ctx, int, sqlite3_value **) {
     resultText(ctx, storedText(QDate::currentDate(), QTime(0, 0)));
 }
-void fnNow(sqlite3_context *ctx, int, sqlite3_value **)
-{
+void fnNow(sqlite3_context *ctx, int, sqlite3_value **) {
     const QDateTime now = QDateTime::currentDateTime();
     resultText(ctx, storedText(now.date(), now.time()));
 }
@@ -26,8 +24,7 @@ void fnNow(sqlite3_context *ctx, int, sqlite3_value **)
 // --- date arithmetic and date functions ----------------------------------------------------------
 
 // A value that is a date: a stored date text (a date field, a #literal#, Date(), DateAdd ...).
-std::optional<QDateTime> storedDateArg(sqlite3_value *v)
-{
+std::optional<QDateTime> storedDateArg(sqlite3_value *v) {
     if (sqlite3_value_type(v) != SQLITE_TEXT)
         return std::nullopt;
     int parts[6];
@@ -38,8 +35,7 @@ std::optional<QDateTime> storedDateArg(sqlite3_value *v)
 
 namespace {
 
-void resultDate(sqlite3_context *ctx, const QDateTime &dt)
-{
+void resultDate(sqlite3_context *ctx, const QDateTime &dt) {
     const QDate d = dt.date();
     if (!d.isValid() || d.year() < 100 || d.year() > 9999)
         return sqlite3_result_error(ctx, "Overflow.", -1);
@@ -47,13 +43,12 @@ void resultDate(sqlite3_context *ctx, const QDateTime &dt)
 }
 
 // Seconds between two dates and times (local clock, no time zone: a day is always 86,400 s).
-qint64 secondsBetween(const QDateTime &a, const QDateTime &b)
-{
-    return a.date().daysTo(b.date()) * 86400 + (b.time().msecsSinceStartOfDay() - a.time().msecsSinceStartOfDay()) / 1000;
+qint64 secondsBetween(const QDateTime &a, const QDateTime &b) {
+    return a.date().daysTo(b.date()) * 86400 +
+           (b.time().msecsSinceStartOfDay() - a.time().msecsSinceStartOfDay()) / 1000;
 }
 
-QDateTime plusSeconds(const QDateTime &dt, qint64 secs)
-{
+QDateTime plusSeconds(const QDateTime &dt, qint64 secs) {
     const qint64 total = dt.time().msecsSinceStartOfDay() / 1000 + secs;
     qint64 days = total / 86400;
     qint64 rest = total % 86400;
@@ -67,8 +62,7 @@ QDateTime plusSeconds(const QDateTime &dt, qint64 secs)
 // + and - as Jet computes them: a date plus or minus a number of days (fractions are times) is a
 // date, a date minus a date the days between them; texts added are joined; other operands are
 // numbers. SQLite would read a stored date "2026-..." as the number 2026.
-void arithmetic(sqlite3_context *ctx, sqlite3_value **argv, bool subtract)
-{
+void arithmetic(sqlite3_context *ctx, sqlite3_value **argv, bool subtract) {
     if (anyNull(argv, 2))
         return sqlite3_result_null(ctx);
     const auto da = storedDateArg(argv[0]), db = storedDateArg(argv[1]);
@@ -82,7 +76,8 @@ void arithmetic(sqlite3_context *ctx, sqlite3_value **argv, bool subtract)
         if (!n || !std::isfinite(*n) || std::fabs(*n) > 4e6)
             return typeMismatch(ctx);
         if (db && subtract) // a number minus a date: the difference of their day numbers
-            return resultNumber(ctx, *n - double(secondsBetween(QDateTime(QDate(1899, 12, 30), QTime(0, 0)), *db)) / 86400.0);
+            return resultNumber(ctx, *n - double(secondsBetween(QDateTime(QDate(1899, 12, 30), QTime(0, 0)), *db)) /
+                                              86400.0);
         const qint64 secs = qint64(std::llround(*n * 86400.0));
         return resultDate(ctx, plusSeconds(da ? *da : *db, subtract ? -secs : secs));
     }
@@ -106,21 +101,14 @@ void arithmetic(sqlite3_context *ctx, sqlite3_value **argv, bool subtract)
 
 } // namespace
 
-void fnAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
-    arithmetic(ctx, argv, false);
-}
-void fnSub(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
-    arithmetic(ctx, argv, true);
-}
+void fnAdd(sqlite3_context *ctx, int, sqlite3_value **argv) { arithmetic(ctx, argv, false); }
+void fnSub(sqlite3_context *ctx, int, sqlite3_value **argv) { arithmetic(ctx, argv, true); }
 
 namespace {
 
 enum class Interval { Year, Quarter, Month, DayOfYear, Day, Weekday, Week, Hour, Minute, Second };
 
-std::optional<Interval> intervalArg(sqlite3_value *v)
-{
+std::optional<Interval> intervalArg(sqlite3_value *v) {
     const QString t = argText(v).trimmed().toLower();
     // Laid out by hand: the interval names, several a line.
     // clang-format off
@@ -137,8 +125,7 @@ std::optional<Interval> intervalArg(sqlite3_value *v)
 }
 
 // The first day of the week argument (1 = Sunday ... 7 = Saturday); 0 takes the default, Sunday.
-std::optional<int> firstDayArg(int argc, sqlite3_value **argv, int at)
-{
+std::optional<int> firstDayArg(int argc, sqlite3_value **argv, int at) {
     if (argc <= at || isNull(argv[at]))
         return 1;
     const auto n = argNumber(argv[at]);
@@ -148,16 +135,14 @@ std::optional<int> firstDayArg(int argc, sqlite3_value **argv, int at)
 }
 
 // 1 for the first day of the week, 7 for the last.
-int weekdayOf(const QDate &d, int firstDay)
-{
+int weekdayOf(const QDate &d, int firstDay) {
     const int sunday0 = d.dayOfWeek() % 7; // Sunday 0 ... Saturday 6
     return (sunday0 - (firstDay - 1) + 7) % 7 + 1;
 }
 
 } // namespace
 
-void fnDateAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void fnDateAdd(sqlite3_context *ctx, int, sqlite3_value **argv) {
     if (anyNull(argv, 3))
         return sqlite3_result_null(ctx);
     const auto iv = intervalArg(argv[0]);
@@ -185,8 +170,7 @@ void fnDateAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 // DateDiff counts the boundaries crossed between the two dates: from 31 December to 1 January is
 // one year; "ww" counts the first days of the week (Sundays by default), "w" whole weeks.
-void fnDateDiff(sqlite3_context *ctx, int argc, sqlite3_value **argv)
-{
+void fnDateDiff(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     if (anyNull(argv, 3))
         return sqlite3_result_null(ctx);
     const auto iv = intervalArg(argv[0]);
@@ -220,8 +204,7 @@ void fnDateDiff(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_int64(ctx, r);
 }
 
-void fnDatePart(sqlite3_context *ctx, int argc, sqlite3_value **argv)
-{
+void fnDatePart(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     if (anyNull(argv, 2))
         return sqlite3_result_null(ctx);
     const auto iv = intervalArg(argv[0]);
@@ -252,8 +235,7 @@ void fnDatePart(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 
 // DateSerial carries what is out of range: month 13 is January of the next year, day 0 the last
 // day of the month before. Years 0 to 29 are 2000 to 2029, 30 to 99 are 1930 to 1999.
-void fnDateSerial(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void fnDateSerial(sqlite3_context *ctx, int, sqlite3_value **argv) {
     if (anyNull(argv, 3))
         return sqlite3_result_null(ctx);
     const auto y = argNumber(argv[0]), m = argNumber(argv[1]), d = argNumber(argv[2]);
@@ -275,37 +257,30 @@ void fnDateSerial(sqlite3_context *ctx, int, sqlite3_value **argv)
 namespace {
 
 // CDate, DateValue and TimeValue: a date, a number of days or a text in the user's locale.
-template <typename Part>
-void convertDate(sqlite3_context *ctx, sqlite3_value *v, Part part)
-{
+template <typename Part> void convertDate(sqlite3_context *ctx, sqlite3_value *v, Part part) {
     onDate(ctx, v, [ctx, part](const QDateTime &d) { resultDate(ctx, part(d)); });
 }
 
 } // namespace
 
-void fnCDate(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void fnCDate(sqlite3_context *ctx, int, sqlite3_value **argv) {
     convertDate(ctx, argv[0], [](const QDateTime &d) { return d; });
 }
-void fnDateValue(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void fnDateValue(sqlite3_context *ctx, int, sqlite3_value **argv) {
     convertDate(ctx, argv[0], [](const QDateTime &d) { return QDateTime(d.date(), QTime(0, 0)); });
 }
-void fnTimeValue(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void fnTimeValue(sqlite3_context *ctx, int, sqlite3_value **argv) {
     convertDate(ctx, argv[0], [](const QDateTime &d) { return QDateTime(QDate(1899, 12, 30), d.time()); });
 }
 
-void fnIsDate(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void fnIsDate(sqlite3_context *ctx, int, sqlite3_value **argv) {
     // A number is not a date to IsDate, though CDate would take it as a day number.
     const int type = sqlite3_value_type(argv[0]);
     const bool date = type == SQLITE_TEXT && argDate(argv[0]).has_value();
     sqlite3_result_int(ctx, date ? -1 : 0);
 }
 
-void fnWeekday(sqlite3_context *ctx, int argc, sqlite3_value **argv)
-{
+void fnWeekday(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     if (isNull(argv[0]))
         return sqlite3_result_null(ctx);
     const auto firstDay = firstDayArg(argc, argv, 1);
@@ -315,20 +290,19 @@ void fnWeekday(sqlite3_context *ctx, int argc, sqlite3_value **argv)
            [ctx, day = *firstDay](const QDateTime &d) { sqlite3_result_int(ctx, weekdayOf(d.date(), day)); });
 }
 
-void fnTime(sqlite3_context *ctx, int, sqlite3_value **)
-{
+void fnTime(sqlite3_context *ctx, int, sqlite3_value **) {
     resultText(ctx, storedText(QDate(1899, 12, 30), QTime::currentTime()));
 }
 
-void fnMonthName(sqlite3_context *ctx, int argc, sqlite3_value **argv)
-{
+void fnMonthName(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     if (isNull(argv[0]))
         return sqlite3_result_null(ctx);
     const auto m = argNumber(argv[0]);
     if (!m || std::nearbyint(*m) < 1 || std::nearbyint(*m) > 12)
         return invalidCall(ctx);
     const bool abbreviate = argc > 1 && !isNull(argv[1]) && argNumber(argv[1]).value_or(0) != 0;
-    resultText(ctx, QLocale().monthName(int(std::nearbyint(*m)), abbreviate ? QLocale::ShortFormat : QLocale::LongFormat));
+    resultText(ctx,
+               QLocale().monthName(int(std::nearbyint(*m)), abbreviate ? QLocale::ShortFormat : QLocale::LongFormat));
 }
 
 } // namespace platform::db::jet::sqlfn

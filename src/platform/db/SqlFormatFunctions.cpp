@@ -13,8 +13,7 @@ using namespace sqlfn;
 
 // --- Format --------------------------------------------------------------------------------------
 
-QString formatDate(const QDateTime &dt, const QString &format)
-{
+QString formatDate(const QDateTime &dt, const QString &format) {
     const QLocale loc;
     const QString f = format.trimmed().toLower();
     if (f == QLatin1String("general date"))
@@ -48,7 +47,8 @@ QString formatDate(const QDateTime &dt, const QString &format)
         if (format.mid(i, 5).compare(QLatin1String("AM/PM"), Qt::CaseInsensitive) == 0) {
             const bool pm = dt.time().hour() >= 12;
             const bool upper = format[i].isUpper();
-            out += pm ? (upper ? QStringLiteral("PM") : QStringLiteral("pm")) : (upper ? QStringLiteral("AM") : QStringLiteral("am"));
+            out += pm ? (upper ? QStringLiteral("PM") : QStringLiteral("pm"))
+                      : (upper ? QStringLiteral("AM") : QStringLiteral("am"));
             i += 5;
             continue;
         }
@@ -69,10 +69,10 @@ QString formatDate(const QDateTime &dt, const QString &format)
             i = j < 0 ? n : j + 1;
             continue;
         }
-        const int len = (c == u'y' || c == u'm' || c == u'd' || c == u'h' || c == u'n' || c == u's' ||
-                         c == u'q' || c == u'w')
-                            ? run(i, c)
-                            : 1;
+        const int len =
+            (c == u'y' || c == u'm' || c == u'd' || c == u'h' || c == u'n' || c == u's' || c == u'q' || c == u'w')
+                ? run(i, c)
+                : 1;
         bool minutes = false;
         if (c == u'm' && len <= 2) {
             // Minutes when an hour came before or seconds follow.
@@ -131,8 +131,7 @@ QString formatDate(const QDateTime &dt, const QString &format)
     return out;
 }
 
-QString formatNumber(double d, const QString &format)
-{
+QString formatNumber(double d, const QString &format) {
     QLocale loc;
     const QString f = format.trimmed().toLower();
     if (f.isEmpty() || f == QLatin1String("general number"))
@@ -181,12 +180,11 @@ namespace {
 
 // Whether a Format pattern is for dates: a named date format, or a custom pattern with date
 // letters and no digit placeholders.
-bool isDateFormat(const QString &fmt)
-{
+bool isDateFormat(const QString &fmt) {
     const QString f = fmt.trimmed().toLower();
     static const QStringList numberNames = {
-        QStringLiteral("general number"), QStringLiteral("currency"), QStringLiteral("fixed"),
-        QStringLiteral("standard"),       QStringLiteral("percent"),  QStringLiteral("scientific"),
+        QStringLiteral("general number"), QStringLiteral("currency"),   QStringLiteral("fixed"),
+        QStringLiteral("standard"),       QStringLiteral("percent"),    QStringLiteral("scientific"),
         QStringLiteral("yes/no"),         QStringLiteral("true/false"), QStringLiteral("on/off")};
     if (numberNames.contains(f))
         return false;
@@ -198,8 +196,7 @@ bool isDateFormat(const QString &fmt)
 
 } // namespace
 
-void fnFormat(sqlite3_context *ctx, int argc, sqlite3_value **argv)
-{
+void fnFormat(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     if (isNull(argv[0]))
         return sqlite3_result_null(ctx);
     const QString fmt = argc > 1 ? argText(argv[1]) : QString();

@@ -26,54 +26,37 @@ using namespace sqlfn;
 
 namespace sqlfn {
 
-QString argText(sqlite3_value *v)
-{
+QString argText(sqlite3_value *v) {
     switch (sqlite3_value_type(v)) {
     case SQLITE_NULL: return {};
     case SQLITE_INTEGER: return QString::number(sqlite3_value_int64(v));
     case SQLITE_FLOAT: return localeNumberText(sqlite3_value_double(v));
-    default:
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    default: return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
     }
 }
 
-bool isNull(sqlite3_value *v)
-{
-    return sqlite3_value_type(v) == SQLITE_NULL;
-}
+bool isNull(sqlite3_value *v) { return sqlite3_value_type(v) == SQLITE_NULL; }
 
-void resultText(sqlite3_context *ctx, const QString &s)
-{
+void resultText(sqlite3_context *ctx, const QString &s) {
     const QByteArray b = s.toUtf8();
     sqlite3_result_text(ctx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
 }
 
-void resultNumber(sqlite3_context *ctx, double d)
-{
+void resultNumber(sqlite3_context *ctx, double d) {
     if (std::floor(d) == d && std::fabs(d) < 9.0e15)
         sqlite3_result_int64(ctx, sqlite3_int64(d));
     else
         sqlite3_result_double(ctx, d);
 }
 
-void typeMismatch(sqlite3_context *ctx)
-{
-    sqlite3_result_error(ctx, "Data type mismatch in criteria expression.", -1);
-}
+void typeMismatch(sqlite3_context *ctx) { sqlite3_result_error(ctx, "Data type mismatch in criteria expression.", -1); }
 
-void invalidCall(sqlite3_context *ctx)
-{
-    sqlite3_result_error(ctx, "Invalid procedure call or argument.", -1);
-}
+void invalidCall(sqlite3_context *ctx) { sqlite3_result_error(ctx, "Invalid procedure call or argument.", -1); }
 
 // True when one of the first `n` arguments is Null (the function's answer is then Null).
-bool anyNull(sqlite3_value **argv, int n)
-{
-    return std::any_of(argv, argv + n, isNull);
-}
+bool anyNull(sqlite3_value **argv, int n) { return std::any_of(argv, argv + n, isNull); }
 
-std::optional<double> argNumber(sqlite3_value *v)
-{
+std::optional<double> argNumber(sqlite3_value *v) {
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER: return double(sqlite3_value_int64(v));
     case SQLITE_FLOAT: return sqlite3_value_double(v);
@@ -91,8 +74,7 @@ std::optional<double> argNumber(sqlite3_value *v)
     }
 }
 
-std::optional<QDateTime> argDate(sqlite3_value *v)
-{
+std::optional<QDateTime> argDate(sqlite3_value *v) {
     const int type = sqlite3_value_type(v);
     if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) { // a day number counted from 1899-12-30
         const double serial = sqlite3_value_double(v);
@@ -118,16 +100,14 @@ std::optional<QDateTime> argDate(sqlite3_value *v)
 
 namespace {
 
-void fnCat(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void fnCat(sqlite3_context *ctx, int, sqlite3_value **argv) {
     if (isNull(argv[0]) && isNull(argv[1]))
         return sqlite3_result_null(ctx);
     resultText(ctx, argText(argv[0]) + argText(argv[1]));
 }
 
 // Jet rounds the operands of \ and Mod to whole numbers first (half to even).
-std::optional<qint64> roundedArg(sqlite3_value *v)
-{
+std::optional<qint64> roundedArg(sqlite3_value *v) {
     const auto d = argNumber(v);
     if (!d)
         return std::nullopt;
@@ -135,16 +115,13 @@ std::optional<qint64> roundedArg(sqlite3_value *v)
 }
 
 // Jet's \ and Mod work on Long values: an operand outside that range overflows.
-bool inLongRange(sqlite3_value *v)
-{
+bool inLongRange(sqlite3_value *v) {
     const auto d = argNumber(v);
     return !d || (!std::isnan(*d) && std::nearbyint(*d) >= -2147483648.0 && std::nearbyint(*d) <= 2147483647.0);
 }
 
 // \ and Mod: Null when either side is Null; a division by zero is an error.
-template <typename Op>
-void wholeNumberDivision(sqlite3_context *ctx, sqlite3_value **argv, Op op)
-{
+template <typename Op> void wholeNumberDivision(sqlite3_context *ctx, sqlite3_value **argv, Op op) {
     if (anyNull(argv, 2))
         return sqlite3_result_null(ctx);
     if (!inLongRange(argv[0]) || !inLongRange(argv[1]))
@@ -157,18 +134,15 @@ void wholeNumberDivision(sqlite3_context *ctx, sqlite3_value **argv, Op op)
     sqlite3_result_int64(ctx, op(*a, *b));
 }
 
-void fnIntDiv(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void fnIntDiv(sqlite3_context *ctx, int, sqlite3_value **argv) {
     wholeNumberDivision(ctx, argv, [](qint64 a, qint64 b) { return a / b; });
 }
 
-void fnMod(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void fnMod(sqlite3_context *ctx, int, sqlite3_value **argv) {
     wholeNumberDivision(ctx, argv, [](qint64 a, qint64 b) { return a % b; });
 }
 
-void fnPow(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void fnPow(sqlite3_context *ctx, int, sqlite3_value **argv) {
     if (anyNull(argv, 2))
         return sqlite3_result_null(ctx);
     const auto a = argNumber(argv[0]), b = argNumber(argv[1]);
@@ -176,8 +150,7 @@ void fnPow(sqlite3_context *ctx, int, sqlite3_value **argv)
         return typeMismatch(ctx);
     resultNumber(ctx, std::pow(*a, *b));
 }
-void fnNz(sqlite3_context *ctx, int argc, sqlite3_value **argv)
-{
+void fnNz(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     if (!isNull(argv[0]))
         return sqlite3_result_value(ctx, argv[0]);
     if (argc > 1)
@@ -186,8 +159,7 @@ void fnNz(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 }
 
 // Val: the number at the start of a text, blanks ignored; 0 when there is none.
-void fnVal(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void fnVal(sqlite3_context *ctx, int, sqlite3_value **argv) {
     if (isNull(argv[0]))
         return sqlite3_result_null(ctx);
     const int type = sqlite3_value_type(argv[0]);
@@ -204,8 +176,7 @@ void fnVal(sqlite3_context *ctx, int, sqlite3_value **argv)
     resultNumber(ctx, t.toDouble());
 }
 
-void convertInteger(sqlite3_context *ctx, sqlite3_value *v, qint64 lo, qint64 hi)
-{
+void convertInteger(sqlite3_context *ctx, sqlite3_value *v, qint64 lo, qint64 hi) {
     onNumber(ctx, v, [=](double d) {
         const double r = std::nearbyint(d); // half to even, as Jet rounds
         if (r < double(lo) || r > double(hi))
@@ -214,42 +185,32 @@ void convertInteger(sqlite3_context *ctx, sqlite3_value *v, qint64 lo, qint64 hi
     });
 }
 
-void fnCInt(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
-    convertInteger(ctx, argv[0], -32768, 32767);
-}
-void fnCLng(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void fnCInt(sqlite3_context *ctx, int, sqlite3_value **argv) { convertInteger(ctx, argv[0], -32768, 32767); }
+void fnCLng(sqlite3_context *ctx, int, sqlite3_value **argv) {
     convertInteger(ctx, argv[0], -2147483648LL, 2147483647LL);
 }
-void fnCDbl(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void fnCDbl(sqlite3_context *ctx, int, sqlite3_value **argv) {
     onNumber(ctx, argv[0], [ctx](double d) { sqlite3_result_double(ctx, d); });
 }
-void fnAbs(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void fnAbs(sqlite3_context *ctx, int, sqlite3_value **argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER)
         return sqlite3_result_int64(ctx, std::llabs(sqlite3_value_int64(argv[0])));
     onNumber(ctx, argv[0], [ctx](double d) { resultNumber(ctx, std::fabs(d)); });
 }
 // Int and Fix: a whole number stays as it is; other numbers are cut down by `cut`.
-template <typename Cut>
-void wholePart(sqlite3_context *ctx, sqlite3_value *v, Cut cut)
-{
+template <typename Cut> void wholePart(sqlite3_context *ctx, sqlite3_value *v, Cut cut) {
     if (sqlite3_value_type(v) == SQLITE_INTEGER)
         return sqlite3_result_value(ctx, v);
     onNumber(ctx, v, [ctx, cut](double d) { resultNumber(ctx, cut(d)); });
 }
-void fnInt(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void fnInt(sqlite3_context *ctx, int, sqlite3_value **argv) {
     wholePart(ctx, argv[0], [](double d) { return std::floor(d); });
 }
 // --- functions a filter may call ----------------------------------------------------------------
 // A Null argument gives Null, except where a function exists to look at Null (IsNull, IsNumeric,
 // IsDate, Nz, and IIf, Switch and Choose, which pass their chosen value on).
 
-void fnIsNumeric(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void fnIsNumeric(sqlite3_context *ctx, int, sqlite3_value **argv) {
     const int type = sqlite3_value_type(argv[0]);
     bool numeric = type == SQLITE_INTEGER || type == SQLITE_FLOAT;
     if (type == SQLITE_TEXT && !storedDateArg(argv[0])) {
@@ -259,8 +220,7 @@ void fnIsNumeric(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int(ctx, numeric ? -1 : 0);
 }
 
-void fnCBool(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void fnCBool(sqlite3_context *ctx, int, sqlite3_value **argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
         const QString t = argText(argv[0]).trimmed();
         if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
@@ -272,8 +232,7 @@ void fnCBool(sqlite3_context *ctx, int, sqlite3_value **argv)
 }
 
 // Round to `places` decimals, an exact half to the even neighbour (2.5 gives 2, -2.5 gives -2).
-void fnRound(sqlite3_context *ctx, int argc, sqlite3_value **argv)
-{
+void fnRound(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     if (isNull(argv[0]) || (argc > 1 && isNull(argv[1])))
         return sqlite3_result_null(ctx);
     const auto d = argNumber(argv[0]);
@@ -306,19 +265,16 @@ void fnRound(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_double(ctx, result);
 }
 
-void fnFix(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void fnFix(sqlite3_context *ctx, int, sqlite3_value **argv) {
     wholePart(ctx, argv[0], [](double d) { return std::trunc(d); });
 }
 
-void fnSgn(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void fnSgn(sqlite3_context *ctx, int, sqlite3_value **argv) {
     onNumber(ctx, argv[0], [ctx](double d) { sqlite3_result_int(ctx, d > 0 ? 1 : (d < 0 ? -1 : 0)); });
 }
 
 // Str: a number as text with a leading blank where the sign would stand (always "." for decimals).
-void fnStr(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void fnStr(sqlite3_context *ctx, int, sqlite3_value **argv) {
     onNumber(ctx, argv[0], [ctx, argv](double d) {
         const QString digits = sqlite3_value_type(argv[0]) == SQLITE_INTEGER
                                    ? QString::number(sqlite3_value_int64(argv[0]))
@@ -328,8 +284,7 @@ void fnStr(sqlite3_context *ctx, int, sqlite3_value **argv)
 }
 
 // The position Choose takes: its index rounded; Null (no choice) when there is none.
-void fnChooseIndex(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void fnChooseIndex(sqlite3_context *ctx, int, sqlite3_value **argv) {
     onNumber(ctx, argv[0], [ctx](double n) {
         if (!(std::fabs(n) < 1e9))
             return sqlite3_result_null(ctx);
@@ -384,15 +339,13 @@ const FnReg kRegs[] = {
 
 } // namespace
 
-void registerSqlFunctions(sqlite3 *db)
-{
+void registerSqlFunctions(sqlite3 *db) {
     for (const FnReg &r : kRegs)
         sqlite3_create_function_v2(db, r.name, r.nArg, SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0),
                                    nullptr, r.fn, nullptr, nullptr, nullptr);
 }
 
-void registerFunctions(sqlite3 *db)
-{
+void registerFunctions(sqlite3 *db) {
     // A double-quoted word is always a name here: an unknown one must fail, not turn into a string.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);

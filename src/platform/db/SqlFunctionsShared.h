@@ -30,9 +30,7 @@ std::optional<QDateTime> storedDateArg(sqlite3_value *v); // SqlDateFunctions.cp
 
 // A function of one argument that `read` takes (a number, a date): Null gives Null, a value it
 // cannot take a type mismatch; otherwise f(value) gives the result.
-template <typename Read, typename F>
-void onArg(sqlite3_context *ctx, sqlite3_value *v, Read read, F f)
-{
+template <typename Read, typename F> void onArg(sqlite3_context *ctx, sqlite3_value *v, Read read, F f) {
     if (isNull(v))
         return sqlite3_result_null(ctx);
     const auto value = read(v);
@@ -40,16 +38,8 @@ void onArg(sqlite3_context *ctx, sqlite3_value *v, Read read, F f)
         return typeMismatch(ctx);
     f(*value);
 }
-template <typename F>
-void onNumber(sqlite3_context *ctx, sqlite3_value *v, F f)
-{
-    onArg(ctx, v, argNumber, f);
-}
-template <typename F>
-void onDate(sqlite3_context *ctx, sqlite3_value *v, F f)
-{
-    onArg(ctx, v, argDate, f);
-}
+template <typename F> void onNumber(sqlite3_context *ctx, sqlite3_value *v, F f) { onArg(ctx, v, argNumber, f); }
+template <typename F> void onDate(sqlite3_context *ctx, sqlite3_value *v, F f) { onArg(ctx, v, argDate, f); }
 
 // --- the functions (one signature, as SQLite calls them) ---------------------------------------
 
@@ -62,9 +52,7 @@ void fnFormat(sqlite3_context *ctx, int argc, sqlite3_value **argv);
 
 // SqlDateFunctions.cpp
 // Year, Month, Day, Hour, Minute and Second: one part of a date.
-template <int (*Part)(const QDateTime &)>
-void fnPartOfDate(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+template <int (*Part)(const QDateTime &)> void fnPartOfDate(sqlite3_context *ctx, int, sqlite3_value **argv) {
     onDate(ctx, argv[0], [ctx](const QDateTime &d) { sqlite3_result_int(ctx, Part(d)); });
 }
 int yearOf(const QDateTime &d);

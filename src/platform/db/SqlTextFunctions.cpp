@@ -9,9 +9,7 @@ namespace platform::db::jet::sqlfn {
 
 namespace {
 
-template <typename F>
-void textFn(sqlite3_context *ctx, sqlite3_value *v, F f)
-{
+template <typename F> void textFn(sqlite3_context *ctx, sqlite3_value *v, F f) {
     if (isNull(v))
         return sqlite3_result_null(ctx);
     resultText(ctx, f(argText(v)));
@@ -19,16 +17,13 @@ void textFn(sqlite3_context *ctx, sqlite3_value *v, F f)
 
 } // namespace
 
-void fnUCase(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void fnUCase(sqlite3_context *ctx, int, sqlite3_value **argv) {
     textFn(ctx, argv[0], [](const QString &s) { return s.toUpper(); });
 }
-void fnLCase(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void fnLCase(sqlite3_context *ctx, int, sqlite3_value **argv) {
     textFn(ctx, argv[0], [](const QString &s) { return s.toLower(); });
 }
-void fnTrim(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void fnTrim(sqlite3_context *ctx, int, sqlite3_value **argv) {
     textFn(ctx, argv[0], [](QString s) {
         qsizetype a = 0, b = s.size();
         while (a < b && s[a] == u' ')
@@ -38,8 +33,7 @@ void fnTrim(sqlite3_context *ctx, int, sqlite3_value **argv)
         return s.mid(a, b - a);
     });
 }
-void fnLTrim(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void fnLTrim(sqlite3_context *ctx, int, sqlite3_value **argv) {
     textFn(ctx, argv[0], [](QString s) {
         qsizetype a = 0;
         while (a < s.size() && s[a] == u' ')
@@ -47,8 +41,7 @@ void fnLTrim(sqlite3_context *ctx, int, sqlite3_value **argv)
         return s.mid(a);
     });
 }
-void fnRTrim(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void fnRTrim(sqlite3_context *ctx, int, sqlite3_value **argv) {
     textFn(ctx, argv[0], [](QString s) {
         qsizetype b = s.size();
         while (b > 0 && s[b - 1] == u' ')
@@ -59,8 +52,7 @@ void fnRTrim(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 namespace {
 
-std::optional<qint64> argCount(sqlite3_context *ctx, sqlite3_value *v, qint64 least)
-{
+std::optional<qint64> argCount(sqlite3_context *ctx, sqlite3_value *v, qint64 least) {
     const auto n = argNumber(v);
     if (!n || std::isnan(*n) || std::nearbyint(*n) < double(least)) {
         invalidCall(ctx);
@@ -71,9 +63,7 @@ std::optional<qint64> argCount(sqlite3_context *ctx, sqlite3_value *v, qint64 le
 }
 
 // Left and Right: the text cut to a count of at least 0; Null stays Null.
-template <typename Cut>
-void cutText(sqlite3_context *ctx, sqlite3_value **argv, Cut cut)
-{
+template <typename Cut> void cutText(sqlite3_context *ctx, sqlite3_value **argv, Cut cut) {
     if (isNull(argv[0]))
         return sqlite3_result_null(ctx);
     if (const auto n = argCount(ctx, argv[1], 0))
@@ -81,16 +71,13 @@ void cutText(sqlite3_context *ctx, sqlite3_value **argv, Cut cut)
 }
 } // namespace
 
-void fnLeft(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void fnLeft(sqlite3_context *ctx, int, sqlite3_value **argv) {
     cutText(ctx, argv, [](const QString &s, qint64 n) { return s.left(n); });
 }
-void fnRight(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void fnRight(sqlite3_context *ctx, int, sqlite3_value **argv) {
     cutText(ctx, argv, [](const QString &s, qint64 n) { return s.right(n); });
 }
-void fnMid(sqlite3_context *ctx, int argc, sqlite3_value **argv)
-{
+void fnMid(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     if (isNull(argv[0]))
         return sqlite3_result_null(ctx);
     const auto start = argCount(ctx, argv[1], 1);
@@ -106,8 +93,7 @@ void fnMid(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     const QString s = argText(argv[0]);
     resultText(ctx, *start > s.size() ? QString() : s.mid(*start - 1, len));
 }
-void fnLen(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void fnLen(sqlite3_context *ctx, int, sqlite3_value **argv) {
     if (isNull(argv[0]))
         return sqlite3_result_null(ctx);
     sqlite3_result_int64(ctx, argText(argv[0]).size());
@@ -115,8 +101,7 @@ void fnLen(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 // InStr([start,] text, sought [, compare]): 1-based, 0 when absent; compare 0 is binary,
 // otherwise case-blind as every text comparison of the database.
-void fnInStr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
-{
+void fnInStr(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     qint64 start = 1;
     int first = 0;
     if (argc >= 3) {
@@ -144,8 +129,7 @@ void fnInStr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 
 // Replace(text, find, with [, start [, count [, compare]]]): the text from `start` on, with up to
 // `count` (-1: every) occurrences replaced; case-blind unless compare is 0.
-void fnReplace(sqlite3_context *ctx, int argc, sqlite3_value **argv)
-{
+void fnReplace(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     if (anyNull(argv, argc))
         return sqlite3_result_null(ctx);
     qint64 start = 1, count = -1;
@@ -186,8 +170,7 @@ void fnReplace(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 }
 
 // Chr of a character code 0 to 255 (Latin-1, as the code page of the catalogue's texts).
-void fnChr(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void fnChr(sqlite3_context *ctx, int, sqlite3_value **argv) {
     onNumber(ctx, argv[0], [ctx](double n) {
         const double code = std::nearbyint(n);
         if (code < 0 || code > 255)
@@ -197,8 +180,7 @@ void fnChr(sqlite3_context *ctx, int, sqlite3_value **argv)
 }
 
 // Asc of the first character; an empty text has none, so Asc("") is an invalid call.
-void fnAsc(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void fnAsc(sqlite3_context *ctx, int, sqlite3_value **argv) {
     if (isNull(argv[0]))
         return sqlite3_result_null(ctx);
     const QString t = argText(argv[0]);
@@ -213,8 +195,7 @@ namespace {
 // Space(1e9) fails instead of exhausting memory.
 constexpr double kMaxBuiltText = 1 << 20;
 
-std::optional<qint64> builtLength(sqlite3_context *ctx, sqlite3_value *v)
-{
+std::optional<qint64> builtLength(sqlite3_context *ctx, sqlite3_value *v) {
     const auto n = argNumber(v);
     if (!n) {
         typeMismatch(ctx);
@@ -234,8 +215,7 @@ std::optional<qint64> builtLength(sqlite3_context *ctx, sqlite3_value *v)
 
 } // namespace
 
-void fnSpace(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void fnSpace(sqlite3_context *ctx, int, sqlite3_value **argv) {
     if (isNull(argv[0]))
         return sqlite3_result_null(ctx);
     if (const auto n = builtLength(ctx, argv[0]))
@@ -243,8 +223,7 @@ void fnSpace(sqlite3_context *ctx, int, sqlite3_value **argv)
 }
 
 // String(count, character): the character is a text's first character or a character code.
-void fnString(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void fnString(sqlite3_context *ctx, int, sqlite3_value **argv) {
     if (anyNull(argv, 2))
         return sqlite3_result_null(ctx);
     const auto n = builtLength(ctx, argv[0]);
@@ -267,8 +246,7 @@ void fnString(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 // StrComp(a, b [, compare]): -1, 0 or 1; compare 0 is binary, otherwise case-blind as every text
 // comparison of the catalogue.
-void fnStrComp(sqlite3_context *ctx, int argc, sqlite3_value **argv)
-{
+void fnStrComp(sqlite3_context *ctx, int argc, sqlite3_value **argv) {
     if (anyNull(argv, 2))
         return sqlite3_result_null(ctx);
     const QString a = argText(argv[0]), b = argText(argv[1]);

@@ -21,8 +21,7 @@ using namespace sqlfn;
 
 namespace {
 
-int fullYear(int y, int digits)
-{
+int fullYear(int y, int digits) {
     if (digits > 2)
         return y;
     return y < 30 ? 2000 + y : 1900 + y;
@@ -32,8 +31,7 @@ int fullYear(int y, int digits)
 
 namespace sqlfn {
 
-QString storedText(const QDate &d, const QTime &t)
-{
+QString storedText(const QDate &d, const QTime &t) {
     return d.toString(QStringLiteral("yyyy-MM-dd")) + u' ' + t.toString(QStringLiteral("HH:mm:ss"));
 }
 
@@ -43,8 +41,7 @@ namespace {
 
 // Dates written with a month name ("2 Jan 2020", "January 2, 2020", "2-Jan-20"), in English as
 // Jet reads them or in the user's language, with an optional time.
-std::optional<QString> monthNameDate(const QString &text)
-{
+std::optional<QString> monthNameDate(const QString &text) {
     static const char *const dateForms[] = {"d MMM yyyy", "d MMMM yyyy", "MMM d yyyy", "MMMM d yyyy",
                                             "d-MMM-yyyy", "d-MMMM-yyyy", "d MMM yy",   "d-MMM-yy"};
     QString t = text;
@@ -77,10 +74,10 @@ std::optional<QString> monthNameDate(const QString &text)
 
 } // namespace
 
-std::optional<QString> parseDateLiteral(const QString &text)
-{
-    static const QRegularExpression re(QStringLiteral(
-        R"(^\s*(?:(\d{1,4})([/.-])(\d{1,2})\2(\d{1,4}))?\s*(?:(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?\s*(AM|PM|A|P)?)?\s*$)"),
+std::optional<QString> parseDateLiteral(const QString &text) {
+    static const QRegularExpression re(
+        QStringLiteral(
+            R"(^\s*(?:(\d{1,4})([/.-])(\d{1,2})\2(\d{1,4}))?\s*(?:(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?\s*(AM|PM|A|P)?)?\s*$)"),
         QRegularExpression::CaseInsensitiveOption);
     const auto m = re.match(text);
     if (text.trimmed().isEmpty())
@@ -131,8 +128,7 @@ std::optional<QString> parseDateLiteral(const QString &text)
 
 namespace {
 
-bool looksStoredDate(const char *s, int n)
-{
+bool looksStoredDate(const char *s, int n) {
     if (n != 10 && n != 19)
         return false;
     static const char shape[] = "dddd-dd-dd dd:dd:dd";
@@ -152,8 +148,7 @@ bool looksStoredDate(const char *s, int n)
 namespace sqlfn {
 
 // The numbers of a stored date text; false when the text is not one.
-bool storedDateParts(const char *s, int n, int (&v)[6])
-{
+bool storedDateParts(const char *s, int n, int (&v)[6]) {
     if (!looksStoredDate(s, n))
         return false;
     const auto num = [s](int at, int len) {
@@ -171,8 +166,7 @@ bool storedDateParts(const char *s, int n, int (&v)[6])
     return QDate::isValid(v[0], v[1], v[2]) && QTime::isValid(v[3], v[4], v[5]);
 }
 
-QString timeFormatWithoutZone(const QLocale &loc)
-{
+QString timeFormatWithoutZone(const QLocale &loc) {
     QString f = loc.timeFormat(QLocale::LongFormat);
     static const QRegularExpression zone(QStringLiteral(R"(\s*\bt+\b)"));
     f.remove(zone);
@@ -187,8 +181,7 @@ namespace {
 // are read once, so a Like over many rows does not parse a format per row.
 class DisplayFormat {
 public:
-    DisplayFormat()
-    {
+    DisplayFormat() {
         compile(LocaleDate::shortDateFormat(loc_), date_);
         compile(timeFormatWithoutZone(loc_), time_);
         decimal_ = loc_.decimalPoint().toUtf8();
@@ -201,8 +194,7 @@ public:
     struct Buf {
         char data[160];
         int n = 0;
-        void add(const char *s, int len)
-        {
+        void add(const char *s, int len) {
             len = std::min(len, int(sizeof data) - n);
             std::memcpy(data + n, s, size_t(len));
             n += len;
@@ -211,8 +203,7 @@ public:
         void add(char c) { add(&c, 1); }
     };
 
-    void dateText(const int (&v)[6], Buf &out) const
-    {
+    void dateText(const int (&v)[6], Buf &out) const {
         append(out, date_, v);
         if (v[3] || v[4] || v[5]) {
             out.add(' ');
@@ -220,8 +211,7 @@ public:
         }
     }
 
-    QByteArray dateText(const int (&v)[6]) const
-    {
+    QByteArray dateText(const int (&v)[6]) const {
         Buf b;
         dateText(v, b);
         return QByteArray(b.data, b.n);
@@ -230,8 +220,7 @@ public:
     QByteArray numberText(double d) const { return numberUtf8(d, decimal_, minus_); }
 
     // The shortest text that reads back as d, with the locale's decimal point and minus sign.
-    static QByteArray numberUtf8(double d, const QByteArray &decimal, const QByteArray &minus)
-    {
+    static QByteArray numberUtf8(double d, const QByteArray &decimal, const QByteArray &minus) {
         char buf[64];
         const auto r = std::to_chars(buf, buf + sizeof buf, d);
         QByteArray out;
@@ -253,8 +242,7 @@ private:
         QByteArray literal;
     };
 
-    static void compile(const QString &f, std::vector<FormatItem> &out)
-    {
+    static void compile(const QString &f, std::vector<FormatItem> &out) {
         const bool hasAmPm = f.contains(QLatin1String("AP"), Qt::CaseInsensitive);
         for (int i = 0; i < f.size();) {
             const QChar c = f[i];
@@ -297,8 +285,7 @@ private:
         }
     }
 
-    static void number(Buf &out, int v, int width)
-    {
+    static void number(Buf &out, int v, int width) {
         char buf[16];
         const auto r = std::to_chars(buf, buf + sizeof buf, v);
         for (int k = int(r.ptr - buf); k < width; ++k)
@@ -306,8 +293,7 @@ private:
         out.add(buf, int(r.ptr - buf));
     }
 
-    void append(Buf &out, const std::vector<FormatItem> &items, const int (&v)[6]) const
-    {
+    void append(Buf &out, const std::vector<FormatItem> &items, const int (&v)[6]) const {
         for (const FormatItem &p : items) {
             switch (p.kind) {
             case 'd':
@@ -315,7 +301,8 @@ private:
                     number(out, v[2], p.width);
                 else
                     out.add(loc_.dayName(QDate(v[0], v[1], v[2]).dayOfWeek(),
-                                         p.width == 3 ? QLocale::ShortFormat : QLocale::LongFormat).toUtf8());
+                                         p.width == 3 ? QLocale::ShortFormat : QLocale::LongFormat)
+                                .toUtf8());
                 break;
             case 'M':
                 if (p.width <= 2)
@@ -348,8 +335,7 @@ private:
 
 } // namespace
 
-std::optional<QDateTime> parseStoredDate(const QString &text)
-{
+std::optional<QDateTime> parseStoredDate(const QString &text) {
     const QByteArray b = text.toLatin1();
     int v[6];
     if (!storedDateParts(b.constData(), int(b.size()), v))
@@ -357,16 +343,14 @@ std::optional<QDateTime> parseStoredDate(const QString &text)
     return QDateTime(QDate(v[0], v[1], v[2]), QTime(v[3], v[4], v[5]));
 }
 
-QString localeDateText(const QDateTime &dt)
-{
+QString localeDateText(const QDateTime &dt) {
     const QDate d = dt.date();
     const QTime t = dt.time();
     const int v[6] = {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()};
     return QString::fromUtf8(DisplayFormat().dateText(v));
 }
 
-QString localeNumberText(double d)
-{
+QString localeNumberText(double d) {
     const QLocale loc;
     return QString::fromUtf8(DisplayFormat::numberUtf8(d, loc.decimalPoint().toUtf8(), loc.negativeSign().toUtf8()));
 }
@@ -383,8 +367,7 @@ struct PatElem {
 };
 using Pattern = std::vector<PatElem>;
 
-std::vector<char32_t> foldedCodePoints(const char *s, int n)
-{
+std::vector<char32_t> foldedCodePoints(const char *s, int n) {
     std::vector<char32_t> out;
     out.reserve(size_t(n));
     const auto *p = reinterpret_cast<const unsigned char *>(s);
@@ -393,8 +376,7 @@ std::vector<char32_t> foldedCodePoints(const char *s, int n)
     return out;
 }
 
-Pattern compilePattern(const char *s, int n)
-{
+Pattern compilePattern(const char *s, int n) {
     const std::vector<char32_t> cps = foldedCodePoints(s, n);
     // Where the last ] stands: a [ after it is a literal without a scan, so a pattern of many
     // unclosed [ compiles in linear time.
@@ -453,8 +435,7 @@ Pattern compilePattern(const char *s, int n)
     return pat;
 }
 
-bool matchOne(const PatElem &e, char32_t c)
-{
+bool matchOne(const PatElem &e, char32_t c) {
     switch (e.kind) {
     case PatElem::Lit: return e.c == c;
     case PatElem::One: return true;
@@ -473,8 +454,7 @@ bool matchOne(const PatElem &e, char32_t c)
     return false;
 }
 
-inline char32_t foldedAt(const unsigned char *s, int n, int &i)
-{
+inline char32_t foldedAt(const unsigned char *s, int n, int &i) {
     const unsigned char b = s[i];
     if (b < 0x80) {
         ++i;
@@ -484,8 +464,7 @@ inline char32_t foldedAt(const unsigned char *s, int n, int &i)
 }
 
 // Matches UTF-8 text against a pattern, folding as it reads (no copy of the value).
-bool matchPattern(const Pattern &pat, const char *text, int n)
-{
+bool matchPattern(const Pattern &pat, const char *text, int n) {
     const auto *s = reinterpret_cast<const unsigned char *>(text);
     constexpr size_t none = std::numeric_limits<size_t>::max();
     size_t p = 0, starP = none;
@@ -518,8 +497,7 @@ bool matchPattern(const Pattern &pat, const char *text, int n)
 
 } // namespace
 
-bool jetLike(const QString &value, const QString &pattern)
-{
+bool jetLike(const QString &value, const QString &pattern) {
     const QByteArray v = value.toUtf8(), p = pattern.toUtf8();
     return matchPattern(compilePattern(p.constData(), int(p.size())), v.constData(), int(v.size()));
 }
@@ -532,9 +510,7 @@ namespace {
 
 // Calls f(utf8, size) with the text Like and CStr see: numbers and stored dates as the locale
 // shows them, other text as it is.
-template <typename F>
-auto withDisplayText(sqlite3_value *v, const DisplayFormat &fmt, F f)
-{
+template <typename F> auto withDisplayText(sqlite3_value *v, const DisplayFormat &fmt, F f) {
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER: {
         char buf[24];
@@ -559,8 +535,7 @@ auto withDisplayText(sqlite3_value *v, const DisplayFormat &fmt, F f)
     }
 }
 
-QByteArray displayUtf8(sqlite3_value *v)
-{
+QByteArray displayUtf8(sqlite3_value *v) {
     return withDisplayText(v, DisplayFormat(), [](const char *s, int n) { return QByteArray(s, n); });
 }
 
@@ -572,8 +547,7 @@ struct LikeAux {
 
 } // namespace
 
-void fnLike(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void fnLike(sqlite3_context *ctx, int, sqlite3_value **argv) {
     if (anyNull(argv, 2))
         return sqlite3_result_null(ctx);
     const auto match = [argv](const LikeAux &aux) {
@@ -583,16 +557,14 @@ void fnLike(sqlite3_context *ctx, int, sqlite3_value **argv)
     if (const auto *aux = static_cast<const LikeAux *>(sqlite3_get_auxdata(ctx, 1)))
         return sqlite3_result_int(ctx, match(*aux));
     auto *fresh = new LikeAux;
-    fresh->pattern = withDisplayText(argv[1], fresh->format,
-                                     [](const char *s, int n) { return compilePattern(s, n); });
+    fresh->pattern = withDisplayText(argv[1], fresh->format, [](const char *s, int n) { return compilePattern(s, n); });
     const bool matched = match(*fresh);
     // SQLite may free it at once (a pattern that is not constant): not used after this call.
     sqlite3_set_auxdata(ctx, 1, fresh, [](void *p) { delete static_cast<LikeAux *>(p); });
     sqlite3_result_int(ctx, matched);
 }
 
-void fnCStr(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
+void fnCStr(sqlite3_context *ctx, int, sqlite3_value **argv) {
     if (isNull(argv[0]))
         return sqlite3_result_null(ctx);
     resultText(ctx, QString::fromUtf8(displayUtf8(argv[0])));

@@ -23,7 +23,8 @@ public:
             const Entry &e = entries_[at];
             if (!e.used || e.at != text.constData() || e.text.size() != text.size())
                 continue;
-            if (e.owned || std::memcmp(e.text.constData(), text.constData(), size_t(text.size()) * sizeof(QChar)) == 0) {
+            if (e.owned ||
+                std::memcmp(e.text.constData(), text.constData(), size_t(text.size()) * sizeof(QChar)) == 0) {
                 lastFound_ = at;
                 return &e.value;
             }

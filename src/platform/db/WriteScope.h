@@ -23,10 +23,10 @@ struct Conn;
 class WriteScope {
 public:
     enum class Effect {
-        Change,     // rows are inserted or changed, none removed
-        MayRemove,  // rows may be deleted or undone
-        Bound,      // BeginTrans or CommitTrans
-        Rollback,   // a bound that undoes rows
+        Change,    // rows are inserted or changed, none removed
+        MayRemove, // rows may be deleted or undone
+        Bound,     // BeginTrans or CommitTrans
+        Rollback,  // a bound that undoes rows
     };
     // The tables a statement writes, by their slots on the connection (Conn::tableSlot).
     using Tables = QVarLengthArray<int, 4>;

@@ -79,9 +79,7 @@ void MediaPlayer::setState(int state) {
 
 void MediaPlayer::raisePlayStateChange(int newState) { raisePlayStateChange(newState, state_); }
 
-void MediaPlayer::raisePlayStateChange(int newState, int stateAtEvent) {
-    enqueue({false, newState, stateAtEvent});
-}
+void MediaPlayer::raisePlayStateChange(int newState, int stateAtEvent) { enqueue({false, newState, stateAtEvent}); }
 
 void MediaPlayer::raiseCurrentItemChange() { raiseCurrentItemChange(state_); }
 
@@ -92,7 +90,8 @@ void MediaPlayer::enqueue(const Event &e) {
     if (deliveryPosted_)
         return;
     deliveryPosted_ = true;
-    QMetaObject::invokeMethod(this, [this] { deliverOne(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { deliverOne(); }, Qt::QueuedConnection);
 }
 
 void MediaPlayer::deliverOne() {
@@ -104,7 +103,8 @@ void MediaPlayer::deliverOne() {
         // One event per turn of the event loop, so whatever a handler posts (a window closing
         // itself, say) is handled before the next event.
         deliveryPosted_ = true;
-        QMetaObject::invokeMethod(this, [this] { deliverOne(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { deliverOne(); }, Qt::QueuedConnection);
     }
     QPointer<MediaPlayer> alive(this);
     const bool outer = delivering_;

@@ -42,9 +42,9 @@ enum PlayState : int {
 
 // An entry of the current play list (for a single file, the file itself).
 struct MediaItem {
-    int index = -1;       // position in the play list; -1: no such entry
-    QString name;         // file name without extension (the list's own name before it opens)
-    QString sourceURL;    // the path as the list or URL wrote it (not a file:// URL)
+    int index = -1;    // position in the play list; -1: no such entry
+    QString name;      // file name without extension (the list's own name before it opens)
+    QString sourceURL; // the path as the list or URL wrote it (not a file:// URL)
     bool isValid() const { return index >= 0; }
 };
 
@@ -67,7 +67,7 @@ public:
 private:
     int count_ = 0;
     bool shuffle_ = false;
-    QList<int> order_;   // entry indexes in play order (shuffle only)
+    QList<int> order_; // entry indexes in play order (shuffle only)
 };
 
 class MediaPlayer : public QWidget {

@@ -4,13 +4,13 @@
 
 #include <QAudioDevice>
 #include <QAudioOutput>
-#include <QMediaDevices>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLibrary>
+#include <QMediaDevices>
 #include <QMetaObject>
 #include <QSlider>
 #include <QStyle>
@@ -109,7 +109,8 @@ void QtMediaPlayer::makeBackend() {
         if (e == QMediaPlayer::NoError)
             return;
         const quint64 load = load_;
-        QMetaObject::invokeMethod(this, [this, load] { handleFailure(load); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, load] { handleFailure(load); }, Qt::QueuedConnection);
     });
     connect(backend_, &QMediaPlayer::durationChanged, this, [this](qint64 d) { sldPosition->setRange(0, int(d)); });
     connect(backend_, &QMediaPlayer::positionChanged, this, [this](qint64 p) {
@@ -169,10 +170,13 @@ void QtMediaPlayer::setURL(const QString &url) {
     // Set by a handler of this player's own events, the new media waits in Ready for play().
     autoStart_ = !delivering();
     const quint64 request = ++openRequest_;
-    QMetaObject::invokeMethod(this, [this, request] {
-        if (request == openRequest_ && openPending_)
-            open();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, request] {
+            if (request == openRequest_ && openPending_)
+                open();
+        },
+        Qt::QueuedConnection);
 }
 
 void QtMediaPlayer::open() {
@@ -229,7 +233,8 @@ void QtMediaPlayer::loadEntry(int index, bool play) {
     if (!isAvailable() || !failReason_.isEmpty()) {
         // Nothing can open: the entry fails like a file that cannot be read.
         const quint64 load = load_;
-        QMetaObject::invokeMethod(this, [this, load] { handleFailure(load); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, load] { handleFailure(load); }, Qt::QueuedConnection);
         updateTransport();
         return;
     }
@@ -261,9 +266,7 @@ void QtMediaPlayer::onStatus(QMediaPlayer::MediaStatus status) {
             raisePlayStateChange(Ready);
         }
         break;
-    case QMediaPlayer::BufferedMedia:
-        checkPlaying();
-        break;
+    case QMediaPlayer::BufferedMedia: checkPlaying(); break;
     case QMediaPlayer::EndOfMedia:
         // Qt's GStreamer backend, on a busy machine, now and then reports the end of a song
         // just as it starts it: the position still at 0 of a known length, and playback
@@ -275,13 +278,14 @@ void QtMediaPlayer::onStatus(QMediaPlayer::MediaStatus status) {
                 this, [this, load] { resumeAfterStrayEnd(load); }, Qt::QueuedConnection);
             break;
         }
-        QMetaObject::invokeMethod(this, [this, load] { handleEnd(load); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, load] { handleEnd(load); }, Qt::QueuedConnection);
         break;
     case QMediaPlayer::InvalidMedia:
-        QMetaObject::invokeMethod(this, [this, load] { handleFailure(load); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, load] { handleFailure(load); }, Qt::QueuedConnection);
         break;
-    default:
-        break;
+    default: break;
     }
     updateTransport();
 }
@@ -431,7 +435,8 @@ void QtMediaPlayer::play() {
         wantPlay_ = true;
         ++load_;
         const quint64 load = load_;
-        QMetaObject::invokeMethod(this, [this, load] { handleFailure(load); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, load] { handleFailure(load); }, Qt::QueuedConnection);
         return;
     }
     wantPlay_ = true;

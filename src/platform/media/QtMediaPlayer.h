@@ -83,28 +83,28 @@ private:
     QAudioOutput *audio_ = nullptr;
 
     QString url_;
-    QString failReason_;  // why the current load fails, when not the backend's own error
+    QString failReason_; // why the current load fails, when not the backend's own error
     bool openPending_ = false;
     quint64 openRequest_ = 0;
     bool autoStart_ = true;
     bool isList_ = false;
     QString listName_;
-    QStringList entries_;   // as written
-    QStringList files_;     // the files they name
+    QStringList entries_; // as written
+    QStringList files_;   // the files they name
     int current_ = -1;
     PlayOrder order_;
     bool loop_ = false;
     bool shuffle_ = false;
 
-    quint64 load_ = 0;       // counts the sources given to the backend
-    bool wantPlay_ = false;  // the current source is to play
+    quint64 load_ = 0;      // counts the sources given to the backend
+    bool wantPlay_ = false; // the current source is to play
     bool playingRaised_ = false;
     bool loadFailed_ = false;
     bool endHandled_ = false;
-    int strayEnds_ = 0;      // ends reported at the start of the current source, played on
-    int failures_ = 0;       // entries that failed in a row
-    bool gaveUp_ = false;    // a whole pass failed, or the single file did
-    bool quiet_ = false;     // inside the backend's stop()
+    int strayEnds_ = 0;   // ends reported at the start of the current source, played on
+    int failures_ = 0;    // entries that failed in a row
+    bool gaveUp_ = false; // a whole pass failed, or the single file did
+    bool quiet_ = false;  // inside the backend's stop()
     static constexpr int kStrayEndTries = 3;
 };
 

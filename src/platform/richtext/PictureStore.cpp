@@ -21,7 +21,6 @@ std::atomic<quint64> nextPicture{1};
 
 QSize headerSize(const QByteArray &bytes) { return PictureStore::ownSize(bytes); }
 
-
 bool isPng(const QByteArray &b) { return b.startsWith("\x89PNG\r\n\x1a\n"); }
 bool isJpeg(const QByteArray &b) { return b.startsWith("\xFF\xD8\xFF"); }
 

@@ -68,8 +68,7 @@ QString ReportText::paragraphs(QString text) {
     return text;
 }
 
-template <typename Make>
-void ReportText::change(Kind kind, double value, const QString &name, const Make &make) {
+template <typename Make> void ReportText::change(Kind kind, double value, const QString &name, const Make &make) {
     int to = -1;
     for (const Step &s : steps_)
         if (s.from == current_ && s.kind == kind && s.value == value && s.name == name) {
@@ -94,13 +93,19 @@ void ReportText::change(Kind kind, double value, const QString &name, const Make
     current_ = to;
 }
 
-void ReportText::font(const QString &name) { change(Kind::Font, 0, name, [&name] { return fontChange(name); }); }
+void ReportText::font(const QString &name) {
+    change(Kind::Font, 0, name, [&name] { return fontChange(name); });
+}
 void ReportText::size(double points) {
     if (points > 0) // what sizeChange refuses changes nothing
         change(Kind::Size, points, {}, [points] { return *sizeChange(points); });
 }
-void ReportText::bold(bool on) { change(Kind::Bold, on, {}, [on] { return boldChange(on); }); }
-void ReportText::color(long bgr) { change(Kind::Color, double(bgr & 0xFFFFFF), {}, [bgr] { return colorChange(bgr); }); }
+void ReportText::bold(bool on) {
+    change(Kind::Bold, on, {}, [on] { return boldChange(on); });
+}
+void ReportText::color(long bgr) {
+    change(Kind::Color, double(bgr & 0xFFFFFF), {}, [bgr] { return colorChange(bgr); });
+}
 
 void ReportText::flush() {
     if (pending_.isEmpty())

@@ -49,8 +49,7 @@ private:
         QString name;
         int to;
     };
-    template <typename Make>
-    void change(Kind kind, double value, const QString &name, const Make &make);
+    template <typename Make> void change(Kind kind, double value, const QString &name, const Make &make);
 
     QTextCursor cursor_;
     std::vector<QTextCharFormat> formats_; // each distinct format met, the current one at current_

@@ -325,8 +325,9 @@ void RichTextBox::SaveFile(const QString &path) const {
     QSaveFile f(path);
     const auto fail = [&] {
         const int errnum = errno;
-        const QString reason = errnum == ENOSPC || errnum == EDQUOT || errnum == EFBIG ? QStringLiteral("the disk is full")
-                                                                                      : f.errorString();
+        const QString reason = errnum == ENOSPC || errnum == EDQUOT || errnum == EFBIG
+                                   ? QStringLiteral("the disk is full")
+                                   : f.errorString();
         f.cancelWriting();
         throw std::runtime_error(QStringLiteral("Cannot save %1: %2").arg(path, reason).toStdString());
     };
@@ -380,8 +381,8 @@ int RichTextBox::formatRange(int first, QPainter &painter, const QRect &pageRect
 bool RichTextBox::canInsertFromMimeData(const QMimeData *source) const {
     if (locked_ || !source)
         return false;
-    return source->hasFormat(kRtfMime) || source->hasFormat(kRtfMimeAlt) || source->hasImage() ||
-           source->hasHtml() || source->hasText();
+    return source->hasFormat(kRtfMime) || source->hasFormat(kRtfMimeAlt) || source->hasImage() || source->hasHtml() ||
+           source->hasText();
 }
 
 void RichTextBox::insertDocument(const RichTextDocument &from) {

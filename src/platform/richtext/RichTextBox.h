@@ -43,7 +43,7 @@ public:
     void setText(const QString &text);
 
     int SelStart() const;
-    void setSelStart(int start);  // puts the caret there, nothing selected
+    void setSelStart(int start); // puts the caret there, nothing selected
     int SelLength() const;
     void setSelLength(int length); // selects from SelStart
     QString SelText() const;

@@ -41,8 +41,8 @@ bool skippedDestination(QByteArrayView w) {
 
 // Words that may follow \* and still hold document text.
 bool keptDestination(QByteArrayView w) {
-    return w == "shppict" || w == "fldrslt" || w == "result" || w == "shprslt" || w == "listtext" ||
-           w == "pntext" || w == "field" || w == "object" || w == "shp";
+    return w == "shppict" || w == "fldrslt" || w == "result" || w == "shprslt" || w == "listtext" || w == "pntext" ||
+           w == "field" || w == "object" || w == "shp";
 }
 
 bool underlineWord(QByteArrayView w) {
@@ -175,9 +175,7 @@ bool Parser::destinationWord(Group &g, QByteArrayView w, bool hasParam, qint64 p
         else if (w == "blue")
             blue_ = int(std::clamp<qint64>(param, 0, 255));
         return true;
-    case Dest::Picture:
-        pictureWord(w, hasParam, param);
-        return true;
+    case Dest::Picture: pictureWord(w, hasParam, param); return true;
     case Dest::Shape:
         // Of a shape's properties only its picture is read ("pib"; "fillBlip" repeats it).
         if (w == "sn") {
@@ -199,8 +197,8 @@ bool Parser::destinationWord(Group &g, QByteArrayView w, bool hasParam, qint64 p
 }
 
 void Parser::pictureWord(QByteArrayView w, bool hasParam, qint64 param) {
-    if (w == "pngblip" || w == "jpegblip" || w == "dibitmap" || w == "wbitmap" || w == "emfblip" ||
-        w == "wmetafile" || w == "macpict" || w == "pmmetafile")
+    if (w == "pngblip" || w == "jpegblip" || w == "dibitmap" || w == "wbitmap" || w == "emfblip" || w == "wmetafile" ||
+        w == "macpict" || w == "pmmetafile")
         pictKind_ = w.toByteArray();
     else if (w == "picw")
         picw_ = param;
@@ -219,8 +217,8 @@ void Parser::pictureWord(QByteArrayView w, bool hasParam, qint64 param) {
     else if (w == "wbmwidthbytes")
         wbmWidthBytes_ = param;
     // Kept for a picture written back as read: its own words only, none that mean text.
-    if (w.startsWith("pic") || w.startsWith("wbm") || w.startsWith("blip") || w == "emfblip" ||
-        w == "wmetafile" || w == "macpict" || w == "pmmetafile" || w == "dibitmap" || w == "wbitmap")
+    if (w.startsWith("pic") || w.startsWith("wbm") || w.startsWith("blip") || w == "emfblip" || w == "wmetafile" ||
+        w == "macpict" || w == "pmmetafile" || w == "dibitmap" || w == "wbitmap")
         pictWords_ += '\\' + w.toByteArray() + (hasParam ? QByteArray::number(param) : QByteArray());
 }
 

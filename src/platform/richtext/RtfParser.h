@@ -14,10 +14,10 @@
 
 namespace platform::richtext::rtfread {
 
-constexpr int kMaxDepth = 1000;        // deeper groups are read flat
-constexpr int kMaxWordLetters = 32;    // a longer control word is an unknown word
-constexpr int kMaxParamDigits = 10;    // so is one with a longer parameter
-constexpr int kMaxProblems = 200;      // then one line says more were found
+constexpr int kMaxDepth = 1000;     // deeper groups are read flat
+constexpr int kMaxWordLetters = 32; // a longer control word is an unknown word
+constexpr int kMaxParamDigits = 10; // so is one with a longer parameter
+constexpr int kMaxProblems = 200;   // then one line says more were found
 
 // Shape: the properties of a drawn shape; ShapeName: a property's name; ShapeValue: the value
 // of the one property read, the shape's picture.
@@ -117,8 +117,8 @@ private:
     qint64 wbmBits_ = 1, wbmWidthBytes_ = 0;
 
     // characters
-    int skip_ = 0;           // fallback units of the last \u still to skip
-    char16_t high_ = 0;      // a high surrogate waiting for its low half
+    int skip_ = 0;               // fallback units of the last \u still to skip
+    char16_t high_ = 0;          // a high surrogate waiting for its low half
     int lead_ = -1, leadCp_ = 0; // a double-byte lead byte waiting for its trail
 
     // text

@@ -276,8 +276,9 @@ void Parser::byte(uchar c) {
             }
         } else if (c != ' ' && c != '\t' && !pictBadHex_) {
             pictBadHex_ = true;
-            problem(QStringLiteral("picture data holds characters that are not hex digits; the picture is kept as read"),
-                    i_ - 1);
+            problem(
+                QStringLiteral("picture data holds characters that are not hex digits; the picture is kept as read"),
+                i_ - 1);
         }
         return;
     }
@@ -338,8 +339,9 @@ void Parser::rawHigh() {
     if (d == Dest::Picture) {
         if (!pictBadHex_) {
             pictBadHex_ = true;
-            problem(QStringLiteral("picture data holds characters that are not hex digits; the picture is kept as read"),
-                    i_ - 1);
+            problem(
+                QStringLiteral("picture data holds characters that are not hex digits; the picture is kept as read"),
+                i_ - 1);
         }
         return;
     }

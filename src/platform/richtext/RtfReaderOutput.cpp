@@ -191,11 +191,11 @@ void Parser::finishPicture() {
         else
             pic.pixels = QSize(int(std::clamp<qint64>(picw_, 0, 100000)), int(std::clamp<qint64>(pich_, 0, 100000)));
     } else if (k == "dibitmap" || k == "wbitmap") {
-        std::optional<Picture> made = k == "dibitmap"
-                                          ? PictureStore::fromDib(pictData_)
-                                          : PictureStore::fromWbitmap(pictData_, int(std::clamp<qint64>(picw_, 0, 100000)),
-                                                                      int(std::clamp<qint64>(pich_, 0, 100000)),
-                                                                      int(wbmBits_), int(std::clamp<qint64>(wbmWidthBytes_, 0, 1 << 20)));
+        std::optional<Picture> made =
+            k == "dibitmap" ? PictureStore::fromDib(pictData_)
+                            : PictureStore::fromWbitmap(pictData_, int(std::clamp<qint64>(picw_, 0, 100000)),
+                                                        int(std::clamp<qint64>(pich_, 0, 100000)), int(wbmBits_),
+                                                        int(std::clamp<qint64>(wbmWidthBytes_, 0, 1 << 20)));
         if (made) {
             pic = *made;
         } else {

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 namespace platform::settings {
@@ -66,7 +66,8 @@ QString writeProblem(const QString &file, qint64 bytes) {
     }
     if (::access(QFile::encodeName(path).constData(), W_OK) != 0)
         return QString::fromLocal8Bit(std::strerror(errno));
-    const QString folder = QFileInfo(path).isDir() ? QFileInfo(path).absoluteFilePath() : QFileInfo(path).absolutePath();
+    const QString folder =
+        QFileInfo(path).isDir() ? QFileInfo(path).absoluteFilePath() : QFileInfo(path).absolutePath();
     if (diskFull(folder, bytes))
         return QStringLiteral("the disk holding ") + folder + QStringLiteral("/ is full");
     return QStringLiteral("the file could not be written");

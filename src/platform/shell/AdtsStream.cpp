@@ -32,7 +32,8 @@ qint64 id3v2Size(QIODevice &device) {
     if (head.size() < 10 || !head.startsWith("ID3"))
         return 0;
     const auto *p = reinterpret_cast<const uchar *>(head.constData());
-    qint64 size = 10 + (qint64(p[6] & 0x7F) << 21 | qint64(p[7] & 0x7F) << 14 | qint64(p[8] & 0x7F) << 7 | (p[9] & 0x7F));
+    qint64 size =
+        10 + (qint64(p[6] & 0x7F) << 21 | qint64(p[7] & 0x7F) << 14 | qint64(p[8] & 0x7F) << 7 | (p[9] & 0x7F));
     if (p[5] & 0x10) // footer present
         size += 10;
     return size;

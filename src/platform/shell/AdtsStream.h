@@ -8,9 +8,9 @@
 namespace platform::shell {
 
 struct AdtsProperties {
-    bool valid = false;       // false when no ADTS frame was found near the start
-    qint64 milliseconds = 0;  // playing time
-    int kbps = 0;             // average bit rate in kbit/s
+    bool valid = false;      // false when no ADTS frame was found near the start
+    qint64 milliseconds = 0; // playing time
+    int kbps = 0;            // average bit rate in kbit/s
     int sampleRate = 0;
 };
 

@@ -29,16 +29,14 @@ constexpr std::array<Row, 15> kFrom6{{
 }};
 // clang-format on
 
-template <std::size_t N>
-Detail find(const std::array<Row, N> &table, int column) {
+template <std::size_t N> Detail find(const std::array<Row, N> &table, int column) {
     for (const auto &[c, d] : table)
         if (c == column)
             return d;
     return Detail::None;
 }
 
-template <std::size_t N>
-int find(const std::array<Row, N> &table, Detail detail) {
+template <std::size_t N> int find(const std::array<Row, N> &table, Detail detail) {
     for (const auto &[c, d] : table)
         if (d == detail)
             return c;
@@ -63,10 +61,8 @@ bool isTagDetail(Detail detail) {
     case Detail::Name:
     case Detail::Size:
     case Detail::Type:
-    case Detail::Attributes:
-        return false;
-    default:
-        return true;
+    case Detail::Attributes: return false;
+    default: return true;
     }
 }
 
@@ -105,8 +101,6 @@ QString durationText(qint64 seconds) {
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-QString bitRateText(int kbps) {
-    return kbps > 0 ? QString::number(kbps) + QStringLiteral("kbps") : QString();
-}
+QString bitRateText(int kbps) { return kbps > 0 ? QString::number(kbps) + QStringLiteral("kbps") : QString(); }
 
 } // namespace platform::shell

@@ -51,14 +51,13 @@ ShellFolder::ShellFolder(QString path, int winMajorVersion, std::vector<ShellIte
     : path_(std::move(path)), winMajorVersion_(winMajorVersion), items_(std::move(items)),
       undecodable_(std::move(undecodable)) {}
 
-std::unique_ptr<ShellFolder> ShellFolder::nameSpace(const QString &path, int winMajorVersion,
-                                                    const QString &chosen) {
+std::unique_ptr<ShellFolder> ShellFolder::nameSpace(const QString &path, int winMajorVersion, const QString &chosen) {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isDir() || !info.isReadable())
         return nullptr;
     const QDir dir(path);
-    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot,
-                                                    QDir::DirsFirst | QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::DirsFirst | QDir::Name | QDir::IgnoreCase);
     std::vector<ShellItem> items;
     items.reserve(std::size_t(entries.size()));
     for (const QFileInfo &e : entries)

@@ -37,8 +37,7 @@ class ShellFolder {
 public:
     // The folder at `path`, or nullptr when it is not a folder that can be listed. A file the
     // user chose by name (`chosen`, a name in the folder) is an item even when it is hidden.
-    static std::unique_ptr<ShellFolder> nameSpace(const QString &path, int winMajorVersion,
-                                                  const QString &chosen = {});
+    static std::unique_ptr<ShellFolder> nameSpace(const QString &path, int winMajorVersion, const QString &chosen = {});
 
     const QString &path() const { return path_; }
     int winMajorVersion() const { return winMajorVersion_; }

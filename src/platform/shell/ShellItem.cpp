@@ -139,12 +139,9 @@ const TagTexts &ShellItem::tags() const {
 
 QString ShellItem::detail(Detail d) const {
     switch (d) {
-    case Detail::None:
-        return {};
-    case Detail::Name:
-        return name();
-    case Detail::Size:
-        return isFolder() ? QString() : sizeText(info_.size());
+    case Detail::None: return {};
+    case Detail::Name: return name();
+    case Detail::Size: return isFolder() ? QString() : sizeText(info_.size());
     case Detail::Type: {
         if (isFolder())
             return QStringLiteral("File folder");
@@ -165,28 +162,17 @@ QString ShellItem::detail(Detail d) const {
             a += QLatin1Char('D');
         return a;
     }
-    case Detail::Title:
-        return tags().title;
-    case Detail::Artist:
-        return tags().artist;
-    case Detail::Composer:
-        return tags().composer;
-    case Detail::Album:
-        return tags().album;
-    case Detail::Genre:
-        return tags().genre;
-    case Detail::Year:
-        return tags().year;
-    case Detail::Comment:
-        return tags().comment;
-    case Detail::Track:
-        return tags().track;
-    case Detail::Duration:
-        return tags().duration;
-    case Detail::BitRate:
-        return tags().bitRate;
-    case Detail::BPM:
-        return tags().bpm;
+    case Detail::Title: return tags().title;
+    case Detail::Artist: return tags().artist;
+    case Detail::Composer: return tags().composer;
+    case Detail::Album: return tags().album;
+    case Detail::Genre: return tags().genre;
+    case Detail::Year: return tags().year;
+    case Detail::Comment: return tags().comment;
+    case Detail::Track: return tags().track;
+    case Detail::Duration: return tags().duration;
+    case Detail::BitRate: return tags().bitRate;
+    case Detail::BPM: return tags().bpm;
     }
     return {};
 }

@@ -34,15 +34,38 @@ void DataControl::setRecordset(std::unique_ptr<platform::db::Recordset> rs) {
 
 long DataControl::recordCount() const { return rs_ ? rs_->recordCount() : 0; }
 
-bool DataControl::hasCurrentRow() const {
-    return rs_ && rs_->recordCount() > 0 && !rs_->bof() && !rs_->eof();
-}
+bool DataControl::hasCurrentRow() const { return rs_ && rs_->recordCount() > 0 && !rs_->bof() && !rs_->eof(); }
 
-void DataControl::moveFirst() { if (rs_) { rs_->moveFirst(); rowMoved(); } }
-void DataControl::moveLast() { if (rs_) { rs_->moveLast(); rowMoved(); } }
-void DataControl::moveNext() { if (rs_) { rs_->moveNext(); rowMoved(); } }
-void DataControl::movePrevious() { if (rs_) { rs_->movePrevious(); rowMoved(); } }
-void DataControl::move(long rows) { if (rs_) { rs_->move(rows); rowMoved(); } }
+void DataControl::moveFirst() {
+    if (rs_) {
+        rs_->moveFirst();
+        rowMoved();
+    }
+}
+void DataControl::moveLast() {
+    if (rs_) {
+        rs_->moveLast();
+        rowMoved();
+    }
+}
+void DataControl::moveNext() {
+    if (rs_) {
+        rs_->moveNext();
+        rowMoved();
+    }
+}
+void DataControl::movePrevious() {
+    if (rs_) {
+        rs_->movePrevious();
+        rowMoved();
+    }
+}
+void DataControl::move(long rows) {
+    if (rs_) {
+        rs_->move(rows);
+        rowMoved();
+    }
+}
 
 void DataControl::setAbsolutePosition(long position) {
     if (rs_) {
@@ -87,7 +110,10 @@ void DataControl::currentRowValuesChanged() {
 void DataControl::close() {
     if (!rs_)
         return;
-    try { rs_->close(); } catch (...) {}
+    try {
+        rs_->close();
+    } catch (...) {
+    }
     rs_.reset();
     emit recordsetReplaced();
 }

@@ -58,8 +58,8 @@ public:
     void deleteCurrent();
 
     // Tell bound controls what was done to the recordset directly.
-    void rowMoved();     // the current row moved
-    void rowsChanged();  // values were written or rows added / removed
+    void rowMoved();    // the current row moved
+    void rowsChanged(); // values were written or rows added / removed
     // Values of the current row were written and no row was added or removed: bound grids redraw
     // that row alone.
     void currentRowValuesChanged();

@@ -23,8 +23,7 @@ using platform::db::DbError;
 
 namespace {
 // Runs a signal emission from an event handler: nothing may cross the event loop.
-template <class F>
-void guarded(F &&f) {
+template <class F> void guarded(F &&f) {
     try {
         f();
     } catch (const DbError &e) {
@@ -102,7 +101,10 @@ void DbGrid::setDataSource(DataControl *dc) {
         connect(dc_, &DataControl::currentRowMoved, this, &DbGrid::onCurrentRowMoved);
         connect(dc_, &DataControl::dataChanged, this, &DbGrid::onDataChanged);
         connect(dc_, &DataControl::rowValuesChanged, this, &DbGrid::onRowValuesChanged);
-        connect(dc_, &QObject::destroyed, this, [this] { dc_ = nullptr; model_->setDataControl(nullptr); });
+        connect(dc_, &QObject::destroyed, this, [this] {
+            dc_ = nullptr;
+            model_->setDataControl(nullptr);
+        });
     }
     model_->setDataControl(dc_);
     onRecordsetReplaced();
@@ -389,7 +391,10 @@ void DbGrid::reselect() {
         return;
     for (const Bookmark &b : selBookmarks_) {
         long pos = -1;
-        try { pos = dc_->recordset()->positionOf(b); } catch (const DbError &) {}
+        try {
+            pos = dc_->recordset()->positionOf(b);
+        } catch (const DbError &) {
+        }
         if (pos >= 0 && pos < model_->rowCount())
             selectionModel()->select(model_->index(int(pos), 0),
                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -465,7 +470,10 @@ void DbGrid::onDataChanged() {
     const int column = hadRow ? currentIndex().column() : -1;
     auto *rs = dc_ ? dc_->recordset() : nullptr;
     long rows = 0;
-    try { rows = rs ? rs->recordCount() : 0; } catch (const DbError &) {}
+    try {
+        rows = rs ? rs->recordCount() : 0;
+    } catch (const DbError &) {
+    }
     if (rows != wasRows) {
         // Rows were added or removed: rebuild the rows, keep the selection by bookmark.
         const auto sel = selBookmarks_;
@@ -520,8 +528,8 @@ void DbGrid::followDataControl() {
     }
     if (currentIndex().isValid() && currentIndex().row() == pos)
         return;
-    const int c = currentIndex().isValid() ? currentIndex().column()
-                                           : std::clamp(wantedCol_, 0, std::max(0, columnCount() - 1));
+    const int c =
+        currentIndex().isValid() ? currentIndex().column() : std::clamp(wantedCol_, 0, std::max(0, columnCount() - 1));
     following_ = true;
     selectionModel()->setCurrentIndex(model_->index(pos, c), QItemSelectionModel::NoUpdate);
     following_ = false;
@@ -696,8 +704,10 @@ void DbGrid::mousePressEvent(QMouseEvent *e) {
 
 void DbGrid::mouseReleaseEvent(QMouseEvent *e) {
     QTableView::mouseReleaseEvent(e);
-    const int button = e->button() == Qt::LeftButton ? 1 : e->button() == Qt::RightButton ? 2
-                       : e->button() == Qt::MiddleButton ? 4 : 0;
+    const int button = e->button() == Qt::LeftButton     ? 1
+                       : e->button() == Qt::RightButton  ? 2
+                       : e->button() == Qt::MiddleButton ? 4
+                                                         : 0;
     const QPoint p = e->position().toPoint();
     guarded([&] { emit mouseUp(button, shiftState(e->modifiers()), p.x(), p.y()); });
     if (e->button() == Qt::LeftButton && indexAt(p).isValid())

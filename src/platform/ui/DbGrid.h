@@ -179,8 +179,8 @@ private:
     QList<platform::db::Bookmark> selBookmarks_;
     platform::db::Bookmark lastBookmark_;
     int wantedCol_ = 0;
-    bool following_ = false;   // the grid is moving to the data control's row
-    bool sizing_ = false;      // widths are being set from code
+    bool following_ = false; // the grid is moving to the data control's row
+    bool sizing_ = false;    // widths are being set from code
     bool editing_ = false;
     int editingCol_ = -1;
     // Rows whose values changed while a cell editor was open; redrawn once it has closed, so

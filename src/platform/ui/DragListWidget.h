@@ -35,8 +35,8 @@ public:
     static QCursor dragCursor();
 
 signals:
-    void dragMoved();                       // each move of a drag past the drag distance
-    void dropped(int index);                // the drop line, only when it differs from the start
+    void dragMoved();        // each move of a drag past the drag distance
+    void dropped(int index); // the drop line, only when it differs from the start
     void dragCancelled();
 
 protected:

@@ -20,9 +20,7 @@ namespace platform::ui {
 
 // ---------------------------------------------------------------- twips
 
-int twipsToPixels(double twips, double dpi) {
-    return static_cast<int>(std::lround(twips * dpi / TwipsPerInch));
-}
+int twipsToPixels(double twips, double dpi) { return static_cast<int>(std::lround(twips * dpi / TwipsPerInch)); }
 
 double pixelsToTwips(int pixels, double dpi) { return dpi > 0 ? pixels * TwipsPerInch / dpi : 0; }
 
@@ -126,7 +124,7 @@ QScrollArea *scrollControls(QWidget *window, const QSize &designed) {
     auto *area = new QScrollArea(window);
     area->setObjectName(QStringLiteral("ScrollArea"));
     area->setFrameShape(QFrame::NoFrame);
-    area->setFocusPolicy(Qt::NoFocus);  // a click on the page's background takes no control's focus
+    area->setFocusPolicy(Qt::NoFocus); // a click on the page's background takes no control's focus
     area->setWidget(page);
     // The keyboard's focus brings its control into view, as a click would have to.
     QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget *, QWidget *now) {
@@ -254,9 +252,7 @@ void fitOnScreen(QWidget *window) {
     if (frame.isNull())
         frame = expectedFrame(window);
     const QRect area = availableScreenRect(window);
-    const auto fit = [&](const QSize &size) {
-        return fitInside(QRect(window->pos(), size.grownBy(frame)), area);
-    };
+    const auto fit = [&](const QSize &size) { return fitInside(QRect(window->pos(), size.grownBy(frame)), area); };
     const auto innerOf = [&](const QRect &fitted) { return fitted.size().shrunkBy(frame); };
     QRect fitted = fit(window->size());
     QSize inner = innerOf(fitted);
@@ -372,7 +368,9 @@ QList<QPointer<QWidget>> &loaded() {
     return list;
 }
 
-void prune() { loaded().removeIf([](const QPointer<QWidget> &p) { return p.isNull(); }); }
+void prune() {
+    loaded().removeIf([](const QPointer<QWidget> &p) { return p.isNull(); });
+}
 
 bool removeLoaded(QWidget *w) {
     prune();
@@ -555,8 +553,7 @@ int showModal(QDialog *dialog, const QWidget *owner) {
     ModalHook hook = modalHook();
     if (!hook && QGuiApplication::platformName() == QLatin1String("offscreen")) {
         // Nobody could ever answer this window: it closes at once, as by its close box.
-        qWarning("showModal: no modal hook on the offscreen platform; closing %s",
-                 qPrintable(dialog->objectName()));
+        qWarning("showModal: no modal hook on the offscreen platform; closing %s", qPrintable(dialog->objectName()));
         hook = [](QDialog *) {};
     }
     if (hook) {

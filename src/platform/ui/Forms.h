@@ -43,8 +43,7 @@ QRect twipsRect(int left, int top, int width, int height);
 // Places a control (relative to its parent) from twips.
 void placeTwips(QWidget *w, int left, int top, int width, int height);
 // Names a control (its objectName, by which windows and tests find it) and places it in twips.
-template <class W>
-W *named(W *w, const char *name, int left, int top, int width, int height) {
+template <class W> W *named(W *w, const char *name, int left, int top, int width, int height) {
     w->setObjectName(QString::fromLatin1(name));
     placeTwips(w, left, top, width, height);
     return w;
@@ -59,8 +58,7 @@ T *make(QWidget *parent, const char *name, int left, int top, int width, int hei
 class ControlSlot {
 public:
     ControlSlot() = default;
-    template <class W>
-    ControlSlot(W *&member) : set_([&member](QWidget *w) { member = qobject_cast<W *>(w); }) {}
+    template <class W> ControlSlot(W *&member) : set_([&member](QWidget *w) { member = qobject_cast<W *>(w); }) {}
     void operator()(QWidget *w) const {
         if (set_)
             set_(w);

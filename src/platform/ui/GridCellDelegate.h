@@ -22,9 +22,9 @@ public:
 
 private:
     struct Laid {
-        qreal width = 0;        // the laid-out line's width, as the style measures it
+        qreal width = 0; // the laid-out line's width, as the style measures it
         QStaticText whole;
-        int elidedFor = -1;     // the width `elided` was cut for
+        int elidedFor = -1; // the width `elided` was cut for
         QStaticText elided;
     };
     Laid &laid(const QString &text, const QFont &font) const;

@@ -45,11 +45,15 @@ QString timeFormatWithoutZone(const QLocale &loc) {
 
 bool isNumeric(const QVariant &v) {
     switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::Long:
-        return true;
-    default:
-        return false;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::Long: return true;
+    default: return false;
     }
 }
 } // namespace
@@ -164,7 +168,10 @@ const QVector<QVariant> *GridModel::fetchRow(int row) const {
             // Columns bound to the same field share one read.
             int same = -1;
             for (int j = 0; j < i; ++j)
-                if (ordinals_[j] == ord) { same = j; break; }
+                if (ordinals_[j] == ord) {
+                    same = j;
+                    break;
+                }
             (*values)[i] = same >= 0 ? (*values)[same] : rs->valueAt(row, ord);
         }
     } catch (const DbError &) {
@@ -188,22 +195,17 @@ QString GridModel::displayText(const QVariant &v) {
             return date;
         return date + ' ' + loc.toString(dt.time(), timeFormatWithoutZone(loc));
     }
-    case QMetaType::QDate:
-        return QLocale().toString(v.toDate(), db::LocaleDate::shortDateFormat(QLocale()));
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::Double: case QMetaType::Float:
-        return QString::number(v.toDouble(), 'g', 15);
-    default:
-        return v.toString();
+    case QMetaType::QDate: return QLocale().toString(v.toDate(), db::LocaleDate::shortDateFormat(QLocale()));
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Double:
+    case QMetaType::Float: return QString::number(v.toDouble(), 'g', 15);
+    default: return v.toString();
     }
 }
 
 int GridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : rowCount_; }
 
-int GridModel::columnCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : int(columns_.size());
-}
+int GridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
 
 QVariant GridModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= rowCount_ || index.column() >= columns_.size())
@@ -221,7 +223,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const {
             const auto *row = fetchRow(index.row());
             align = row && isNumeric(row->at(col)) ? AlignRight : AlignLeft;
         }
-        const Qt::Alignment h = align == AlignRight ? Qt::AlignRight
+        const Qt::Alignment h = align == AlignRight    ? Qt::AlignRight
                                 : align == AlignCenter ? Qt::AlignHCenter
                                                        : Qt::AlignLeft;
         return QVariant::fromValue(h | Qt::AlignVCenter);
@@ -234,8 +236,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const {
         if (index.row() == currentRow_)
             return contrastingColour(kCurrentRowColour);
         return {};
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -280,7 +281,11 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
         rs->setValue(ord, text.isEmpty() ? QVariant() : QVariant(text));
         rs->update();
     } catch (const DbError &e) {
-        try { if (rs->editMode() != platform::db::EditMode::None) rs->cancelUpdate(); } catch (...) {}
+        try {
+            if (rs->editMode() != platform::db::EditMode::None)
+                rs->cancelUpdate();
+        } catch (...) {
+        }
         emit writeFailed(e.description());
         return false;
     }

@@ -17,13 +17,18 @@ class DataControl;
 // Alignment codes of a grid column.
 enum ColumnAlignment { AlignLeft = 0, AlignRight = 1, AlignCenter = 2, AlignGeneral = 3 };
 // Divider styles of a grid column (kept and written to layout files; drawn as grid lines).
-enum DividerStyle { DividerNone = 0, DividerBlackLine = 1, DividerDarkGrayLine = 2, DividerRaised = 3,
-                    DividerInset = 4 };
+enum DividerStyle {
+    DividerNone = 0,
+    DividerBlackLine = 1,
+    DividerDarkGrayLine = 2,
+    DividerRaised = 3,
+    DividerInset = 4
+};
 
 struct GridColumn {
     QString Caption;
     QString DataField;
-    double Width = 1000;  // twips
+    double Width = 1000; // twips
     int Alignment = AlignGeneral;
     int DividerStyle = DividerDarkGrayLine;
     bool Visible = true;
@@ -78,7 +83,7 @@ private:
 
     DataControl *dc_ = nullptr;
     QList<GridColumn> columns_;
-    QVector<int> ordinals_;  // per column: ordinal in the recordset, -1 unknown field
+    QVector<int> ordinals_; // per column: ordinal in the recordset, -1 unknown field
     mutable QCache<int, QVector<QVariant>> cache_;
     int rowCount_ = 0;
     int currentRow_ = -1;

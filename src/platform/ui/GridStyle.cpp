@@ -30,30 +30,37 @@ std::optional<QRect> opaqueBox(const QImage &img) {
         int first = -1, last = -1;
         for (int x = 0; x < img.width(); ++x) {
             const int alpha = qAlpha(line[x]);
-            if (alpha == 0) continue;
-            if (alpha != 255 || (first >= 0 && last != x - 1)) return std::nullopt;
-            if (first < 0) first = x;
+            if (alpha == 0)
+                continue;
+            if (alpha != 255 || (first >= 0 && last != x - 1))
+                return std::nullopt;
+            if (first < 0)
+                first = x;
             last = x;
         }
         if (first < 0) {
-            if (top >= 0 && bottom < 0) bottom = y - 1;
+            if (top >= 0 && bottom < 0)
+                bottom = y - 1;
             continue;
         }
-        if (bottom >= 0 || (top >= 0 && (first != left || last != right))) return std::nullopt;
+        if (bottom >= 0 || (top >= 0 && (first != left || last != right)))
+            return std::nullopt;
         if (top < 0) {
             top = y;
             left = first;
             right = last;
         }
     }
-    if (top < 0) return std::nullopt;
+    if (top < 0)
+        return std::nullopt;
     return QRect(QPoint(left, top), QPoint(right, bottom < 0 ? img.height() - 1 : bottom));
 }
 } // namespace
 
 GridStyle *GridStyle::instance() {
     static QPointer<GridStyle> style;
-    if (QApplication::style()->name() != QLatin1String("fusion")) return nullptr;
+    if (QApplication::style()->name() != QLatin1String("fusion"))
+        return nullptr;
     if (!style) {
         style = new GridStyle;
         style->setParent(qApp);
@@ -80,8 +87,8 @@ void GridStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
     // Only where the picture gives the very pixels: a groove drawn opaque at the scale of the
     // device, with no turn and no translucency.
     if (control != CC_ScrollBar || !bar || !(bar->subControls & SC_ScrollBarGroove) || !painter ||
-        styleHint(SH_ScrollBar_Transient, option, widget) ||
-        device.type() > QTransform::TxScale || scale <= 0 || scale != device.m22() || painter->opacity() != 1.0 ||
+        styleHint(SH_ScrollBar_Transient, option, widget) || device.type() > QTransform::TxScale || scale <= 0 ||
+        scale != device.m22() || painter->opacity() != 1.0 ||
         painter->compositionMode() != QPainter::CompositionMode_SourceOver || option->rect.isEmpty()) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
@@ -94,15 +101,16 @@ void GridStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
     QByteArray key;
     {
         QDataStream out(&key, QIODevice::WriteOnly);
-        out << option->rect.size() << scale << qRound(part.x() * 256) << qRound(part.y() * 256)
-            << int(option->state) << int(bar->activeSubControls) << int(bar->orientation) << int(option->direction)
+        out << option->rect.size() << scale << qRound(part.x() * 256) << qRound(part.y() * 256) << int(option->state)
+            << int(bar->activeSubControls) << int(bar->orientation) << int(option->direction)
             << option->palette.cacheKey() << int(painter->renderHints());
     }
     auto it = std::find_if(grooves_.begin(), grooves_.end(), [&](const Groove &g) { return g.key == key; });
     if (it == grooves_.end()) {
         const QSizeF extent = QSizeF(option->rect.size()) * scale;
-        Groove g{key, QImage(int(std::ceil(part.x() + extent.width())), int(std::ceil(part.y() + extent.height())),
-                             QImage::Format_ARGB32_Premultiplied),
+        Groove g{key,
+                 QImage(int(std::ceil(part.x() + extent.width())), int(std::ceil(part.y() + extent.height())),
+                        QImage::Format_ARGB32_Premultiplied),
                  QPoint()};
         g.picture.setDevicePixelRatio(scale);
         g.picture.fill(Qt::transparent);
@@ -122,7 +130,8 @@ void GridStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
             g.picture.setDevicePixelRatio(scale);
             g.offset = box->topLeft();
         }
-        if (grooves_.size() >= kGrooves) grooves_.pop_back();
+        if (grooves_.size() >= kGrooves)
+            grooves_.pop_back();
         grooves_.insert(grooves_.begin(), std::move(g));
         it = grooves_.begin();
     } else if (it != grooves_.begin()) {

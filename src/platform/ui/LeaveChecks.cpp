@@ -5,8 +5,8 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QWindow>
 #include <QWidget>
+#include <QWindow>
 
 namespace platform::ui {
 
@@ -191,8 +191,7 @@ bool LeaveChecks::eventFilter(QObject *watched, QEvent *event) {
             return false;
         break;
     }
-    default:
-        return false;
+    default: return false;
     }
     if (!target || (mayLeaveFor(target) && (type != QEvent::Shortcut || lostFocusAllows(target))))
         return false;

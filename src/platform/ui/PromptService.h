@@ -46,9 +46,9 @@ struct InputRequest {
 // program's callers use; the Qt implementation converts it.
 struct FileDialogRequest {
     QString title;
-    QString fileName;          // initial file name
+    QString fileName; // initial file name
     QString filter;
-    int filterIndex = 1;       // 1-based
+    int filterIndex = 1; // 1-based
     QString initialDir;
     QString defaultExt;
     bool fileMustExist = false;
@@ -60,23 +60,23 @@ struct FileDialogRequest {
 };
 
 struct FileDialogResult {
-    QString fileName;          // full path (the first when several)
-    QStringList fileNames;     // every chosen file when multiSelect
-    QString fileTitle;         // name without folder
+    QString fileName;      // full path (the first when several)
+    QStringList fileNames; // every chosen file when multiSelect
+    QString fileTitle;     // name without folder
     int filterIndex = 1;
     bool readOnly = false;
 };
 
 struct FolderRequest {
-    QString prompt;            // shown above the folder tree
+    QString prompt; // shown above the folder tree
     QString startFolder;
-    QString caption;           // the browser window's title ("" = a default title)
+    QString caption; // the browser window's title ("" = a default title)
 };
 
 // The font dialog. With `offerColor` a colour choice stands beside the font choice; sizes are
 // kept within minSize..maxSize points when maxSize is above 0.
 struct FontRequest {
-    QString title;             // "" = the dialog's own title
+    QString title; // "" = the dialog's own title
     QFont font;
     bool offerColor = false;
     QColor color = Qt::black;
@@ -86,7 +86,7 @@ struct FontRequest {
 
 struct FontChoice {
     QFont font;
-    QColor color;              // the request's colour when no colour was offered
+    QColor color; // the request's colour when no colour was offered
 };
 
 class PromptService {

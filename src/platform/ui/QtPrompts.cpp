@@ -70,11 +70,8 @@ protected:
         case QEvent::FontChange:
         case QEvent::StyleChange:
         case QEvent::ScreenChangeInternal:
-        case QEvent::WindowTitleChange:
-            widenToTitle();
-            break;
-        default:
-            break;
+        case QEvent::WindowTitleChange: widenToTitle(); break;
+        default: break;
         }
         return handled;
     }
@@ -112,7 +109,9 @@ QList<ButtonSpec> buttonSet(Buttons b) {
         return {{QMessageBox::Yes, Answer::Yes}, {QMessageBox::No, Answer::No}, {QMessageBox::Cancel, Answer::Cancel}};
     case Buttons::RetryCancel: return {{QMessageBox::Retry, Answer::Retry}, {QMessageBox::Cancel, Answer::Cancel}};
     case Buttons::AbortRetryIgnore:
-        return {{QMessageBox::Abort, Answer::Abort}, {QMessageBox::Retry, Answer::Retry}, {QMessageBox::Ignore, Answer::Ignore}};
+        return {{QMessageBox::Abort, Answer::Abort},
+                {QMessageBox::Retry, Answer::Retry},
+                {QMessageBox::Ignore, Answer::Ignore}};
     }
     return {{QMessageBox::Ok, Answer::OK}};
 }

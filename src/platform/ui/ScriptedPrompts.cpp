@@ -41,8 +41,7 @@ void ScriptedPrompts::clear() {
 }
 
 // The next scripted answer of a queue; an empty queue answers as Cancel does.
-template <typename T>
-static std::optional<T> takeNext(std::deque<std::optional<T>> &queue) {
+template <typename T> static std::optional<T> takeNext(std::deque<std::optional<T>> &queue) {
     if (queue.empty())
         return std::nullopt;
     std::optional<T> v = std::move(queue.front());
@@ -53,7 +52,8 @@ static std::optional<T> takeNext(std::deque<std::optional<T>> &queue) {
 static Answer defaultAnswer(const MessageRequest &r) {
     static const Answer firsts[] = {Answer::OK, Answer::OK, Answer::Yes, Answer::Yes, Answer::Retry, Answer::Abort};
     static const Answer seconds[] = {Answer::OK, Answer::Cancel, Answer::No, Answer::No, Answer::Cancel, Answer::Retry};
-    static const Answer thirds[] = {Answer::OK, Answer::Cancel, Answer::No, Answer::Cancel, Answer::Cancel, Answer::Ignore};
+    static const Answer thirds[] = {Answer::OK,     Answer::Cancel, Answer::No,
+                                    Answer::Cancel, Answer::Cancel, Answer::Ignore};
     const int b = static_cast<int>(r.buttons);
     switch (r.defaultButton) {
     case DefaultButton::First: return firsts[b];
@@ -64,8 +64,17 @@ static Answer defaultAnswer(const MessageRequest &r) {
 }
 
 Answer ScriptedPrompts::message(const MessageRequest &request) {
-    Asked a{Asked::Kind::Message, request.title, request.text, request.buttons, request.icon,
-            request.defaultButton, request, {}, {}, {}, {}};
+    Asked a{Asked::Kind::Message,
+            request.title,
+            request.text,
+            request.buttons,
+            request.icon,
+            request.defaultButton,
+            request,
+            {},
+            {},
+            {},
+            {}};
     asked_.append(a);
     if (onMessage_)
         onMessage_(request);
@@ -77,15 +86,25 @@ Answer ScriptedPrompts::message(const MessageRequest &request) {
 }
 
 std::optional<QString> ScriptedPrompts::input(const InputRequest &request) {
-    Asked a{Asked::Kind::Input, request.title, request.prompt, Buttons::OKCancel, Icon::None,
-            DefaultButton::First, {}, request, {}, {}, {}};
+    Asked a{Asked::Kind::Input,
+            request.title,
+            request.prompt,
+            Buttons::OKCancel,
+            Icon::None,
+            DefaultButton::First,
+            {},
+            request,
+            {},
+            {},
+            {}};
     asked_.append(a);
     return takeNext(inputs_);
 }
 
 std::optional<FileDialogResult> ScriptedPrompts::takeFile(const FileDialogRequest &request, Asked::Kind kind) {
-    Asked a{kind, request.title, request.title, Buttons::OKCancel, Icon::None, DefaultButton::First,
-            {}, {}, request, {}, {}};
+    Asked a{
+        kind, request.title, request.title, Buttons::OKCancel, Icon::None, DefaultButton::First, {}, {}, request, {},
+        {}};
     asked_.append(a);
     const auto v = takeNext(files_);
     if (!v)
@@ -107,14 +126,24 @@ std::optional<FileDialogResult> ScriptedPrompts::saveFile(const FileDialogReques
 }
 
 std::optional<QString> ScriptedPrompts::browseFolder(const FolderRequest &request) {
-    Asked a{Asked::Kind::Folder, request.prompt, request.prompt, Buttons::OKCancel, Icon::None,
-            DefaultButton::First, {}, {}, {}, request, {}};
+    Asked a{Asked::Kind::Folder,
+            request.prompt,
+            request.prompt,
+            Buttons::OKCancel,
+            Icon::None,
+            DefaultButton::First,
+            {},
+            {},
+            {},
+            request,
+            {}};
     asked_.append(a);
     return takeNext(folders_);
 }
 
 std::optional<QColor> ScriptedPrompts::chooseColor(const QColor &) {
-    asked_.append(Asked{Asked::Kind::Color, {}, {}, Buttons::OKCancel, Icon::None, DefaultButton::First, {}, {}, {}, {}, {}});
+    asked_.append(
+        Asked{Asked::Kind::Color, {}, {}, Buttons::OKCancel, Icon::None, DefaultButton::First, {}, {}, {}, {}, {}});
     return takeNext(colors_);
 }
 
@@ -123,8 +152,17 @@ void ScriptedPrompts::answerFont(std::optional<QFont> f) {
 }
 
 std::optional<FontChoice> ScriptedPrompts::chooseFont(const FontRequest &request) {
-    asked_.append(Asked{Asked::Kind::Font, request.title, request.title, Buttons::OKCancel, Icon::None,
-                        DefaultButton::First, {}, {}, {}, {}, request});
+    asked_.append(Asked{Asked::Kind::Font,
+                        request.title,
+                        request.title,
+                        Buttons::OKCancel,
+                        Icon::None,
+                        DefaultButton::First,
+                        {},
+                        {},
+                        {},
+                        {},
+                        request});
     std::optional<FontChoice> choice = takeNext(fonts_);
     if (choice && !choice->color.isValid())
         choice->color = request.color;
@@ -132,7 +170,8 @@ std::optional<FontChoice> ScriptedPrompts::chooseFont(const FontRequest &request
 }
 
 bool ScriptedPrompts::choosePrinter(QPrinter &printer) {
-    asked_.append(Asked{Asked::Kind::Printer, {}, {}, Buttons::OKCancel, Icon::None, DefaultButton::First, {}, {}, {}, {}, {}});
+    asked_.append(
+        Asked{Asked::Kind::Printer, {}, {}, Buttons::OKCancel, Icon::None, DefaultButton::First, {}, {}, {}, {}, {}});
     const std::optional<QString> pdf = takeNext(printers_);
     if (!pdf)
         return false;
@@ -142,7 +181,8 @@ bool ScriptedPrompts::choosePrinter(QPrinter &printer) {
 }
 
 bool ScriptedPrompts::openUrl(const QUrl &url) {
-    asked_.append(Asked{Asked::Kind::Url, {}, url.toString(), Buttons::OK, Icon::None, DefaultButton::First, {}, {}, {}, {}, {}});
+    asked_.append(
+        Asked{Asked::Kind::Url, {}, url.toString(), Buttons::OK, Icon::None, DefaultButton::First, {}, {}, {}, {}, {}});
     openedUrls.append(url);
     return urlsOpen;
 }

@@ -14,7 +14,7 @@ public:
     struct Asked {
         enum class Kind { Message, Input, OpenFile, SaveFile, Folder, Color, Font, Url, Printer } kind;
         QString title;
-        QString text;              // message text, input prompt, dialog title or URL
+        QString text; // message text, input prompt, dialog title or URL
         Buttons buttons = Buttons::OK;
         Icon icon = Icon::None;
         DefaultButton defaultButton = DefaultButton::First;
@@ -45,8 +45,8 @@ public:
     void onMessage(std::function<void(const MessageRequest &)> f) { onMessage_ = std::move(f); }
 
     const QList<Asked> &asked() const { return asked_; }
-    QStringList messageTexts() const;  // texts of every message box, in order
-    QString lastMessage() const;       // text of the last message box ("" when none)
+    QStringList messageTexts() const; // texts of every message box, in order
+    QString lastMessage() const;      // text of the last message box ("" when none)
     const Asked *lastAsked() const { return asked_.isEmpty() ? nullptr : &asked_.last(); }
     void clear();
     QList<QUrl> openedUrls;

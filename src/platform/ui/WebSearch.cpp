@@ -16,8 +16,8 @@ QString searchPart(const QString &text) {
         const auto c = static_cast<unsigned char>(ch);
         if (c == ' ') {
             out += QLatin1Char('+');
-        } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                   c == '-' || c == '.' || c == '_' || c == '~') {
+        } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+                   c == '_' || c == '~') {
             out += QLatin1Char(static_cast<char>(c));
         } else {
             out += QLatin1Char('%');

@@ -20,9 +20,10 @@ TEST_F(BoundValues, ExecuteBindsEveryKindOfValue) {
                           {QStringLiteral("Rock \"n\" Roll"), 42, QDateTime(QDate(2020, 5, 1), QTime(0, 0)), QVariant(),
                            QStringLiteral("queen"), QStringLiteral("1975")}),
               2);
-    EXPECT_EQ(raw(QStringLiteral("SELECT Genre || '|' || TrackNum || '|' || PurchaseDate || '|' || ifnull(Rating, 'null') "
-                                 "FROM tblContacts WHERE RecordID = 16")),
-              QStringLiteral("Rock \"n\" Roll|42|2020-05-01 00:00:00|null"));
+    EXPECT_EQ(
+        raw(QStringLiteral("SELECT Genre || '|' || TrackNum || '|' || PurchaseDate || '|' || ifnull(Rating, 'null') "
+                           "FROM tblContacts WHERE RecordID = 16")),
+        QStringLiteral("Rock \"n\" Roll|42|2020-05-01 00:00:00|null"));
     EXPECT_EQ(db->execute(QStringLiteral("Insert Into tblCategoryDesc (CategoryDesc) Values (?)"), {kHostile[0]}), 1);
     EXPECT_EQ(db->execute(QStringLiteral("Delete From tblCategoryDesc Where CategoryDesc = ?"), {kHostile[0]}), 1);
     // A ? inside a literal is a character, and needs no value.
@@ -34,9 +35,10 @@ TEST_F(BoundValues, HostileValuesMatchOnlyThemselvesInEveryStatement) {
     for (const QString &v : kHostile) {
         EXPECT_EQ(db->execute(QStringLiteral("Update tblContacts Set Notes = 'hit' Where Artist = ?"), {v}), 0);
         EXPECT_EQ(db->execute(QStringLiteral("Delete From tblContacts Where SongName = ?"), {v}), 0);
-        EXPECT_EQ(db->openRecordset(QStringLiteral("Select * From tblContacts Where Artist = ? Or FileName = ?"), {v, v})
-                      ->recordCount(),
-                  0);
+        EXPECT_EQ(
+            db->openRecordset(QStringLiteral("Select * From tblContacts Where Artist = ? Or FileName = ?"), {v, v})
+                ->recordCount(),
+            0);
         auto rs = open(QStringLiteral("Select * From tblContacts Order By RecordID"));
         rs->findFirst(QStringLiteral("Artist = ?"), {v});
         EXPECT_TRUE(rs->noMatch());
@@ -64,7 +66,8 @@ TEST_F(BoundValues, RecordsetsKeepTheirValuesThroughEveryReadAndRequery) {
         QStringLiteral("Select tblContacts.* From tblContacts Inner Join tblCategoryID On tblContacts.RecordID = "
                        "tblCategoryID.ID Where CategoryNumber = ? Order By SongName"),
         {2});
-    EXPECT_EQ(column(*joined, QStringLiteral("SongName")).join(u'|'), QStringLiteral("Bohemian Rhapsody|Dancing Queen"));
+    EXPECT_EQ(column(*joined, QStringLiteral("SongName")).join(u'|'),
+              QStringLiteral("Bohemian Rhapsody|Dancing Queen"));
     joined->moveFirst();
     joined->edit();
     joined->setValue(QStringLiteral("Genre"), QStringLiteral("Opera"));
@@ -89,10 +92,12 @@ TEST_F(BoundValues, AQuestionMarkWithoutValuesIsRefusedAndTheCountMustMatch) {
     EXPECT_DB_ERROR(err::SyntaxError, open(QStringLiteral("Select * From tblContacts Where Artist <> ?")));
     auto rs = open(QStringLiteral("Select * From tblContacts"));
     EXPECT_DB_ERROR(err::SyntaxError, rs->findFirst(QStringLiteral("Artist = ? Or 1 = 1")));
-    EXPECT_DB_ERROR(err::TooFewParameters,
-                    db->execute(QStringLiteral("Delete From tblContacts Where Artist = ? Or Genre = ?"), {QStringLiteral("x")}));
+    EXPECT_DB_ERROR(
+        err::TooFewParameters,
+        db->execute(QStringLiteral("Delete From tblContacts Where Artist = ? Or Genre = ?"), {QStringLiteral("x")}));
     EXPECT_DB_ERROR(3001, db->execute(QStringLiteral("Delete From tblContacts Where Artist = ?"), {1, 2}));
-    EXPECT_DB_ERROR(err::TooFewParameters, rs->findNext(QStringLiteral("Artist = ? And Genre = ?"), {QStringLiteral("x")}));
+    EXPECT_DB_ERROR(err::TooFewParameters,
+                    rs->findNext(QStringLiteral("Artist = ? And Genre = ?"), {QStringLiteral("x")}));
     EXPECT_DB_ERROR(3001, db->openRecordset(QStringLiteral("tblContacts"), {1}));
     EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblContacts")), QString::number(sample::kSongCount));
 }
@@ -101,17 +106,20 @@ TEST_F(BoundValues, AQuestionMarkWithoutValuesIsRefusedAndTheCountMustMatch) {
 // takes a name finds only the rows of that very name.
 TEST_F(BoundValues, QuotedNamesStayOneValueInEveryStatementShape) {
     EXPECT_EQ(jet::quoted(QStringLiteral("The \"Q\" Band")), QStringLiteral("\"The \"\"Q\"\" Band\""));
-    db->execute(QStringLiteral("Insert Into tblCategoryDesc (CategoryDesc) Values (") + jet::quoted(kHostile[0]) + u')');
+    db->execute(QStringLiteral("Insert Into tblCategoryDesc (CategoryDesc) Values (") + jet::quoted(kHostile[0]) +
+                u')');
     for (const QString &v : kHostile) {
         const QString q = jet::quoted(v);
-        EXPECT_EQ(open(QStringLiteral("Select * from  tblContacts Where Artist = ") + q + QStringLiteral(" Order By SongName"))
+        EXPECT_EQ(open(QStringLiteral("Select * from  tblContacts Where Artist = ") + q +
+                       QStringLiteral(" Order By SongName"))
                       ->recordCount(),
                   0)
             << qPrintable(v);
         if (v != QLatin1String("?")) { // a ? in a Like pattern is a wildcard, as the find means it
-            EXPECT_EQ(open(QStringLiteral("Select * from tblContacts Where SongName Like ") + jet::quoted(u'*' + v + u'*'))
-                          ->recordCount(),
-                      0);
+            EXPECT_EQ(
+                open(QStringLiteral("Select * from tblContacts Where SongName Like ") + jet::quoted(u'*' + v + u'*'))
+                    ->recordCount(),
+                0);
         }
         EXPECT_EQ(db->execute(QStringLiteral("Update tblContacts Set Notes = 'hit' Where Artist = ") + q), 0);
         EXPECT_EQ(db->execute(QStringLiteral("Delete * From tblContacts Where FileName = ") + q), 0);
@@ -119,7 +127,8 @@ TEST_F(BoundValues, QuotedNamesStayOneValueInEveryStatementShape) {
         rs->findFirst(QStringLiteral("CategoryDesc = ") + q);
         EXPECT_EQ(rs->noMatch(), v != kHostile[0]) << qPrintable(v);
     }
-    EXPECT_EQ(db->execute(QStringLiteral("Delete From tblCategoryDesc Where CategoryDesc = ") + jet::quoted(kHostile[0])), 1);
+    EXPECT_EQ(
+        db->execute(QStringLiteral("Delete From tblCategoryDesc Where CategoryDesc = ") + jet::quoted(kHostile[0])), 1);
     EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblCategoryDesc")), QStringLiteral("3"));
     EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblContacts WHERE Notes = 'hit'")), QStringLiteral("0"));
 }
@@ -129,11 +138,13 @@ TEST_F(BoundValues, QuotedNamesStayOneValueInEveryStatementShape) {
 // another of the same SELECT is read stays apart, and a name that becomes a saved query is
 // read as that query from then on.
 TEST_F(BoundValues, RepeatedSnapshotsOfOneSelectReadTheirOwnValuesAndTodaysRows) {
-    const QString select = QStringLiteral("Select RecordID, Artist From tblContacts Where Artist = ? Order By RecordID");
+    const QString select =
+        QStringLiteral("Select RecordID, Artist From tblContacts Where Artist = ? Order By RecordID");
     const auto ids = [&](const QString &artist) {
         QStringList out;
         auto rs = db->openRecordset(select, {artist}, RecordsetType::Snapshot);
-        for (; !rs->eof(); rs->moveNext()) out << rs->value(0).toString();
+        for (; !rs->eof(); rs->moveNext())
+            out << rs->value(0).toString();
         return out;
     };
     const QStringList bjork = ids(QStringLiteral("Björk"));
@@ -153,7 +164,8 @@ TEST_F(BoundValues, RepeatedSnapshotsOfOneSelectReadTheirOwnValuesAndTodaysRows)
     EXPECT_EQ(inner->recordCount(), bjork.size() - 1);
 
     EXPECT_DB_ERROR(3078, db->openRecordset(QStringLiteral("Select * From qryNobody"), RecordsetType::Snapshot));
-    db->createQueryDef(QStringLiteral("qryNobody"), QStringLiteral("Select RecordID From tblContacts Where Artist = 'Nobody'"));
+    db->createQueryDef(QStringLiteral("qryNobody"),
+                       QStringLiteral("Select RecordID From tblContacts Where Artist = 'Nobody'"));
     auto saved = db->openRecordset(QStringLiteral("Select * From qryNobody"), RecordsetType::Snapshot);
     EXPECT_EQ(saved->recordCount(), 1);
     EXPECT_EQ(saved->value(0).toString(), bjork.first());

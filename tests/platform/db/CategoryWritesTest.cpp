@@ -8,15 +8,16 @@ using namespace platform::db;
 
 namespace {
 
-const QString kSongCategories =
-    QStringLiteral("SELECT ID, CategoryDesc, tblCategoryID.CategoryNumber FROM tblCategoryID LEFT JOIN tblCategoryDesc "
-                   "ON tblCategoryID.CategoryNumber = tblCategoryDesc.CategoryNumber WHERE tblCategoryID.ID=%1 Order By "
-                   "CategoryDesc");
+const QString kSongCategories = QStringLiteral(
+    "SELECT ID, CategoryDesc, tblCategoryID.CategoryNumber FROM tblCategoryID LEFT JOIN tblCategoryDesc "
+    "ON tblCategoryID.CategoryNumber = tblCategoryDesc.CategoryNumber WHERE tblCategoryID.ID=%1 Order By "
+    "CategoryDesc");
 
 class CategoryWrites : public SampleDbTest {
 protected:
     QString links(int id) {
-        return column(QStringLiteral("Select CategoryNumber from tblCategoryID Where ID=%1 Order By CategoryNumber").arg(id),
+        return column(QStringLiteral("Select CategoryNumber from tblCategoryID Where ID=%1 Order By CategoryNumber")
+                          .arg(id),
                       QStringLiteral("CategoryNumber"))
             .join(u',');
     }
@@ -37,7 +38,8 @@ protected:
 // A song added in a category's view, with the category given, is linked to it by its new
 // RecordID and shows in the view as added; without one it is only a song.
 TEST_F(CategoryWrites, ASongAddedInACategorysViewIsLinkedToItByItsNewRecordId) {
-    for (const char *source : {"Select * from  qryContacts Where  CategoryNumber = 1 Order By SongName", "qryContacts"}) {
+    for (const char *source :
+         {"Select * from  qryContacts Where  CategoryNumber = 1 Order By SongName", "qryContacts"}) {
         SCOPED_TRACE(source);
         auto view = open(QString::fromLatin1(source));
         view->addNew();
@@ -58,7 +60,8 @@ TEST_F(CategoryWrites, ASongAddedInACategorysViewIsLinkedToItByItsNewRecordId) {
     view->addNew();
     view->setValue(QStringLiteral("SongName"), QStringLiteral("No category"));
     view->update();
-    EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblCategoryID WHERE ID IS NULL OR ID > 22")), QStringLiteral("2"));
+    EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblCategoryID WHERE ID IS NULL OR ID > 22")),
+              QStringLiteral("2"));
 }
 
 TEST_F(CategoryWrites, TableRecordsetAddsAFreshRowAfterADuplicateWasRefused) {
@@ -113,11 +116,13 @@ TEST_F(CategoryWrites, AHundredThousandLinksInOneTransaction) {
         refused += addLink(*rs, id, 1) == err::DuplicateKey;
     t.commit();
     EXPECT_EQ(refused, 3) << "songs 1, 7 and 16 were in it already";
-    EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblCategoryID WHERE CategoryNumber=1")), QString::number(kLinks));
+    EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblCategoryID WHERE CategoryNumber=1")),
+              QString::number(kLinks));
 }
 
 TEST_F(CategoryWrites, ABoundNameIsOnlyTextAndComparesCaseBlind) {
-    db->execute(QStringLiteral("Insert Into tblCategoryDesc (CategoryDesc) Values (?)"), {QStringLiteral("Say \"Hi\" [*]")});
+    db->execute(QStringLiteral("Insert Into tblCategoryDesc (CategoryDesc) Values (?)"),
+                {QStringLiteral("Say \"Hi\" [*]")});
     const QString sql = QStringLiteral("Select CategoryNumber from tblCategoryDesc Where CategoryDesc = ?");
     const std::pair<const char *, long> cases[] = {
         {"PARTY", 1}, {"party", 1}, {" Party ", 0}, {"say \"hi\" [*]", 1}, {"Say \"Hi\" [", 0}, {"*", 0}, {"\"", 0}};

@@ -38,15 +38,18 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Select DISTINCTROW * from  tblContacts Where  (SongName Like \"*JÓGA*\" OR Artist Like \"*JÓGA*\" ) "
              "Order By SongName",
              "RecordID", "7"},
-        Case{"Select DISTINCTROW * from  tblContacts Where  (PurchaseDate=#01/05/2020# ) Order By SongName", "RecordID", "1"},
-        Case{"Select distinctrow * from  tblContacts Where  (Rating = \"****\" or Rating = \"*****\") Order By SongName",
-             "SongName", "Bohemian Rhapsody|Hey Jude|Jóga|La Vie en rose|Let It Be|Love of My Life"},
-        Case{"Select distinctrow * from  qryContacts Where  (Artist like \"queen\")  And  CategoryNumber = 1 Order By SongName",
-             "RecordID", "16"},
+        Case{"Select DISTINCTROW * from  tblContacts Where  (PurchaseDate=#01/05/2020# ) Order By SongName", "RecordID",
+             "1"},
+        Case{
+            "Select distinctrow * from  tblContacts Where  (Rating = \"****\" or Rating = \"*****\") Order By SongName",
+            "SongName", "Bohemian Rhapsody|Hey Jude|Jóga|La Vie en rose|Let It Be|Love of My Life"},
+        Case{
+            "Select distinctrow * from  qryContacts Where  (Artist like \"queen\")  And  CategoryNumber = 1 Order By SongName",
+            "RecordID", "16"},
         // The four shapes the filter window builds: with and without a category, with the grid's
         // sort or the user's own order.
-        Case{"Select distinctrow * from  tblContacts Where  (Artist = \"Queen\")  Order By SongName, Artist", "SongName",
-             "Bohemian Rhapsody|Love of My Life|Somebody to Love"},
+        Case{"Select distinctrow * from  tblContacts Where  (Artist = \"Queen\")  Order By SongName, Artist",
+             "SongName", "Bohemian Rhapsody|Love of My Life|Somebody to Love"},
         Case{"Select distinctrow * from  tblContacts Where  (Artist = \"Queen\")  ORDER BY Year DESC", "Year",
              "1976|1975|1975"},
         Case{"Select distinctrow * from  qryContacts Where  (Year > \"1900\")  And  CategoryNumber = 1  Order By "
@@ -70,8 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Select Artist, SongName, PathName, FileName, Duration from qryContacts  Where CategoryNumber = 2 "
              "Order By Artist, SongName ",
              "Artist", "ABBA|Queen"},
-        Case{"select  filename, pathname, songname, artist from  qrycontacts where  categorynumber = 3 order by songname",
-             "FileName", "Love of My Life.mp3"}));
+        Case{
+            "select  filename, pathname, songname, artist from  qrycontacts where  categorynumber = 3 order by songname",
+            "FileName", "Love of My Life.mp3"}));
 
 // Settings, categories, play lists and lookups of songs.
 INSTANTIATE_TEST_SUITE_P(
@@ -82,28 +86,32 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Select Type, Name, Setting8 from tblSettings Where Type='NOTE' Order by Name", "Name", "My Note"},
         Case{"Select Name, Type from tblSettings Where Type='LASTNOTE'", "Name", "My Note"},
         Case{"Select * from tblCategoryDesc Order By CategoryDesc", "CategoryDesc", "Ballads|Favourites|Party"},
-        Case{"Select CategoryDesc, CategoryNumber from tblCategoryDesc Order By CategoryDesc", "CategoryNumber", "3|1|2"},
+        Case{"Select CategoryDesc, CategoryNumber from tblCategoryDesc Order By CategoryDesc", "CategoryNumber",
+             "3|1|2"},
         Case{"Select count(*) as CountRecs from tblCategoryID Where CategoryNumber=1", "CountRecs", "3"},
-        Case{"SELECT ID, CategoryDesc, tblCategoryID.CategoryNumber FROM tblCategoryID LEFT JOIN tblCategoryDesc ON "
-             "tblCategoryID.CategoryNumber = tblCategoryDesc.CategoryNumber WHERE tblCategoryID.ID=16 Order By CategoryDesc",
-             "CategoryDesc", "Favourites|Party"},
+        Case{
+            "SELECT ID, CategoryDesc, tblCategoryID.CategoryNumber FROM tblCategoryID LEFT JOIN tblCategoryDesc ON "
+            "tblCategoryID.CategoryNumber = tblCategoryDesc.CategoryNumber WHERE tblCategoryID.ID=16 Order By CategoryDesc",
+            "CategoryDesc", "Favourites|Party"},
         Case{"select ListName, ListID from tblPlayListHeader Order by ListName", "ListId", "2|1"},
         Case{"select ListID from tblPlayListHeader where ListName=\"road trip\"", "ListID", "1"},
         Case{"Select * From tblPlayListHeader where ListID=2", "Notes", "<null>"},
         Case{"select * from tblPlayListDetail where ListID=1 Order By ListTrackID DESC ", "ListTrackID", "4|3|2|1"},
         Case{"Select SongTitle, ArtistName, ListTrackID From tblPlayListDetail Where ListID=1 Order by ListTrackID",
              "ArtistName", "Queen|The Beatles|Queen|<null>"},
-        Case{"Select FileName From tblPlayListDetail Where ListID=2 AND FileName > ' ' Order by ListTrackID", "FileName",
-             "/music/Björk/Jóga.flac"},
-        Case{"Select FileName, ListTrackID From tblPlayListDetail Where ListID=1 And len(FileName) > 0  Order by ListTrackID",
-             "ListTrackID", "1|2|3|4"},
+        Case{"Select FileName From tblPlayListDetail Where ListID=2 AND FileName > ' ' Order by ListTrackID",
+             "FileName", "/music/Björk/Jóga.flac"},
+        Case{
+            "Select FileName, ListTrackID From tblPlayListDetail Where ListID=1 And len(FileName) > 0  Order by ListTrackID",
+            "ListTrackID", "1|2|3|4"},
         Case{"Select * From tblPlayListDetail where ListID=1 and ListTrackID = 4", "Notes",
              "  *added manually, when song was not cataloged in database*"},
         Case{"SELECT tblPlayListHeader.*, tblPlayListDetail.* FROM tblPlayListHeader INNER JOIN tblPlayListDetail ON "
              "tblPlayListHeader.ListID = tblPlayListDetail.ListID Where ListName = \"Chill\"",
              "SongTitle", "Jóga"},
         Case{"SELECT ID, SongName from tblContacts Where ID=\"s016\"", "SongName", "Bohemian Rhapsody"},
-        Case{"select RecordID from tblContacts Where PathName=\"/music/Björk/\" and FileName=\"hunter.flac\"", "RecordID", "9"},
+        Case{"select RecordID from tblContacts Where PathName=\"/music/Björk/\" and FileName=\"hunter.flac\"",
+             "RecordID", "9"},
         Case{"select * from tblContacts where SongName=\"HUNTER\" And Artist=\"björk\"", "RecordID", "8|9"},
         Case{"SELECT Genre FROM tblContacts GROUP BY Genre", "Genre", "<null>|Chanson|Electronic|Pop|Rock"},
         Case{"Select count(*) as NumRecs from tblContacts Where PathName like \"*björk*\"", "NumRecs", "3"},
@@ -191,19 +199,22 @@ INSTANTIATE_TEST_SUITE_P(
         Action{"Delete  DISTINCTROW tblContacts.* from tblContacts INNER JOIN tblCategoryID on tblContacts.RecordID = "
                "tblCategoryID.ID  Where  ( CategoryNumber = 1)",
                3, "SELECT group_concat(RecordID) FROM tblContacts WHERE RecordID IN (1, 7, 16, 20)", "20"},
-        Action{"Delete * from tblContacts  Where  (Artist like \"*björk*\") ", 3, "SELECT count(*) FROM tblContacts", "19"},
+        Action{"Delete * from tblContacts  Where  (Artist like \"*björk*\") ", 3, "SELECT count(*) FROM tblContacts",
+               "19"},
         Action{"Delete from tblCategoryID Where CategoryNumber=1", 3, "SELECT count(*) FROM tblCategoryID", "3"},
         Action{"Delete * from tblOrphanFileNames", 2, "SELECT count(*) FROM tblOrphanFileNames", "0"},
         Action{"Delete From tblPlayListDetail Where ListID=1 And FileName =\"/music/Queen/Bohemian Rhapsody.mp3\"", 2,
                "SELECT count(*) FROM tblPlayListDetail", "3"},
         Action{"Delete from tblPlayListDetail Where ListID=1 and ListTrackID = 4", 1,
                "SELECT max(ListTrackID) FROM tblPlayListDetail WHERE ListID = 1", "3"},
-        Action{"Update tblPlayListDetail Set FileName=\"/new/Bohemian.mp3\" Where FileName=\"/music/Queen/Bohemian Rhapsody.mp3\"",
-               2, "SELECT count(*) FROM tblPlayListDetail WHERE FileName = '/new/Bohemian.mp3'", "2"},
+        Action{
+            "Update tblPlayListDetail Set FileName=\"/new/Bohemian.mp3\" Where FileName=\"/music/Queen/Bohemian Rhapsody.mp3\"",
+            2, "SELECT count(*) FROM tblPlayListDetail WHERE FileName = '/new/Bohemian.mp3'", "2"},
         Action{"Update tblPlayListDetail Set FileName=\"x\" Where FileName=\"/MUSIC/QUEEN/Bohemian Rhapsody.mp3\"", 0,
                "SELECT count(*) FROM tblPlayListDetail WHERE FileName = 'x'", "0"},
-        Action{"Update tblContacts Set  tblContacts.Genre =\"Misc\" Where  tblContacts.Genre  is null or  tblContacts.Genre = ''",
-               5, "SELECT count(*) FROM tblContacts WHERE Genre = 'Misc'", "5"},
+        Action{
+            "Update tblContacts Set  tblContacts.Genre =\"Misc\" Where  tblContacts.Genre  is null or  tblContacts.Genre = ''",
+            5, "SELECT count(*) FROM tblContacts WHERE Genre = 'Misc'", "5"},
         Action{"Update tblContacts Set  tblContacts.PathName =\"\" Where  tblContacts.PathName  like \"*beatles*\" ", 5,
                "SELECT count(*) FROM tblContacts WHERE PathName = ''", "5"}));
 
@@ -258,7 +269,8 @@ TEST_F(SampleDbTest, FindCriteriaOfTheProgramFindTheRightRow) {
     EXPECT_FALSE(links->noMatch());
     EXPECT_EQ(links->absolutePosition(), 3);
 
-    auto tracks = open(QStringLiteral("Select SongTitle, ListTrackID, LastUpdated From tblPlayListDetail Where ListID=1 Order by ListTrackID"));
+    auto tracks = open(QStringLiteral(
+        "Select SongTitle, ListTrackID, LastUpdated From tblPlayListDetail Where ListID=1 Order by ListTrackID"));
     tracks->findFirst(QStringLiteral("ListTrackID =3"));
     EXPECT_EQ(tracks->absolutePosition(), 2);
 }
@@ -267,7 +279,8 @@ TEST_F(SampleDbTest, FindCriteriaOfTheProgramFindTheRightRow) {
 // without a key, through a select of a few columns, finding each track first.
 TEST_F(SampleDbTest, RenumberingTracksThroughASelectOfATableWithoutKey) {
     db->execute(QStringLiteral("Delete from tblPlayListDetail Where ListID=1 and ListTrackID = 2"));
-    auto rs = open(QStringLiteral("Select SongTitle, ArtistName, ListTrackID, LastUpdated From tblPlayListDetail Where ListID=1 order by ListTrackID"));
+    auto rs = open(QStringLiteral(
+        "Select SongTitle, ArtistName, ListTrackID, LastUpdated From tblPlayListDetail Where ListID=1 order by ListTrackID"));
     for (int from : {3, 4}) {
         rs->findFirst(QStringLiteral("ListTrackID =%1").arg(from));
         ASSERT_FALSE(rs->noMatch());
@@ -276,7 +289,8 @@ TEST_F(SampleDbTest, RenumberingTracksThroughASelectOfATableWithoutKey) {
         rs->setValue("LastUpdated", QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
         rs->update();
     }
-    EXPECT_EQ(column(QStringLiteral("Select ListTrackID From tblPlayListDetail Where ListID=1 Order by ListTrackID"), QStringLiteral("ListTrackID"))
+    EXPECT_EQ(column(QStringLiteral("Select ListTrackID From tblPlayListDetail Where ListID=1 Order by ListTrackID"),
+                     QStringLiteral("ListTrackID"))
                   .join(u','),
               QStringLiteral("1,2,3"));
     EXPECT_EQ(raw(QStringLiteral("SELECT LastUpdated FROM tblPlayListDetail WHERE ListID=1 AND ListTrackID=3")),
@@ -299,9 +313,10 @@ TEST_F(SampleDbTest, TableRecordsetsSeekOnTheirNamedIndexes) {
     EXPECT_TRUE(contacts->noMatch()) << "paths compare exactly";
 
     // The sort command sets each sort field's index; the incremental search reads the name back.
-    for (const char *name : {"SongName", "AlbumName", "Artist", "Bitrate", "BPM", "Composer", "Date2", "DateUpdated",
-                             "Duration", "FileName", "FileSizeNum", "Genre", "ID", "MiscField1", "MiscField2",
-                             "MiscField3", "PathName", "PurchaseDate", "Rating", "TrackNum", "FileType", "Code", "Year"}) {
+    for (const char *name :
+         {"SongName", "AlbumName",    "Artist",      "Bitrate",  "BPM",      "Composer",   "Date2",      "DateUpdated",
+          "Duration", "FileName",     "FileSizeNum", "Genre",    "ID",       "MiscField1", "MiscField2", "MiscField3",
+          "PathName", "PurchaseDate", "Rating",      "TrackNum", "FileType", "Code",       "Year"}) {
         contacts->setIndex(QString::fromLatin1(name).toLower());
         EXPECT_EQ(contacts->index(), QString::fromLatin1(name));
         contacts->moveFirst();
@@ -369,9 +384,11 @@ TEST_F(SampleDbTest, PlayerSourcesKeepTheGridsRowsAndFindASongByAQuotedPath) {
     ASSERT_FALSE(rs->noMatch());
     EXPECT_EQ(rs->value(QStringLiteral("SongName")).toString(), QStringLiteral("Quoted"));
     rs->moveFirst();
-    rs->findFirst(QStringLiteral("PathName=? And FileName=?"), {QStringLiteral("/m/Say \"Hi\"/"), QStringLiteral("x.mp3")});
+    rs->findFirst(QStringLiteral("PathName=? And FileName=?"),
+                  {QStringLiteral("/m/Say \"Hi\"/"), QStringLiteral("x.mp3")});
     ASSERT_FALSE(rs->noMatch());
     EXPECT_EQ(rs->value(QStringLiteral("SongName")).toString(), QStringLiteral("Quoted"));
-    rs->findFirst(QStringLiteral("PathName=? And FileName=?"), {QStringLiteral("/M/Say \"Hi\"/"), QStringLiteral("x.mp3")});
+    rs->findFirst(QStringLiteral("PathName=? And FileName=?"),
+                  {QStringLiteral("/M/Say \"Hi\"/"), QStringLiteral("x.mp3")});
     EXPECT_TRUE(rs->noMatch()) << "paths compare exactly";
 }

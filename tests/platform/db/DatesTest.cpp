@@ -30,10 +30,13 @@ protected:
     }
     // One value of a Jet expression, through a recordset.
     QString eval(const QString &expression) {
-        auto rs = open(QStringLiteral("Select ") + expression + QStringLiteral(" As V From tblContacts Where RecordID = 1"));
+        auto rs =
+            open(QStringLiteral("Select ") + expression + QStringLiteral(" As V From tblContacts Where RecordID = 1"));
         const QVariant v = rs->value(0);
-        if (v.isNull()) return QStringLiteral("<null>");
-        if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (v.isNull())
+            return QStringLiteral("<null>");
+        if (v.typeId() == QMetaType::QDateTime)
+            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         return v.toString();
     }
 
@@ -44,8 +47,8 @@ private:
 struct TypedDate {
     QLocale::Language language;
     QLocale::Territory territory;
-    const char *dayFirstText;  // "05/01/2020"
-    const char *expected;      // its stored form
+    const char *dayFirstText; // "05/01/2020"
+    const char *expected;     // its stored form
 };
 
 void PrintTo(const TypedDate &t, std::ostream *os) { *os << QLocale(t.language, t.territory).name().toStdString(); }
@@ -72,7 +75,8 @@ TEST_P(TypedDates, TextStoredInADateFieldReadsInTheLocalesOrder) {
               QString::fromLatin1(t.expected));
     EXPECT_EQ(eval(QStringLiteral("CDate('%1 10:15')").arg(QString::fromLatin1(t.dayFirstText))).mid(11),
               QStringLiteral("10:15:00"));
-    EXPECT_EQ(eval(QStringLiteral("IsDate('%1') & IsDate('31/31/2020') & IsDate(Null)").arg(QString::fromLatin1(t.dayFirstText))),
+    EXPECT_EQ(eval(QStringLiteral("IsDate('%1') & IsDate('31/31/2020') & IsDate(Null)")
+                       .arg(QString::fromLatin1(t.dayFirstText))),
               QStringLiteral("-100"));
 }
 
@@ -151,49 +155,51 @@ TEST_P(DateValues, ComputeAsJetDoes) {
     EXPECT_EQ(eval(QString::fromUtf8(GetParam().expression)), QString::fromUtf8(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Arithmetic, DateValues,
-    ::testing::Values(ValueCase{"#1/31/2024# + 1", "2024-02-01 00:00:00"}, ValueCase{"#3/1/2024# - 1", "2024-02-29 00:00:00"},
-                      ValueCase{"#1/1/2024# + 0.5", "2024-01-01 12:00:00"}, ValueCase{"1.25 + #1/1/2024#", "2024-01-02 06:00:00"},
-                      ValueCase{"#1/1/2024# - #12/1/2023#", "31"}, ValueCase{"#1/1/2024 18:00# - #1/1/2024#", "0.75"},
-                      ValueCase{"PurchaseDate + 366", "2021-01-05 00:00:00"}, ValueCase{"DateUpdated - PurchaseDate", "1457.4166666666667"},
-                      ValueCase{"Year - 1", "1967"}, ValueCase{"TrackNum + FileSizeNum", "8.1"},
-                      ValueCase{"'a' + Artist", "aThe Beatles"}, ValueCase{"Rating + Null", "<null>"}));
+INSTANTIATE_TEST_SUITE_P(Arithmetic, DateValues,
+                         ::testing::Values(ValueCase{"#1/31/2024# + 1", "2024-02-01 00:00:00"},
+                                           ValueCase{"#3/1/2024# - 1", "2024-02-29 00:00:00"},
+                                           ValueCase{"#1/1/2024# + 0.5", "2024-01-01 12:00:00"},
+                                           ValueCase{"1.25 + #1/1/2024#", "2024-01-02 06:00:00"},
+                                           ValueCase{"#1/1/2024# - #12/1/2023#", "31"},
+                                           ValueCase{"#1/1/2024 18:00# - #1/1/2024#", "0.75"},
+                                           ValueCase{"PurchaseDate + 366", "2021-01-05 00:00:00"},
+                                           ValueCase{"DateUpdated - PurchaseDate", "1457.4166666666667"},
+                                           ValueCase{"Year - 1", "1967"}, ValueCase{"TrackNum + FileSizeNum", "8.1"},
+                                           ValueCase{"'a' + Artist", "aThe Beatles"},
+                                           ValueCase{"Rating + Null", "<null>"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Functions, DateValues,
-    ::testing::Values(ValueCase{"DateAdd('m', 1, #1/31/2024#)", "2024-02-29 00:00:00"},
-                      ValueCase{"DateAdd('yyyy', 1, #2/29/2024#)", "2025-02-28 00:00:00"},
-                      ValueCase{"DateAdd('q', -1, #5/31/2024#)", "2024-02-29 00:00:00"},
-                      ValueCase{"DateAdd('ww', 2, #1/1/2024#)", "2024-01-15 00:00:00"},
-                      ValueCase{"DateAdd('h', 30, #1/1/2024#)", "2024-01-02 06:00:00"},
-                      ValueCase{"DateAdd('n', -1, #1/1/2024#)", "2023-12-31 23:59:00"},
-                      ValueCase{"DateAdd('d', Null, #1/1/2024#)", "<null>"},
-                      ValueCase{"DateDiff('yyyy', #12/31/2023#, #1/1/2024#)", "1"},
-                      ValueCase{"DateDiff('m', #1/31/2024#, #2/1/2024#)", "1"},
-                      ValueCase{"DateDiff('q', #3/31/2024#, #4/1/2024#)", "1"},
-                      ValueCase{"DateDiff('d', #1/1/2024 23:00#, #1/2/2024 01:00#)", "1"},
-                      ValueCase{"DateDiff('ww', #1/6/2024#, #1/7/2024#)", "1"},   // Saturday to Sunday
-                      ValueCase{"DateDiff('ww', #1/7/2024#, #1/13/2024#)", "0"},  // Sunday to Saturday
-                      ValueCase{"DateDiff('w', #1/6/2024#, #1/19/2024#)", "1"},
-                      ValueCase{"DateDiff('h', #1/1/2024 10:59#, #1/1/2024 11:00#)", "1"},
-                      ValueCase{"DateDiff('s', #1/2/2024#, #1/1/2024#)", "-86400"},
-                      ValueCase{"DateDiff('d', Null, #1/1/2024#)", "<null>"},
-                      ValueCase{"DatePart('q', #8/15/2024#) & DatePart('y', #2/1/2024#) & DatePart('w', #1/7/2024#)", "3321"},
-                      ValueCase{"DatePart('ww', #1/7/2024#) & '/' & DatePart('ww', #12/31/2024#)", "2/53"},
-                      ValueCase{"DatePart('h', #1/1/2024 13:45:30#) & DatePart('n', #1/1/2024 13:45:30#)", "1345"},
-                      ValueCase{"DateSerial(2024, 13, 0)", "2024-12-31 00:00:00"},
-                      ValueCase{"DateSerial(24, 2, 30)", "2024-03-01 00:00:00"},
-                      ValueCase{"DateSerial(Null, 1, 1)", "<null>"},
-                      ValueCase{"TimeValue('1/5/2024 2:30 PM')", "1899-12-30 14:30:00"},
-                      ValueCase{"CDate(45292.5)", "2024-01-01 12:00:00"},
-                      ValueCase{"IsDate('hello') & IsDate(12) & IsDate(PurchaseDate)", "00-1"},
-                      ValueCase{"Weekday(#1/7/2024#) & Weekday(#1/6/2024#) & Weekday(#1/7/2024#, 2)", "177"},
-                      ValueCase{"Hour(#1/1/2024 13:45:30#) & Minute(#1/1/2024 13:45:30#) & Second(#1/1/2024 13:45:30#)", "134530"},
-                      ValueCase{"Hour(Null)", "<null>"},
-                      ValueCase{"MonthName(2) & MonthName(2, True)", "FebruaryFeb"},
-                      ValueCase{"Left(Time(), 10)", "1899-12-30"},
-                      ValueCase{"Year(Date()) = Year(Now())", "1"}));
+    ::testing::Values(
+        ValueCase{"DateAdd('m', 1, #1/31/2024#)", "2024-02-29 00:00:00"},
+        ValueCase{"DateAdd('yyyy', 1, #2/29/2024#)", "2025-02-28 00:00:00"},
+        ValueCase{"DateAdd('q', -1, #5/31/2024#)", "2024-02-29 00:00:00"},
+        ValueCase{"DateAdd('ww', 2, #1/1/2024#)", "2024-01-15 00:00:00"},
+        ValueCase{"DateAdd('h', 30, #1/1/2024#)", "2024-01-02 06:00:00"},
+        ValueCase{"DateAdd('n', -1, #1/1/2024#)", "2023-12-31 23:59:00"},
+        ValueCase{"DateAdd('d', Null, #1/1/2024#)", "<null>"},
+        ValueCase{"DateDiff('yyyy', #12/31/2023#, #1/1/2024#)", "1"},
+        ValueCase{"DateDiff('m', #1/31/2024#, #2/1/2024#)", "1"},
+        ValueCase{"DateDiff('q', #3/31/2024#, #4/1/2024#)", "1"},
+        ValueCase{"DateDiff('d', #1/1/2024 23:00#, #1/2/2024 01:00#)", "1"},
+        ValueCase{"DateDiff('ww', #1/6/2024#, #1/7/2024#)", "1"},  // Saturday to Sunday
+        ValueCase{"DateDiff('ww', #1/7/2024#, #1/13/2024#)", "0"}, // Sunday to Saturday
+        ValueCase{"DateDiff('w', #1/6/2024#, #1/19/2024#)", "1"},
+        ValueCase{"DateDiff('h', #1/1/2024 10:59#, #1/1/2024 11:00#)", "1"},
+        ValueCase{"DateDiff('s', #1/2/2024#, #1/1/2024#)", "-86400"},
+        ValueCase{"DateDiff('d', Null, #1/1/2024#)", "<null>"},
+        ValueCase{"DatePart('q', #8/15/2024#) & DatePart('y', #2/1/2024#) & DatePart('w', #1/7/2024#)", "3321"},
+        ValueCase{"DatePart('ww', #1/7/2024#) & '/' & DatePart('ww', #12/31/2024#)", "2/53"},
+        ValueCase{"DatePart('h', #1/1/2024 13:45:30#) & DatePart('n', #1/1/2024 13:45:30#)", "1345"},
+        ValueCase{"DateSerial(2024, 13, 0)", "2024-12-31 00:00:00"},
+        ValueCase{"DateSerial(24, 2, 30)", "2024-03-01 00:00:00"}, ValueCase{"DateSerial(Null, 1, 1)", "<null>"},
+        ValueCase{"TimeValue('1/5/2024 2:30 PM')", "1899-12-30 14:30:00"},
+        ValueCase{"CDate(45292.5)", "2024-01-01 12:00:00"},
+        ValueCase{"IsDate('hello') & IsDate(12) & IsDate(PurchaseDate)", "00-1"},
+        ValueCase{"Weekday(#1/7/2024#) & Weekday(#1/6/2024#) & Weekday(#1/7/2024#, 2)", "177"},
+        ValueCase{"Hour(#1/1/2024 13:45:30#) & Minute(#1/1/2024 13:45:30#) & Second(#1/1/2024 13:45:30#)", "134530"},
+        ValueCase{"Hour(Null)", "<null>"}, ValueCase{"MonthName(2) & MonthName(2, True)", "FebruaryFeb"},
+        ValueCase{"Left(Time(), 10)", "1899-12-30"}, ValueCase{"Year(Date()) = Year(Now())", "1"}));
 
 TEST_F(Dates, BadArgumentsToDateFunctionsAreReported) {
     for (const char *bad : {"DateAdd('x', 1, #1/1/2024#)", "DateDiff('yyyy', 'soon', #1/1/2024#)", "MonthName(13)",

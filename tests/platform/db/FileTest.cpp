@@ -107,8 +107,10 @@ void damageMetaPage(Database &db, const QString &path) {
 QStringList contents(sqlite3 *db) {
     QStringList out;
     sqlite3_stmt *tables = nullptr;
-    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT IN "
-                           "('orv_meta', 'sqlite_sequence') ORDER BY name", -1, &tables, nullptr);
+    sqlite3_prepare_v2(db,
+                       "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT IN "
+                       "('orv_meta', 'sqlite_sequence') ORDER BY name",
+                       -1, &tables, nullptr);
     while (sqlite3_step(tables) == SQLITE_ROW) {
         const QString table = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(tables, 0)));
         sqlite3_stmt *rows = nullptr;
@@ -230,11 +232,11 @@ namespace {
 
 TEST_F(SampleDbTest, ExecuteEachRunsOneStatementPerRowInsideTheCallersTransaction) {
     const QString del = QStringLiteral("Delete from tblContacts Where RecordID = ?");
-    const QList<QVariantList> rows = {{3}, {999}, {16}, {3}};  // one missing, one twice
+    const QList<QVariantList> rows = {{3}, {999}, {16}, {3}}; // one missing, one twice
     {
         Transaction t(*db);
         EXPECT_EQ(db->executeEach(del, rows), 2);
-    }  // rolled back
+    } // rolled back
     EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblContacts")), QString::number(sample::kSongCount));
     Transaction t(*db);
     EXPECT_EQ(db->executeEach(del, rows), 2);
@@ -243,7 +245,7 @@ TEST_F(SampleDbTest, ExecuteEachRunsOneStatementPerRowInsideTheCallersTransactio
     EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblContacts")), QString::number(sample::kSongCount - 2));
     EXPECT_EQ(db->executeEach(del, {}), 0);
     EXPECT_DB_ERROR(3001, db->executeEach(del, {{1}, {2, 3}}));
-    EXPECT_DB_ERROR(err::SyntaxError, db->executeEach(del, {QVariantList{}}));  // as execute() without values
+    EXPECT_DB_ERROR(err::SyntaxError, db->executeEach(del, {QVariantList{}})); // as execute() without values
 }
 
 TEST_F(SampleDbTest, ACatalogueClosedWithALiveLogIsCompactedIntoACopyThatTakesItsPlace) {
@@ -446,12 +448,12 @@ namespace {
 TEST_F(SampleDbTest, CompactionMakesTheSchemasMissingIndexesAndLeavesOutAUniqueOneTheRowsBreak) {
     db->close();
     // Artist repeats in the sample rows, so a unique index on it cannot be made.
-    const QString schema = QStringLiteral(
-        "CREATE TABLE x (a);\n"
-        "-- CREATE INDEX tblContacts_Commented ON tblContacts (Genre);\n"
-        "CREATE INDEX tblContacts__SongName ON tblContacts (SongName);\n"
-        "CREATE UNIQUE INDEX tblContacts_UniqueArtist ON tblContacts (Artist);\n"
-        "CREATE INDEX tblContacts_ArtistSong\n    ON tblContacts (Artist, SongName);\n");
+    const QString schema =
+        QStringLiteral("CREATE TABLE x (a);\n"
+                       "-- CREATE INDEX tblContacts_Commented ON tblContacts (Genre);\n"
+                       "CREATE INDEX tblContacts__SongName ON tblContacts (SongName);\n"
+                       "CREATE UNIQUE INDEX tblContacts_UniqueArtist ON tblContacts (Artist);\n"
+                       "CREATE INDEX tblContacts_ArtistSong\n    ON tblContacts (Artist, SongName);\n");
     Database::compactDatabase(path, QString(), schema);
     db = Database::open(path);
     const auto indexed = [this](const char *name) {

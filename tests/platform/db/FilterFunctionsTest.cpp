@@ -11,7 +11,8 @@ class FilterFunctions : public SampleDbTest {
 protected:
     // One value of a Jet expression, for song 1 (Hey Jude, The Beatles, TrackNum 1).
     QString eval(const QString &expression) {
-        auto rs = open(QStringLiteral("Select ") + expression + QStringLiteral(" As V From tblContacts Where RecordID = 1"));
+        auto rs =
+            open(QStringLiteral("Select ") + expression + QStringLiteral(" As V From tblContacts Where RecordID = 1"));
         const QVariant v = rs->value(0);
         return v.isNull() ? QStringLiteral("<null>") : v.toString();
     }
@@ -43,19 +44,20 @@ INSTANTIATE_TEST_SUITE_P(
     Values, FunctionValues,
     ::testing::Values(
         ValueCase{"IsNull(Genre) & IsNull(Null) & IsNull('')", "0-10"},
-        ValueCase{"IsNumeric(Year) & IsNumeric('1.5e3') & IsNumeric('abc') & IsNumeric(Null) & IsNumeric('')", "-1-1000"},
+        ValueCase{"IsNumeric(Year) & IsNumeric('1.5e3') & IsNumeric('abc') & IsNumeric(Null) & IsNumeric('')",
+                  "-1-1000"},
         ValueCase{"CBool(5) & CBool(0) & CBool('True') & CBool('0')", "-10-10"}, ValueCase{"CBool(Null)", "<null>"},
-        ValueCase{"Replace(SongName, 'j', 'L')", "Hey Lude"},
-        ValueCase{"Replace('aXbxc', 'x', '-')", "a-b-c"}, ValueCase{"Replace('aXbxc', 'x', '-', 1, -1, 0)", "aXb-c"},
-        ValueCase{"Replace('abcabc', 'b', '', 3)", "cac"}, ValueCase{"Replace('aaa', 'a', 'b', 1, 2)", "bba"},
-        ValueCase{"Replace(Null, 'a', 'b')", "<null>"}, ValueCase{"Replace('abc', '', 'x')", "abc"},
+        ValueCase{"Replace(SongName, 'j', 'L')", "Hey Lude"}, ValueCase{"Replace('aXbxc', 'x', '-')", "a-b-c"},
+        ValueCase{"Replace('aXbxc', 'x', '-', 1, -1, 0)", "aXb-c"}, ValueCase{"Replace('abcabc', 'b', '', 3)", "cac"},
+        ValueCase{"Replace('aaa', 'a', 'b', 1, 2)", "bba"}, ValueCase{"Replace(Null, 'a', 'b')", "<null>"},
+        ValueCase{"Replace('abc', '', 'x')", "abc"},
         ValueCase{"Round(2.5) & ' ' & Round(-2.5) & ' ' & Round(3.5) & ' ' & Round(2.4)", "2 -2 4 2"},
         ValueCase{"Round(2.675, 2) & ' ' & Round(1.005, 2) & ' ' & Round(7)", "2.68 1 7"},
-        ValueCase{"Round(Null)", "<null>"},
-        ValueCase{"Fix(-2.7) & Fix(2.7) & Int(-2.7)", "-22-3"}, ValueCase{"Sgn(-3) & Sgn(0) & Sgn(0.1)", "-101"},
-        ValueCase{"Fix(Null)", "<null>"}, ValueCase{"Sgn(Null)", "<null>"},
-        ValueCase{"'[' & Str(5) & '|' & Str(-5) & '|' & Str(2.5) & ']'", "[ 5|-5| 2.5]"}, ValueCase{"Str(Null)", "<null>"},
-        ValueCase{"Chr(65) & Chr(233)", "Aé"}, ValueCase{"Chr(Null)", "<null>"},
+        ValueCase{"Round(Null)", "<null>"}, ValueCase{"Fix(-2.7) & Fix(2.7) & Int(-2.7)", "-22-3"},
+        ValueCase{"Sgn(-3) & Sgn(0) & Sgn(0.1)", "-101"}, ValueCase{"Fix(Null)", "<null>"},
+        ValueCase{"Sgn(Null)", "<null>"},
+        ValueCase{"'[' & Str(5) & '|' & Str(-5) & '|' & Str(2.5) & ']'", "[ 5|-5| 2.5]"},
+        ValueCase{"Str(Null)", "<null>"}, ValueCase{"Chr(65) & Chr(233)", "Aé"}, ValueCase{"Chr(Null)", "<null>"},
         ValueCase{"Asc('A') & ' ' & Asc('été')", "65 233"}, ValueCase{"Asc(Null)", "<null>"},
         ValueCase{"'[' & Space(3) & ']' & Len(Space(0))", "[   ]0"}, ValueCase{"Space(Null)", "<null>"},
         ValueCase{"String(3, '*') & String(2, 65) & String(0, 'x')", "***AA"}, ValueCase{"String(Null, 'x')", "<null>"},
@@ -98,11 +100,13 @@ TEST_F(FilterFunctions, FiltersUseTheFunctionsOnEveryRow) {
 
 // Top n gives the first n rows of the sort and every row that ties with the n-th.
 TEST_F(FilterFunctions, TopGivesTheFirstRowsWithTheirTies) {
-    EXPECT_EQ(column(QStringLiteral("Select Top 3 * From tblContacts Order By Year Desc, RecordID"), QStringLiteral("RecordID"))
+    EXPECT_EQ(column(QStringLiteral("Select Top 3 * From tblContacts Order By Year Desc, RecordID"),
+                     QStringLiteral("RecordID"))
                   .join(u','),
               QStringLiteral("21,22,7"));
     // Two songs of 1.1 MB share the third place: both come.
-    EXPECT_EQ(column(QStringLiteral("Select Top 3 RecordID From tblContacts Order By FileSizeNum"), QStringLiteral("RecordID"))
+    EXPECT_EQ(column(QStringLiteral("Select Top 3 RecordID From tblContacts Order By FileSizeNum"),
+                     QStringLiteral("RecordID"))
                   .join(u','),
               QStringLiteral("12,13,21,22"));
     EXPECT_EQ(column(QStringLiteral("Select Top 2 RecordID From tblContacts Where Artist = 'Queen' Order By SongName"),
@@ -115,11 +119,12 @@ TEST_F(FilterFunctions, TopGivesTheFirstRowsWithTheirTies) {
                               QStringLiteral("RecordID"));
     tied.sort();
     EXPECT_EQ(tied.join(u','), QStringLiteral("3,4,5,6"));
-    EXPECT_EQ(db->openRecordset(QStringLiteral("Select Top 1 RecordID From tblContacts Where Artist = ? Order By RecordID"),
-                                {QStringLiteral("Björk")})
-                  ->value(0)
-                  .toLongLong(),
-              7);
+    EXPECT_EQ(
+        db->openRecordset(QStringLiteral("Select Top 1 RecordID From tblContacts Where Artist = ? Order By RecordID"),
+                          {QStringLiteral("Björk")})
+            ->value(0)
+            .toLongLong(),
+        7);
     EXPECT_DB_ERROR(err::SyntaxError, open(QStringLiteral("Select Top x * From tblContacts")));
     EXPECT_DB_ERROR(err::SyntaxError, open(QStringLiteral("Select Top 1.5 * From tblContacts")));
 }

@@ -11,8 +11,7 @@ using namespace platform::db;
 namespace {
 
 // Runs f and reports what escaped: "" for nothing, the DbError number, or "other".
-template <typename F>
-QString outcome(F &&f) {
+template <typename F> QString outcome(F &&f) {
     try {
         f();
         return QString();
@@ -31,8 +30,8 @@ TEST_F(SampleDbTest, DeeplyNestedFilterTextFailsCleanly) {
     const QString deepParens = QString(100000, u'(') + QStringLiteral("Artist = \"x\"") + QString(100000, u')');
     const QString deepNots = QStringLiteral("Not ").repeated(100000) + QStringLiteral("Artist = \"x\"");
     const QString deepMinus = QStringLiteral("Year = ") + QString(100000, u'-') + QStringLiteral("1");
-    const QString deepCalls = QStringLiteral("UCase(").repeated(50000) + QStringLiteral("Artist") + QString(50000, u')') +
-                              QStringLiteral(" = \"x\"");
+    const QString deepCalls = QStringLiteral("UCase(").repeated(50000) + QStringLiteral("Artist") +
+                              QString(50000, u')') + QStringLiteral(" = \"x\"");
     const QString openOnly = QString(100000, u'(');
     for (const QString &text : {deepParens, deepNots, deepMinus, deepCalls, openOnly}) {
         EXPECT_EQ(outcome([&] { jet::translateExpression(text); }), QStringLiteral("3075"));
@@ -46,7 +45,8 @@ TEST_F(SampleDbTest, DeeplyNestedFilterTextFailsCleanly) {
     const QString longIn = QStringLiteral("Year IN (") + QStringLiteral("1, ").repeated(100000) + QStringLiteral("2)");
     const QString longCat = QStringLiteral("Artist & ").repeated(100000) + QStringLiteral("Artist = \"x\"");
     for (const QString &text : {longOr, longIn, longCat}) {
-        const QString r = outcome([&] { open(QStringLiteral("SELECT * FROM tblContacts WHERE ") + text)->recordCount(); });
+        const QString r =
+            outcome([&] { open(QStringLiteral("SELECT * FROM tblContacts WHERE ") + text)->recordCount(); });
         EXPECT_TRUE(r.isEmpty() || r.front().isDigit()) << r.toStdString();
     }
     const QString deepFrom = QStringLiteral("SELECT * FROM ") + QString(100000, u'(') + QStringLiteral("tblContacts");
@@ -120,23 +120,27 @@ TEST_F(SampleDbTest, HostileTextIsOneExpressionOrAClearError) {
         auto rs = open(QStringLiteral("qryContacts"));
         const QString r = outcome([&] { rs->findFirst(t); });
         EXPECT_TRUE(r.isEmpty() || r.front().isDigit()) << r.toStdString();
-        const QString r2 = outcome([&] { open(QStringLiteral("SELECT * FROM qryContacts WHERE ") + t)->recordCount(); });
+        const QString r2 =
+            outcome([&] { open(QStringLiteral("SELECT * FROM qryContacts WHERE ") + t)->recordCount(); });
         EXPECT_TRUE(r2.isEmpty() || r2.front().isDigit()) << r2.toStdString();
         const QString r3 = outcome([&] { db->execute(QStringLiteral("DELETE FROM tblContacts WHERE ") + t); });
         EXPECT_TRUE(r3.isEmpty() || r3.front().isDigit()) << r3.toStdString();
         EXPECT_FALSE(db->inTransaction());
     }
-    EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'tblContacts'")), QStringLiteral("1"));
+    EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'tblContacts'")),
+              QStringLiteral("1"));
 }
 
 // A filter's record source holds the user's text between parentheses and may end in the user's
 // own order: a second statement in either place is refused as a bad expression, and nothing runs.
 TEST_F(SampleDbTest, FilterSourcesCarryNoSecondStatement) {
     const QString sources[] = {
-        QStringLiteral("Select distinctrow * from  tblContacts Where  (1=1) ; DELETE FROM tblContacts ; --)  Order By SongName"),
+        QStringLiteral(
+            "Select distinctrow * from  tblContacts Where  (1=1) ; DELETE FROM tblContacts ; --)  Order By SongName"),
         QStringLiteral("Select distinctrow * from  qryContacts Where  (1=1) ; DELETE FROM tblContacts ; --)  And  "
                        "CategoryNumber = 1  Order By SongName"),
-        QStringLiteral("Select distinctrow * from  tblContacts Where  (Artist = \"Queen\")  order by Year; drop table tblSettings"),
+        QStringLiteral(
+            "Select distinctrow * from  tblContacts Where  (Artist = \"Queen\")  order by Year; drop table tblSettings"),
         QStringLiteral("Select distinctrow * from  qryContacts Where  (Artist = \"Queen\")  And  CategoryNumber = 1  "
                        "order by Year; drop table tblSettings"),
         QStringLiteral("Select distinctrow * from  tblContacts Where  (Artist = \"Queen\")  order by Year /* x */"),
@@ -149,7 +153,8 @@ TEST_F(SampleDbTest, FilterSourcesCarryNoSecondStatement) {
         EXPECT_TRUE(r == QLatin1String("3075") || r == QLatin1String("3061")) << r.toStdString();
     }
     EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblContacts")), QString::number(sample::kSongCount));
-    EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'tblSettings'")), QStringLiteral("1"));
+    EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'tblSettings'")),
+              QStringLiteral("1"));
 }
 
 // Positions, ordinals and bookmarks out of range from a caller: a DbError, never a crash.
@@ -178,9 +183,20 @@ TEST_F(SampleDbTest, OutOfRangeArgumentsAreDbErrors) {
                 [&] { rs->move(2000000000); },
                 [&] { rs->move(-2000000000); },
                 [&] { rs->setValue(-1, 1); },
-                [&] { rs->edit(); rs->setValue(100000, 1); },
-                [&] { rs->cancelUpdate(); rs->setValue(QStringLiteral("NoSuchField"), 1); },
-                [&] { rs->moveFirst(); rs->edit(); rs->setValue(QStringLiteral("Year"), QString(100, u'x')); rs->update(); },
+                [&] {
+                    rs->edit();
+                    rs->setValue(100000, 1);
+                },
+                [&] {
+                    rs->cancelUpdate();
+                    rs->setValue(QStringLiteral("NoSuchField"), 1);
+                },
+                [&] {
+                    rs->moveFirst();
+                    rs->edit();
+                    rs->setValue(QStringLiteral("Year"), QString(100, u'x'));
+                    rs->update();
+                },
                 [&] { rs->cancelUpdate(); },
                 [&] { rs->seek(QStringLiteral("="), {1}); },
                 [&] { rs->setIndex(QStringLiteral("NoSuchIndex")); },
@@ -227,8 +243,7 @@ TEST_F(SampleDbTest, ErrorDescriptionsLeaveTheStatementOutAndNameATooLongConditi
         return description([&] { open(sql)->recordCount(); });
     };
     for (const QString &condition : {chain(1000), chain(1001), chain(5000), nested}) {
-        EXPECT_EQ(count(condition),
-                  QStringLiteral("3360 The condition is too long (more than about 1,000 terms)."))
+        EXPECT_EQ(count(condition), QStringLiteral("3360 The condition is too long (more than about 1,000 terms)."))
             << condition.size();
     }
     EXPECT_EQ(count(chain(999)), QString());

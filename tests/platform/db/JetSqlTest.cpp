@@ -56,8 +56,7 @@ INSERT INTO tblOrphanFileNames VALUES (5), (7);
 
 // The saved queries: the shipped one and the duplicate sets, stored in the order the program
 // creates them (a query names one saved after it).
-QMap<QString, QString> savedQueries()
-{
+QMap<QString, QString> savedQueries() {
     QMap<QString, QString> q;
     // Laid out by hand: the stored queries, a line a query.
     // clang-format off
@@ -76,8 +75,7 @@ QMap<QString, QString> savedQueries()
 
 class JetSqlTest : public OrvalisTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         OrvalisTest::SetUp();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
@@ -86,15 +84,13 @@ protected:
         ASSERT_EQ(sqlite3_exec(db, kSchema, nullptr, nullptr, &msg), SQLITE_OK) << msg;
         queries = savedQueries();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         sqlite3_close(db);
         QLocale::setDefault(QLocale::system());
         OrvalisTest::TearDown();
     }
 
-    QString translate(const QString &jet)
-    {
+    QString translate(const QString &jet) {
         return jet::translateStatement(jet, [this](const QString &name) -> std::optional<QString> {
             for (auto it = queries.cbegin(); it != queries.cend(); ++it)
                 if (it.key().compare(name, Qt::CaseInsensitive) == 0)
@@ -104,8 +100,7 @@ protected:
     }
 
     // Runs SQLite text; the first column of every row as text ("NULL" for Null).
-    QStringList runSql(const QString &sql)
-    {
+    QStringList runSql(const QString &sql) {
         sqlite3_stmt *st = nullptr;
         const QByteArray u = sql.toUtf8();
         if (sqlite3_prepare_v2(db, u.constData(), -1, &st, nullptr) != SQLITE_OK) {
@@ -126,8 +121,7 @@ protected:
 
     QStringList rows(const QString &jet) { return runSql(translate(jet)); }
     QString one(const QString &jetExpr) { return runSql("SELECT " + jet::translateExpression(jetExpr)).value(0); }
-    int changes(const QString &jet)
-    {
+    int changes(const QString &jet) {
         runSql(translate(jet));
         return sqlite3_changes(db);
     }
@@ -145,8 +139,7 @@ void PrintTo(const Case &c, std::ostream *os) { *os << c.jet; }
 
 class InventorySelect : public JetSqlTest, public ::testing::WithParamInterface<Case> {};
 
-TEST_P(InventorySelect, ReturnsTheRowsJetReturns)
-{
+TEST_P(InventorySelect, ReturnsTheRowsJetReturns) {
     const Case c = GetParam();
     EXPECT_EQ(rows(c.jet).join('|'), QString::fromUtf8(c.expected)) << translate(c.jet).toStdString();
 }
@@ -198,8 +191,7 @@ INSTANTIATE_TEST_SUITE_P(SettingsCategoriesPlayLists, InventorySelect, ::testing
     Case{"Select RecordId, PathName, FileName from tblContacts where RecordID = 4", "4"}));
 // clang-format on
 
-TEST_F(JetSqlTest, EverySortTailRunsOverEveryGridSource)
-{
+TEST_F(JetSqlTest, EverySortTailRunsOverEveryGridSource) {
     // Laid out by hand: the sort tails, as many as fit a line.
     // clang-format off
     const char *tails[] = {
@@ -225,12 +217,14 @@ TEST_F(JetSqlTest, EverySortTailRunsOverEveryGridSource)
     for (size_t i = 0; i < std::size(sources); ++i)
         for (const char *tail : tails)
             EXPECT_EQ(rows(QString(sources[i]) + tail).size(), expected[i]) << sources[i] << tail;
-    EXPECT_EQ(rows("Select Artist, SongName, PathName, FileName, Duration from qryDuplicateSongs Order By PathName, FileName ").join('|'),
-              "The Beatles|the BEATLES|The Beatles");
+    EXPECT_EQ(
+        rows(
+            "Select Artist, SongName, PathName, FileName, Duration from qryDuplicateSongs Order By PathName, FileName ")
+            .join('|'),
+        "The Beatles|the BEATLES|The Beatles");
 }
 
-TEST_F(JetSqlTest, DuplicateQueriesKeepOneSongPerGroupAndIgnoreNullNames)
-{
+TEST_F(JetSqlTest, DuplicateQueriesKeepOneSongPerGroupAndIgnoreNullNames) {
     EXPECT_EQ(rows("Select FirstRecordID from qtotDupSongNames").join('|'), "1");
     QStringList toDelete = rows("qryShowDuplicatesToBeDeleted"); // a saved query named alone
     toDelete.sort();
@@ -240,12 +234,16 @@ TEST_F(JetSqlTest, DuplicateQueriesKeepOneSongPerGroupAndIgnoreNullNames)
     EXPECT_TRUE(rows("qryDuplicateSongs").isEmpty());
 }
 
-TEST_F(JetSqlTest, ActionStatementsChangeTheRightRows)
-{
+TEST_F(JetSqlTest, ActionStatementsChangeTheRightRows) {
     EXPECT_EQ(changes("Update tblContacts Set Selected=' ' Where Selected='X'"), 2);
-    EXPECT_EQ(changes("Update tblContacts Set  tblContacts.PathName =\"/n/\" Where  tblContacts.PathName  like \"*/a/*\" "), 3);
+    EXPECT_EQ(
+        changes("Update tblContacts Set  tblContacts.PathName =\"/n/\" Where  tblContacts.PathName  like \"*/a/*\" "),
+        3);
     EXPECT_EQ(changes("Update tblPlayListDetail Set FileName=\"/n/love.mp3\" Where FileName=\"/m/a/love.mp3\""), 2);
-    EXPECT_EQ(changes("Delete  DISTINCTROW tblContacts.* from tblContacts INNER JOIN tblCategoryID on tblContacts.RecordID = tblCategoryID.ID   Where  ( Genre = 'chanson' )  And  CategoryNumber = 2"), 1);
+    EXPECT_EQ(
+        changes(
+            "Delete  DISTINCTROW tblContacts.* from tblContacts INNER JOIN tblCategoryID on tblContacts.RecordID = tblCategoryID.ID   Where  ( Genre = 'chanson' )  And  CategoryNumber = 2"),
+        1);
     EXPECT_EQ(rows("Select count(*) from tblContacts where RecordID = 4").join(""), "0");
     EXPECT_EQ(rows("Select count(*) from tblCategoryID").join(""), "4"); // links stay
     EXPECT_EQ(changes("Delete * from tblContacts where RecordID = 8"), 1);
@@ -257,10 +255,10 @@ TEST_F(JetSqlTest, ActionStatementsChangeTheRightRows)
     EXPECT_EQ(changes("Delete * from tblContacts"), 2);
 }
 
-TEST_F(JetSqlTest, FilterExpressionsTheUserMayType)
-{
+TEST_F(JetSqlTest, FilterExpressionsTheUserMayType) {
     const auto ids = [&](const QString &criteria) {
-        return rows("Select distinctrow RecordID from  tblContacts Where  (" + criteria + ")  Order By RecordID").join('|');
+        return rows("Select distinctrow RecordID from  tblContacts Where  (" + criteria + ")  Order By RecordID")
+            .join('|');
     };
     EXPECT_EQ(ids("Rating = \"****\" or Rating = \"*****\""), "1|2");
     EXPECT_EQ(ids("SongName like \"*LOVE*\" and Artist like \"the*\""), "1|2|3");
@@ -276,20 +274,20 @@ TEST_F(JetSqlTest, FilterExpressionsTheUserMayType)
     EXPECT_EQ(ids("Mid(FileName, 2, 3) = 'OVE' And Len(Trim(\"  x \")) = 1 And InStr(PathName, \"A\") = 4"), "1|5");
     EXPECT_EQ(ids("IIf(Nz(Rating, 'none') = 'none', True, False) And Val(Year & \"abc\") > 2000"), "5");
     EXPECT_EQ(ids("TrackNum Mod 5 = 0 Or TrackNum \\ 4 = 3"), "4|8");
-    EXPECT_EQ(ids("Format(PurchaseDate, \"yyyy-mm\") = '2021-03' Or Format(PurchaseDate, \"Short Date\") = '1/2/20'"), "1|3");
+    EXPECT_EQ(ids("Format(PurchaseDate, \"yyyy-mm\") = '2021-03' Or Format(PurchaseDate, \"Short Date\") = '1/2/20'"),
+              "1|3");
     EXPECT_EQ(ids("CInt(FileSizeNum) = 4 Or CStr(TrackNum) = '13' Or CDbl(\"2.5\") * 2 = FileSizeNum + 1"), "5|8");
     EXPECT_EQ(ids("Abs(-TrackNum) = 10 Or Int(FileSizeNum) = 4 Or LCase(ID) = 'b2'"), "2|4|5");
 }
 
-TEST_F(JetSqlTest, ArithmeticKeepsJetPrecedence)
-{
-    EXPECT_EQ(one("1 & 2 + 3"), "15");       // & binds looser than +
+TEST_F(JetSqlTest, ArithmeticKeepsJetPrecedence) {
+    EXPECT_EQ(one("1 & 2 + 3"), "15"); // & binds looser than +
     EXPECT_EQ(one("2 ^ 3 * 2"), "16");
-    EXPECT_EQ(one("7 / 2"), "3.5");          // / divides as floating point
+    EXPECT_EQ(one("7 / 2"), "3.5"); // / divides as floating point
     EXPECT_EQ(one("- 2 - -3"), "1");
     EXPECT_EQ(one("Null & 'a' & Null"), "a");
-    EXPECT_EQ(one("'abc' = 'ABC'"), "1");    // literal text compares case-blind
-    EXPECT_EQ(one("'É' < 'f'"), "1");        // an accented letter sorts with its letter
+    EXPECT_EQ(one("'abc' = 'ABC'"), "1"); // literal text compares case-blind
+    EXPECT_EQ(one("'É' < 'f'"), "1");     // an accented letter sorts with its letter
 }
 
 struct ValueCase {
@@ -301,8 +299,7 @@ void PrintTo(const ValueCase &c, std::ostream *os) { *os << c.expression; }
 
 class JetFunction : public JetSqlTest, public ::testing::WithParamInterface<ValueCase> {};
 
-TEST_P(JetFunction, GivesJetsResult)
-{
+TEST_P(JetFunction, GivesJetsResult) {
     const ValueCase c = GetParam();
     EXPECT_EQ(one(c.expression), QString::fromUtf8(c.expected)) << jet::translateExpression(c.expression).toStdString();
 }
@@ -335,11 +332,11 @@ INSTANTIATE_TEST_SUITE_P(DateFunctions, JetFunction, ::testing::Values(
     ValueCase{"Date() < Now() Or Format(Now(), 'hh:nn:ss') = '00:00:00'", "1"}));
 // clang-format on
 
-TEST_F(JetSqlTest, DistinctRowShowsEachRowOfTheShownTableOnce)
-{
+TEST_F(JetSqlTest, DistinctRowShowsEachRowOfTheShownTableOnce) {
     // Song 1 is twice in play list 1: Jet's DISTINCTROW shows it once; a plain join twice.
-    const QString join = " tblContacts.RecordID FROM tblContacts INNER JOIN tblPlayListDetail ON tblContacts.RecordID = "
-                         "tblPlayListDetail.ContactRecordID WHERE tblPlayListDetail.ListID = 1 ORDER BY tblContacts.RecordID";
+    const QString join =
+        " tblContacts.RecordID FROM tblContacts INNER JOIN tblPlayListDetail ON tblContacts.RecordID = "
+        "tblPlayListDetail.ContactRecordID WHERE tblPlayListDetail.ListID = 1 ORDER BY tblContacts.RecordID";
     EXPECT_EQ(rows("SELECT DISTINCTROW" + join).join('|'), "1|4");
     EXPECT_EQ(rows("SELECT" + join).join('|'), "1|1|4");
     // On one table it changes nothing: equal rows stay.
@@ -347,13 +344,13 @@ TEST_F(JetSqlTest, DistinctRowShowsEachRowOfTheShownTableOnce)
     EXPECT_FALSE(jet::splitSelect(translate("Select DISTINCTROW * from  tblContacts"))->distinct);
 }
 
-TEST_F(JetSqlTest, SavedQueriesExpandWhereverTheyAreNamed)
-{
+TEST_F(JetSqlTest, SavedQueriesExpandWhereverTheyAreNamed) {
     // An action query run by name, a query named after the one that uses it, and a table
     // qualifier that points into a saved query.
     EXPECT_TRUE(translate("qdelDuplicatesAlbum").startsWith("DELETE FROM tblContacts WHERE rowid IN (SELECT"));
     EXPECT_EQ(rows("SELECT count(*) FROM qryShowDuplicatesToBeDeleted").join(""), "2");
-    const auto parts = jet::splitSelect(translate("Select * from  qryContacts Where  CategoryNumber = 1 Order By tblContacts!Year"));
+    const auto parts =
+        jet::splitSelect(translate("Select * from  qryContacts Where  CategoryNumber = 1 Order By tblContacts!Year"));
     ASSERT_TRUE(parts);
     EXPECT_TRUE(parts->from.startsWith("(SELECT tblContacts.*"));
     EXPECT_TRUE(parts->from.endsWith(") AS qryContacts"));
@@ -377,8 +374,7 @@ struct LikeCase {
 
 class JetLike : public ::testing::TestWithParam<LikeCase> {};
 
-TEST_P(JetLike, MatchesJetPatternsCaseBlind)
-{
+TEST_P(JetLike, MatchesJetPatternsCaseBlind) {
     const LikeCase c = GetParam();
     EXPECT_EQ(jet::jetLike(QString::fromUtf8(c.value), QString::fromUtf8(c.pattern)), c.matches)
         << c.value << " Like " << c.pattern;
@@ -400,8 +396,7 @@ INSTANTIATE_TEST_SUITE_P(Patterns, JetLike, ::testing::Values(
     LikeCase{"****", "[*][*][*][*]", true},        LikeCase{"****", "*****", true}));
 // clang-format on
 
-TEST_F(JetSqlTest, LikeComparesNumbersAndDatesAsTheLocaleShowsThem)
-{
+TEST_F(JetSqlTest, LikeComparesNumbersAndDatesAsTheLocaleShowsThem) {
     EXPECT_EQ(rows("Select RecordID from tblContacts Where PurchaseDate like \"1/2/*\"").join('|'), "1");
     EXPECT_EQ(rows("Select RecordID from tblContacts Where PurchaseDate like \"3/4/2021 3:30*\"").join('|'), "3");
     EXPECT_EQ(rows("Select RecordID from tblContacts Where FileSizeNum like \"4.2*\"").join('|'), "5");
@@ -412,8 +407,7 @@ TEST_F(JetSqlTest, LikeComparesNumbersAndDatesAsTheLocaleShowsThem)
     EXPECT_EQ(rows("Select RecordID from tblContacts Where PurchaseDate like \"02.01.*\"").join('|'), "1");
 }
 
-TEST(JetDateLiteral, ReadsUsOrderIsoAndTimes)
-{
+TEST(JetDateLiteral, ReadsUsOrderIsoAndTimes) {
     EXPECT_EQ(jet::parseDateLiteral("1/2/2020").value_or("?"), "2020-01-02 00:00:00");
     EXPECT_EQ(jet::parseDateLiteral("2020-01-02").value_or("?"), "2020-01-02 00:00:00");
     EXPECT_EQ(jet::parseDateLiteral("13/1/2020").value_or("?"), "2020-01-13 00:00:00");
@@ -427,8 +421,7 @@ TEST(JetDateLiteral, ReadsUsOrderIsoAndTimes)
     EXPECT_FALSE(jet::parseDateLiteral("soon"));
 }
 
-TEST(JetCollation, TextIsCaseBlindForEveryLetterAndPathsEqualOnlyWhenIdentical)
-{
+TEST(JetCollation, TextIsCaseBlindForEveryLetterAndPathsEqualOnlyWhenIdentical) {
     EXPECT_EQ(jet::compareText("Émilie", "émilie"), 0);
     EXPECT_EQ(jet::compareText("ÀB", "àb"), 0);
     EXPECT_LT(jet::compareText("abc", "ABD"), 0);
@@ -439,8 +432,7 @@ TEST(JetCollation, TextIsCaseBlindForEveryLetterAndPathsEqualOnlyWhenIdentical)
     EXPECT_EQ(jet::comparePath("/m/É/", "/m/É/"), 0);
 }
 
-TEST(JetCollation, AccentedLettersSortWithTheirLetterNotAfterZ)
-{
+TEST(JetCollation, AccentedLettersSortWithTheirLetterNotAfterZ) {
     EXPECT_LT(jet::compareText("Émotion", "Zombie"), 0);
     EXPECT_LT(jet::compareText("Ënd", "Fall"), 0);
     EXPECT_GT(jet::compareText("Émotion", "Dance"), 0);
@@ -453,8 +445,7 @@ TEST(JetCollation, AccentedLettersSortWithTheirLetterNotAfterZ)
     EXPECT_LT(jet::comparePath("/m/Émotion.mp3", "/m/Zombie.mp3"), 0);
 }
 
-TEST_F(JetSqlTest, ExpressionWithMoreThanOneStatementIsRefused)
-{
+TEST_F(JetSqlTest, ExpressionWithMoreThanOneStatementIsRefused) {
     for (const char *bad : {"1=1; DROP TABLE tblContacts", "SongName = 'a' -- and the rest", "SongName = 'a' /* x */",
                             "1) OR (1=1", "1=1; ", "(SELECT 1); DELETE FROM tblContacts"}) {
         try {
@@ -479,8 +470,7 @@ TEST_F(JetSqlTest, ExpressionWithMoreThanOneStatementIsRefused)
     EXPECT_EQ(rows("Select count(*) from tblSettings").join(""), "4");
 }
 
-TEST_F(JetSqlTest, TextThatDoesNotParseGives3075NamingTheProblem)
-{
+TEST_F(JetSqlTest, TextThatDoesNotParseGives3075NamingTheProblem) {
     // Laid out by hand: the cases in two columns.
     // clang-format off
     const struct { const char *text; const char *problem; } cases[] = {
@@ -516,8 +506,7 @@ TEST_F(JetSqlTest, TextThatDoesNotParseGives3075NamingTheProblem)
     }
 }
 
-TEST_F(JetSqlTest, UnknownFieldFailsAtPrepareInsteadOfBecomingText)
-{
+TEST_F(JetSqlTest, UnknownFieldFailsAtPrepareInsteadOfBecomingText) {
     sqlite3_stmt *st = nullptr;
     const QByteArray sql = translate("Select * from tblContacts Where [No Such Field] = 'x'").toUtf8();
     EXPECT_NE(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), SQLITE_OK);
@@ -525,8 +514,7 @@ TEST_F(JetSqlTest, UnknownFieldFailsAtPrepareInsteadOfBecomingText)
     sqlite3_finalize(st);
 }
 
-TEST_F(JetSqlTest, SavedQueriesThatNameEachOtherInACycleAreRefused)
-{
+TEST_F(JetSqlTest, SavedQueriesThatNameEachOtherInACycleAreRefused) {
     queries["qA"] = "SELECT * FROM qB";
     queries["qB"] = "SELECT * FROM qA";
     try {
@@ -538,11 +526,10 @@ TEST_F(JetSqlTest, SavedQueriesThatNameEachOtherInACycleAreRefused)
     }
 }
 
-TEST(JetSplitSelect, FindsTopLevelClausesOnly)
-{
-    const auto p = jet::splitSelect(
-        "SELECT DISTINCT a, (SELECT b FROM t WHERE c) AS x FROM (SELECT * FROM u ORDER BY y) AS q "
-        "WHERE a = 'from where' AND \"order\" > 1 GROUP BY a HAVING count(*) > 1 ORDER BY a DESC");
+TEST(JetSplitSelect, FindsTopLevelClausesOnly) {
+    const auto p =
+        jet::splitSelect("SELECT DISTINCT a, (SELECT b FROM t WHERE c) AS x FROM (SELECT * FROM u ORDER BY y) AS q "
+                         "WHERE a = 'from where' AND \"order\" > 1 GROUP BY a HAVING count(*) > 1 ORDER BY a DESC");
     ASSERT_TRUE(p);
     EXPECT_TRUE(p->distinct);
     EXPECT_EQ(p->columns, "a, (SELECT b FROM t WHERE c) AS x");

@@ -51,12 +51,14 @@ TEST_F(LongViewFind, EachFindLandsOnTheFirstMatchInTheViewsOrderAndDirection) {
         // Where each find should land: the first row from `from` on, in `dir`, with that note.
         const auto expected = [&](const QString &note, long from, int dir) {
             for (long p = from; p >= 0 && p < n; p += dir)
-                if (notes[p] == note) return p;
+                if (notes[p] == note)
+                    return p;
             return -1L;
         };
         const auto at = [&](long p) {
             rs->moveFirst();
-            if (p > 0) rs->move(p);
+            if (p > 0)
+                rs->move(p);
         };
         // Notes whose first row lies just past the rows tried one by one, around the batches'
         // edges, far on, and one that no row has.

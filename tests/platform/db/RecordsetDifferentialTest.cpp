@@ -29,7 +29,8 @@ using namespace platform::db;
 namespace {
 
 constexpr qint64 kNone = std::numeric_limits<qint64>::min();
-const size_t kLogLines = size_t(qEnvironmentVariableIsSet("ORVALIS_DIFF_LOG") ? qEnvironmentVariableIntValue("ORVALIS_DIFF_LOG") : 14);
+const size_t kLogLines =
+    size_t(qEnvironmentVariableIsSet("ORVALIS_DIFF_LOG") ? qEnvironmentVariableIntValue("ORVALIS_DIFF_LOG") : 14);
 
 // A row as the model names it: the song's RecordID (a table row's rowid) and, through the
 // category join, the link's rowid.
@@ -41,9 +42,9 @@ struct Id {
 enum class Kind { Table, Dynaset, Snapshot, Forward };
 
 struct Source {
-    const char *jet;   // as the program opens it
+    const char *jet; // as the program opens it
     Kind kind;
-    const char *cols;  // plain SQLite for the recordset's fields, in its field order
+    const char *cols; // plain SQLite for the recordset's fields, in its field order
     const char *from;
     const char *where; // "" for none
     const char *order; // "" for none: any order
@@ -122,7 +123,8 @@ const QVariant kSizes[] = {1.5, 2.0, 7.25, nul()};
 // clang-format on
 
 QString norm(const QVariant &v) {
-    if (!v.isValid() || v.isNull()) return QStringLiteral("<null>");
+    if (!v.isValid() || v.isNull())
+        return QStringLiteral("<null>");
     switch (v.typeId()) {
     case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     case QMetaType::Double: return QString::number(v.toDouble(), 'g', 15);
@@ -170,19 +172,19 @@ struct Mark {
 // One open recordset and what the model says of it.
 struct Slot {
     Kind kind = Kind::Dynaset;
-    const Source *src = nullptr;         // list recordsets
-    QString table;                       // table-type
+    const Source *src = nullptr; // list recordsets
+    QString table;               // table-type
     const TableIndex *index = nullptr;
     std::unique_ptr<Recordset> rs;
-    std::vector<Id> ids;                 // list recordsets: the rows in the recordset's order
-    QString snap;                        // snapshot and forward-only: the rows as read, by place
+    std::vector<Id> ids; // list recordsets: the rows in the recordset's order
+    QString snap;        // snapshot and forward-only: the rows as read, by place
     enum At { Bof, Row, Gone, Eof, Unknown } at = Bof;
-    long pos = -1;                       // list: the row, or the row after the one deleted
-    Id cur;                              // Row and Gone
-    bool goneElsewhere = false;          // table, Gone: another statement deleted the row, not its own Delete
-    QVariantList anchor;                 // table: the index values and rowid of `cur` as last seen
+    long pos = -1;              // list: the row, or the row after the one deleted
+    Id cur;                     // Row and Gone
+    bool goneElsewhere = false; // table, Gone: another statement deleted the row, not its own Delete
+    QVariantList anchor;        // table: the index values and rowid of `cur` as last seen
     std::vector<Mark> marks;
-    int epoch = 0;                       // the listing: a new number at every requery
+    int epoch = 0; // the listing: a new number at every requery
     std::optional<Mark> lastMod;
     bool lastModInTrans = false;
     struct Saved {
@@ -208,8 +210,10 @@ public:
     }
     ~DifferentialRun() {
         slots_.clear();
-        for (auto &[k, s] : stmts_) sqlite3_finalize(s);
-        for (auto &[k, s] : keptStmts_) sqlite3_finalize(s);
+        for (auto &[k, s] : stmts_)
+            sqlite3_finalize(s);
+        for (auto &[k, s] : keptStmts_)
+            sqlite3_finalize(s);
         sqlite3_close_v2(shadow_);
         sqlite3_close_v2(kept_);
     }
@@ -223,12 +227,15 @@ public:
                 oneStep();
                 // Positions and rows read by place are checked now and then: reading them makes a
                 // table-type recordset find its place, which would hide what a later move does.
-                for (Slot &s : slots_) check(s, pick(3) == 0 || deep_);
+                for (Slot &s : slots_)
+                    check(s, pick(3) == 0 || deep_);
                 compareCatalogues();
             }
         } catch (const Failure &f) {
-            QString report = QStringLiteral("seed %1, step %2: %3\nsteps before it:\n").arg(seed_).arg(step_).arg(f.what);
-            for (const QString &l : log_) report += QStringLiteral("  ") + l + u'\n';
+            QString report =
+                QStringLiteral("seed %1, step %2: %3\nsteps before it:\n").arg(seed_).arg(step_).arg(f.what);
+            for (const QString &l : log_)
+                report += QStringLiteral("  ") + l + u'\n';
             return report;
         }
         return {};
@@ -255,7 +262,8 @@ private:
 
     void note(const QString &line) {
         log_.push_back(line);
-        if (log_.size() > kLogLines) log_.pop_front();
+        if (log_.size() > kLogLines)
+            log_.pop_front();
     }
     [[noreturn]] void fail(const QString &what) { throw Failure{what}; }
 
@@ -268,7 +276,8 @@ private:
         if (it == stmts.end()) {
             sqlite3_stmt *s = nullptr;
             if (sqlite3_prepare_v2(db, key.c_str(), -1, &s, nullptr) != SQLITE_OK)
-                fail(QStringLiteral("model SQL does not prepare: %1: %2").arg(sql, QString::fromUtf8(sqlite3_errmsg(db))));
+                fail(QStringLiteral("model SQL does not prepare: %1: %2")
+                         .arg(sql, QString::fromUtf8(sqlite3_errmsg(db))));
             it = stmts.emplace(key, s).first;
         }
         sqlite3_reset(it->second);
@@ -278,7 +287,8 @@ private:
     // Runs a plain statement; returns SQLite's result code.
     int run(const QString &sql, const QVariantList &values = {}, bool kept = false) {
         sqlite3_stmt *s = prep(sql, kept);
-        for (int i = 0; i < int(values.size()); ++i) bindPlain(s, i + 1, values[i]);
+        for (int i = 0; i < int(values.size()); ++i)
+            bindPlain(s, i + 1, values[i]);
         int rc;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         }
@@ -287,7 +297,8 @@ private:
     }
     qint64 scalar(const QString &sql, const QVariantList &values = {}) {
         sqlite3_stmt *s = prep(sql);
-        for (int i = 0; i < int(values.size()); ++i) bindPlain(s, i + 1, values[i]);
+        for (int i = 0; i < int(values.size()); ++i)
+            bindPlain(s, i + 1, values[i]);
         const qint64 v = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : kNone;
         sqlite3_reset(s);
         return v;
@@ -299,7 +310,8 @@ private:
         sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &s, nullptr);
         QString out;
         while (sqlite3_step(s) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(s); ++c) out += norm(s, c) + u'|';
+            for (int c = 0; c < sqlite3_column_count(s); ++c)
+                out += norm(s, c) + u'|';
             out += u'\n';
         }
         sqlite3_finalize(s);
@@ -308,7 +320,9 @@ private:
     void compareCatalogues() {
         for (const char *t : {"tblContacts", "tblCategoryID", "sqlite_sequence"}) {
             const QString mine = dumpOf(db_.handle(), t), model = dumpOf(shadow_, t);
-            if (mine != model) fail(QStringLiteral("the catalogues differ in %1:\nlayer:\n%2\nplain:\n%3").arg(QLatin1String(t), mine, model));
+            if (mine != model)
+                fail(QStringLiteral("the catalogues differ in %1:\nlayer:\n%2\nplain:\n%3")
+                         .arg(QLatin1String(t), mine, model));
         }
     }
 
@@ -320,8 +334,10 @@ private:
             sql += QStringLiteral(", dense_rank() OVER (%1) AS orv_rank")
                        .arg(*src.order ? QStringLiteral("ORDER BY ") + QLatin1String(src.order) : QString());
         sql += QStringLiteral(" FROM ") + QLatin1String(src.from);
-        if (*src.where) sql += QStringLiteral(" WHERE ") + QLatin1String(src.where);
-        if (*src.order) sql += QStringLiteral(" ORDER BY ") + QLatin1String(src.order);
+        if (*src.where)
+            sql += QStringLiteral(" WHERE ") + QLatin1String(src.where);
+        if (*src.order)
+            sql += QStringLiteral(" ORDER BY ") + QLatin1String(src.order);
         return sql;
     }
     static int fieldCountOf(sqlite3_stmt *s) { return sqlite3_column_count(s) - 3; }
@@ -330,13 +346,16 @@ private:
     std::optional<QStringList> fetchList(const Slot &s, const Id &id) {
         QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE tblContacts.RecordID = ?1")
                           .arg(QLatin1String(s.src->cols), QLatin1String(s.src->from));
-        if (*s.src->idb) sql += QStringLiteral(" AND %1 IS ?2").arg(QLatin1String(s.src->idb));
+        if (*s.src->idb)
+            sql += QStringLiteral(" AND %1 IS ?2").arg(QLatin1String(s.src->idb));
         sql += QStringLiteral(" LIMIT 1");
         sqlite3_stmt *st = prep(sql);
         sqlite3_bind_int64(st, 1, id.a);
         if (*s.src->idb) {
-            if (id.b == kNone) sqlite3_bind_null(st, 2);
-            else sqlite3_bind_int64(st, 2, id.b);
+            if (id.b == kNone)
+                sqlite3_bind_null(st, 2);
+            else
+                sqlite3_bind_int64(st, 2, id.b);
         }
         return firstRow(st);
     }
@@ -345,7 +364,8 @@ private:
         std::optional<QStringList> out;
         if (sqlite3_step(st) == SQLITE_ROW) {
             out.emplace();
-            for (int c = 0; c < (fields < 0 ? sqlite3_column_count(st) : fields); ++c) *out << norm(st, c);
+            for (int c = 0; c < (fields < 0 ? sqlite3_column_count(st) : fields); ++c)
+                *out << norm(st, c);
         }
         sqlite3_reset(st);
         return out;
@@ -363,7 +383,8 @@ private:
 
     QString tableOrder(const Slot &s) const {
         QStringList o;
-        for (const QString &c : s.index->cols) o << c;
+        for (const QString &c : s.index->cols)
+            o << c;
         o << QStringLiteral("rowid");
         return o.join(QStringLiteral(", "));
     }
@@ -371,14 +392,16 @@ private:
     std::vector<Id> live(const Slot &s) {
         std::vector<Id> out;
         sqlite3_stmt *st = prep(QStringLiteral("SELECT rowid FROM %1 ORDER BY %2").arg(s.table, tableOrder(s)));
-        while (sqlite3_step(st) == SQLITE_ROW) out.push_back(Id{sqlite3_column_int64(st, 0), kNone});
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out.push_back(Id{sqlite3_column_int64(st, 0), kNone});
         sqlite3_reset(st);
         return out;
     }
     QVariantList anchorOf(const Slot &s, qint64 rowid) {
         QStringList cols = s.index->cols;
         cols << QStringLiteral("rowid");
-        sqlite3_stmt *st = prep(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(cols.join(QStringLiteral(", ")), s.table));
+        sqlite3_stmt *st =
+            prep(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(cols.join(QStringLiteral(", ")), s.table));
         sqlite3_bind_int64(st, 1, rowid);
         QVariantList out;
         if (sqlite3_step(st) == SQLITE_ROW)
@@ -403,31 +426,37 @@ private:
             order << QString::number(i + 1);
         }
         order << QString::number(k + 2);
-        QString sql = QStringLiteral("SELECT %1, -1 AS orv_ghost, 1 AS orv_real FROM %2").arg(cols.join(QStringLiteral(", ")), s.table);
+        QString sql = QStringLiteral("SELECT %1, -1 AS orv_ghost, 1 AS orv_real FROM %2")
+                          .arg(cols.join(QStringLiteral(", ")), s.table);
         int n = 0;
         for (size_t g = 0; g < ghosts.size(); ++g) {
             QStringList m;
-            for (int i = 0; i < k; ++i) m << QStringLiteral("?%1").arg(++n);
+            for (int i = 0; i < k; ++i)
+                m << QStringLiteral("?%1").arg(++n);
             sql += QStringLiteral(" UNION ALL SELECT %1, %2, 0").arg(m.join(QStringLiteral(", "))).arg(g);
         }
         sql += QStringLiteral(" ORDER BY %1").arg(order.join(QStringLiteral(", ")));
         sqlite3_stmt *st = prep(sql);
         n = 0;
         for (const QVariantList &g : ghosts)
-            for (const QVariant &v : g) bindPlain(st, ++n, v);
+            for (const QVariant &v : g)
+                bindPlain(st, ++n, v);
         std::vector<long> out(ghosts.size(), -1);
         long before = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
             const int ghost = sqlite3_column_int(st, k);
-            if (ghost < 0) ++before;
-            else out[size_t(ghost)] = before;
+            if (ghost < 0)
+                ++before;
+            else
+                out[size_t(ghost)] = before;
         }
         sqlite3_reset(st);
         return out;
     }
     // A table recordset whose row went away stands where that row was in the index.
     void settle(Slot &s) {
-        if (s.kind != Kind::Table || s.at != Slot::Row) return;
+        if (s.kind != Kind::Table || s.at != Slot::Row)
+            return;
         const std::vector<Id> rows = live(s);
         if (std::find(rows.begin(), rows.end(), s.cur) == rows.end()) {
             s.at = Slot::Gone;
@@ -436,34 +465,43 @@ private:
     }
     // Where a table recordset stands: the row's place, or for a deleted row the place of the next.
     long tablePos(Slot &s, const std::vector<Id> &rows) {
-        if (s.at == Slot::Row) return long(std::find(rows.begin(), rows.end(), s.cur) - rows.begin());
+        if (s.at == Slot::Row)
+            return long(std::find(rows.begin(), rows.end(), s.cur) - rows.begin());
         if (s.at == Slot::Gone) {
             QVariantList a = s.anchor;
             return placeAmong(s, {a}).front();
         }
-        if (s.at == Slot::Eof) return long(rows.size());
+        if (s.at == Slot::Eof)
+            return long(rows.size());
         return -1;
     }
     // A row deleted since keeps the values it was last seen with.
     // Where the recordset stands among `rows`: past the last row is past the rows it has now.
     long place(Slot &s, const std::vector<Id> &rows) {
-        if (s.kind == Kind::Table) return tablePos(s, rows);
+        if (s.kind == Kind::Table)
+            return tablePos(s, rows);
         return s.at == Slot::Eof ? long(rows.size()) : s.pos;
     }
     void refreshAnchor(Slot &s) {
-        if (s.kind != Kind::Table || s.at != Slot::Row) return;
+        if (s.kind != Kind::Table || s.at != Slot::Row)
+            return;
         QVariantList now = anchorOf(s, s.cur.a);
-        if (!now.isEmpty()) s.anchor = now;
+        if (!now.isEmpty())
+            s.anchor = now;
     }
 
     std::vector<Id> rowsOf(Slot &s) { return s.list() ? s.ids : live(s); }
-    long count(Slot &s) { return s.list() ? long(s.ids.size()) : scalar(QStringLiteral("SELECT count(*) FROM ") + s.table); }
+    long count(Slot &s) {
+        return s.list() ? long(s.ids.size()) : scalar(QStringLiteral("SELECT count(*) FROM ") + s.table);
+    }
 
     // Puts the model at place p of its rows (-1 before the first, n past the last).
     void placeAt(Slot &s, const std::vector<Id> &rows, long p) {
         const long n = long(rows.size());
-        if (p < 0) s.at = Slot::Bof;
-        else if (p >= n) s.at = Slot::Eof;
+        if (p < 0)
+            s.at = Slot::Bof;
+        else if (p >= n)
+            s.at = Slot::Eof;
         else {
             s.at = Slot::Row;
             s.cur = rows[size_t(p)];
@@ -492,13 +530,16 @@ private:
         s.rs = db_.openRecordset(s.table, RecordsetType::Table);
         s.rs->setIndex(QLatin1String(index.name));
         const std::vector<Id> rows = live(s);
-        if (!rows.empty()) s.rs->moveFirst();
+        if (!rows.empty())
+            s.rs->moveFirst();
         placeAt(s, rows, rows.empty() ? -1 : 0);
         note(QStringLiteral("open table %1 on %2").arg(s.table, QLatin1String(index.name)));
     }
 
     static RecordsetType typeOf(Kind k) {
-        return k == Kind::Dynaset ? RecordsetType::Dynaset : k == Kind::Snapshot ? RecordsetType::Snapshot : RecordsetType::ForwardOnly;
+        return k == Kind::Dynaset    ? RecordsetType::Dynaset
+               : k == Kind::Snapshot ? RecordsetType::Snapshot
+                                     : RecordsetType::ForwardOnly;
     }
 
     // Reads the rows the model says the source has, checks the layer's rows are those rows in an
@@ -517,11 +558,14 @@ private:
         while (sqlite3_step(st) == SQLITE_ROW) {
             ModelRow r;
             r.id.a = sqlite3_column_int64(st, nf);
-            if (*s.src->idb) r.id.b = sqlite3_column_int64(st, nf + 1);
+            if (*s.src->idb)
+                r.id.b = sqlite3_column_int64(st, nf + 1);
             r.rank = sqlite3_column_int64(st, nf + 2);
             r.match = QString::number(r.id.a);
-            if (*s.src->idb) r.match += u'/' + norm(st, nf - 1);
-            for (int c = 0; c < nf; ++c) r.values.push_back(sqlite3_value_dup(sqlite3_column_value(st, c)));
+            if (*s.src->idb)
+                r.match += u'/' + norm(st, nf - 1);
+            for (int c = 0; c < nf; ++c)
+                r.values.push_back(sqlite3_value_dup(sqlite3_column_value(st, c)));
             byMatch[r.match] = model.size();
             model.push_back(std::move(r));
         }
@@ -530,12 +574,16 @@ private:
             std::vector<ModelRow> &rows;
             ~Free() {
                 for (auto &r : rows)
-                    for (auto *v : r.values) sqlite3_value_free(v);
+                    for (auto *v : r.values)
+                        sqlite3_value_free(v);
             }
         } freeRows{model};
         const long n = s.rs->recordCount();
         if (n != long(model.size()))
-            fail(QStringLiteral("%1 has %2 rows, plain SQLite %3").arg(QLatin1String(s.src->jet)).arg(n).arg(model.size()));
+            fail(QStringLiteral("%1 has %2 rows, plain SQLite %3")
+                     .arg(QLatin1String(s.src->jet))
+                     .arg(n)
+                     .arg(model.size()));
         const int recordId = s.rs->fieldOrdinal(QStringLiteral("RecordID"));
         const int category = s.rs->fieldOrdinal(QStringLiteral("CategoryNumber"));
         s.ids.clear();
@@ -543,17 +591,23 @@ private:
         qint64 lastRank = 0;
         for (long p = 0; p < n; ++p) {
             QString match = norm(s.rs->valueAt(p, recordId));
-            if (*s.src->idb) match += u'/' + norm(s.rs->valueAt(p, category));
+            if (*s.src->idb)
+                match += u'/' + norm(s.rs->valueAt(p, category));
             const auto it = byMatch.find(match);
-            if (it == byMatch.end()) fail(QStringLiteral("%1 has a row %2 at %3 that plain SQLite does not").arg(QLatin1String(s.src->jet), match).arg(p));
+            if (it == byMatch.end())
+                fail(QStringLiteral("%1 has a row %2 at %3 that plain SQLite does not")
+                         .arg(QLatin1String(s.src->jet), match)
+                         .arg(p));
             const ModelRow &r = model[it->second];
-            if (r.rank < lastRank) fail(QStringLiteral("%1 is out of order at %2").arg(QLatin1String(s.src->jet)).arg(p));
+            if (r.rank < lastRank)
+                fail(QStringLiteral("%1 is out of order at %2").arg(QLatin1String(s.src->jet)).arg(p));
             lastRank = r.rank;
             s.ids.push_back(r.id);
             order.push_back(it->second);
             byMatch.erase(it);
         }
-        if (s.kind == Kind::Dynaset) return;
+        if (s.kind == Kind::Dynaset)
+            return;
         // The rows as read, kept by place with the fields' own types and collations.
         s.snap = QStringLiteral("orv_snap%1").arg(++snaps_);
         QStringList defs, marks;
@@ -562,13 +616,19 @@ private:
             const char *origin = sqlite3_column_origin_name(st, c);
             const char *decl = sqlite3_column_decltype(st, c);
             const char *coll = nullptr;
-            if (table && origin) sqlite3_table_column_metadata(shadow_, nullptr, table, origin, nullptr, &coll, nullptr, nullptr, nullptr);
-            QString def = QStringLiteral("\"%1\" %2").arg(QString::fromUtf8(sqlite3_column_name(st, c)), QLatin1String(decl ? decl : ""));
-            if (coll) def += QStringLiteral(" COLLATE ") + QLatin1String(coll);
+            if (table && origin)
+                sqlite3_table_column_metadata(shadow_, nullptr, table, origin, nullptr, &coll, nullptr, nullptr,
+                                              nullptr);
+            QString def = QStringLiteral("\"%1\" %2")
+                              .arg(QString::fromUtf8(sqlite3_column_name(st, c)), QLatin1String(decl ? decl : ""));
+            if (coll)
+                def += QStringLiteral(" COLLATE ") + QLatin1String(coll);
             defs << def;
             marks << QStringLiteral("?%1").arg(c + 1);
         }
-        run(QStringLiteral("CREATE TABLE %1 (%2, orv_pos INTEGER, orv_a INTEGER, orv_b INTEGER)").arg(s.snap, defs.join(QStringLiteral(", "))), {}, true);
+        run(QStringLiteral("CREATE TABLE %1 (%2, orv_pos INTEGER, orv_a INTEGER, orv_b INTEGER)")
+                .arg(s.snap, defs.join(QStringLiteral(", "))),
+            {}, true);
         const QString insert = QStringLiteral("INSERT INTO %1 VALUES (%2, ?%3, ?%4, ?%5)")
                                    .arg(s.snap, marks.join(QStringLiteral(", ")))
                                    .arg(nf + 1)
@@ -577,10 +637,12 @@ private:
         for (size_t p = 0; p < order.size(); ++p) {
             sqlite3_stmt *ins = prep(insert, true);
             const ModelRow &r = model[order[p]];
-            for (int c = 0; c < nf; ++c) sqlite3_bind_value(ins, c + 1, r.values[size_t(c)]);
+            for (int c = 0; c < nf; ++c)
+                sqlite3_bind_value(ins, c + 1, r.values[size_t(c)]);
             sqlite3_bind_int64(ins, nf + 1, qint64(p));
             sqlite3_bind_int64(ins, nf + 2, r.id.a);
-            if (r.id.b != kNone) sqlite3_bind_int64(ins, nf + 3, r.id.b);
+            if (r.id.b != kNone)
+                sqlite3_bind_int64(ins, nf + 3, r.id.b);
             sqlite3_step(ins);
             sqlite3_reset(ins);
         }
@@ -597,7 +659,8 @@ private:
         readList(s);
         placeAt(s, s.ids, s.ids.empty() ? -1 : 0);
         // Opened inside a transaction: a rollback takes it back to the list it opened with.
-        if (inTrans_) s.saved = Slot::Saved{s.ids, s.snap, s.epoch};
+        if (inTrans_)
+            s.saved = Slot::Saved{s.ids, s.snap, s.epoch};
         note(QStringLiteral("open %1").arg(QLatin1String(src.jet)));
     }
 
@@ -618,12 +681,16 @@ private:
             fail(QStringLiteral("%1: the layer gave %2, the model %3").arg(what).arg(layerResult).arg(expected));
     }
 
-    QString name(const Slot &s) const { return s.list() ? QLatin1String(s.src->jet) : s.table + u'[' + QLatin1String(s.index->name) + u']'; }
+    QString name(const Slot &s) const {
+        return s.list() ? QLatin1String(s.src->jet) : s.table + u'[' + QLatin1String(s.index->name) + u']';
+    }
 
     // The current row's values as the model has them; nullopt when the row was deleted elsewhere.
     std::optional<QStringList> expectedRow(Slot &s, long p) {
-        if (s.kind == Kind::Table) return fetchTable(s, rowsOf(s)[size_t(p)].a);
-        if (s.kind == Kind::Dynaset) return fetchList(s, s.ids[size_t(p)]);
+        if (s.kind == Kind::Table)
+            return fetchTable(s, rowsOf(s)[size_t(p)].a);
+        if (s.kind == Kind::Dynaset)
+            return fetchList(s, s.ids[size_t(p)]);
         return snapRow(s, p);
     }
     QStringList layerRow(Recordset &rs, const std::function<QVariant(int)> &read, int &error) {
@@ -644,10 +711,12 @@ private:
         settle(s);
         Recordset &rs = *s.rs;
         const QString who = name(s);
-        if (rs.editMode() != EditMode::None) fail(who + QStringLiteral(" is left editing"));
+        if (rs.editMode() != EditMode::None)
+            fail(who + QStringLiteral(" is left editing"));
         const std::vector<Id> rows = rowsOf(s);
         const long n = long(rows.size());
-        if (rs.recordCount() != n) fail(QStringLiteral("%1 counts %2 rows, the model %3").arg(who).arg(rs.recordCount()).arg(n));
+        if (rs.recordCount() != n)
+            fail(QStringLiteral("%1 counts %2 rows, the model %3").arg(who).arg(rs.recordCount()).arg(n));
         const long p = place(s, rows);
         const auto ends = [&] {
             if (s.at == Slot::Unknown)
@@ -655,7 +724,12 @@ private:
             const bool bof = n == 0 || s.at == Slot::Bof;
             const bool eof = n == 0 || s.at == Slot::Eof || (s.at == Slot::Gone && p >= n);
             if (rs.bof() != bof || rs.eof() != eof)
-                fail(QStringLiteral("%1: BOF/EOF %2/%3, the model %4/%5").arg(who).arg(rs.bof()).arg(rs.eof()).arg(bof).arg(eof));
+                fail(QStringLiteral("%1: BOF/EOF %2/%3, the model %4/%5")
+                         .arg(who)
+                         .arg(rs.bof())
+                         .arg(rs.eof())
+                         .arg(bof)
+                         .arg(eof));
         };
         // The row is read before BOF and EOF are asked half the time: asking them makes a
         // table-type recordset look for its row, which a read of its fields must not wait for.
@@ -663,13 +737,21 @@ private:
         if (!readFirst)
             ends();
         int error = 0;
-        const QStringList got = layerRow(rs, [&](int c) { return rs.value(c); }, error);
+        const QStringList got = layerRow(
+            rs, [&](int c) { return rs.value(c); }, error);
         if (s.at == Slot::Row) {
             const auto want = expectedRow(s, p);
             if (!want && error != err::RecordDeleted)
-                fail(QStringLiteral("%1: the current row was deleted, the layer reads %2 (error %3)").arg(who, got.join(u'|')).arg(error));
+                fail(QStringLiteral("%1: the current row was deleted, the layer reads %2 (error %3)")
+                         .arg(who, got.join(u'|'))
+                         .arg(error));
             if (want && (error != 0 || got != *want))
-                fail(QStringLiteral("%1 at %2: the layer reads\n%3 (error %4)\nthe model\n%5").arg(who).arg(p).arg(got.join(u'|')).arg(error).arg(want->join(u'|')));
+                fail(QStringLiteral("%1 at %2: the layer reads\n%3 (error %4)\nthe model\n%5")
+                         .arg(who)
+                         .arg(p)
+                         .arg(got.join(u'|'))
+                         .arg(error)
+                         .arg(want->join(u'|')));
         } else if (s.at == Slot::Gone && s.goneElsewhere) {
             // A table-type recordset whose row another statement deleted: the row is deleted, as
             // a dynaset's; after its own Delete there is no current row.
@@ -678,29 +760,40 @@ private:
                          .arg(who, got.join(u'|'))
                          .arg(error));
         } else if (error != err::NoCurrentRecord) {
-            fail(QStringLiteral("%1: no current row in the model, the layer reads %2 (error %3)").arg(who, got.join(u'|')).arg(error));
+            fail(QStringLiteral("%1: no current row in the model, the layer reads %2 (error %3)")
+                     .arg(who, got.join(u'|'))
+                     .arg(error));
         }
         if (readFirst)
             ends();
-        if (!deep || s.at == Slot::Unknown) return;
+        if (!deep || s.at == Slot::Unknown)
+            return;
         const long at = rs.absolutePosition();
-        if (at != (s.at == Slot::Row ? p : -1)) fail(QStringLiteral("%1 stands at %2, the model at %3").arg(who).arg(at).arg(s.at == Slot::Row ? p : -1));
-        if (n == 0) return;
+        if (at != (s.at == Slot::Row ? p : -1))
+            fail(QStringLiteral("%1 stands at %2, the model at %3").arg(who).arg(at).arg(s.at == Slot::Row ? p : -1));
+        if (n == 0)
+            return;
         const long q = pick(int(n));
         int e2 = 0;
-        const QStringList there = layerRow(rs, [&](int c) { return rs.valueAt(q, c); }, e2);
+        const QStringList there = layerRow(
+            rs, [&](int c) { return rs.valueAt(q, c); }, e2);
         const auto want = expectedRow(s, q);
         QStringList nulls;
-        for (int c = 0; c < rs.fieldCount(); ++c) nulls << QStringLiteral("<null>");
+        for (int c = 0; c < rs.fieldCount(); ++c)
+            nulls << QStringLiteral("<null>");
         if (e2 != 0 || there != (want ? *want : nulls))
-            fail(QStringLiteral("%1: the row at %2 reads\n%3\nthe model\n%4").arg(who).arg(q).arg(there.join(u'|'), want ? want->join(u'|') : nulls.join(u'|')));
+            fail(QStringLiteral("%1: the row at %2 reads\n%3\nthe model\n%4")
+                     .arg(who)
+                     .arg(q)
+                     .arg(there.join(u'|'), want ? want->join(u'|') : nulls.join(u'|')));
     }
 
     // ------------------------------------------------------------------ steps
     Slot &anySlot() { return slots_[size_t(pick(int(slots_.size())))]; }
 
     void oneStep() {
-        for (Slot &o : slots_) settle(o);
+        for (Slot &o : slots_)
+            settle(o);
         Slot &s = anySlot();
         const int r = pick(100);
         // Laid out by hand: the steps' odds, a line a step.
@@ -722,7 +815,8 @@ private:
         else if (r < 97) stepOddValue(s);
         else stepLastModified(s);
         // clang-format on
-        for (Slot &o : slots_) refreshAnchor(o);
+        for (Slot &o : slots_)
+            refreshAnchor(o);
     }
 
     bool positioned(const Slot &s) const { return s.at != Slot::Unknown; }
@@ -745,17 +839,10 @@ private:
                 settle(s); // a Delete looks for the row's place first
                 stepDelete(s);
                 break;
-            case 1:
-                stepExecute();
-                break;
-            case 2:
-                stepAdd(slots_[size_t(pick(2))]);
-                break;
-            case 3:
-                stepBookmark(listed);
-                break;
-            default:
-                stepMove(listed);
+            case 1: stepExecute(); break;
+            case 2: stepAdd(slots_[size_t(pick(2))]); break;
+            case 3: stepBookmark(listed); break;
+            default: stepMove(listed);
             }
             // A table-type recordset not asked here has not seen a row deleted under it: the
             // rollback that may end the burst gives the row back before it looks.
@@ -779,42 +866,62 @@ private:
         const bool forward = s.kind == Kind::Forward;
         const bool current = s.at == Slot::Row;
         int what = pick(6);
-        if (!positioned(s) && (what == 2 || what == 3 || what == 4)) what = 0;
+        if (!positioned(s) && (what == 2 || what == 3 || what == 4))
+            what = 0;
         const long k = pick(7) - 3;
         const long target = pick(int(n) + 2) - 1;
         const char *names[] = {"MoveFirst", "MoveLast", "MoveNext", "MovePrevious", "Move", "AbsolutePosition ="};
-        note(QStringLiteral("%1 %2 %3").arg(name(s), QLatin1String(names[what])).arg(what == 4 ? k : what == 5 ? target : 0));
+        note(QStringLiteral("%1 %2 %3")
+                 .arg(name(s), QLatin1String(names[what]))
+                 .arg(what == 4   ? k
+                      : what == 5 ? target
+                                  : 0));
         int expected = 0;
         long to = p;
         switch (what) {
         case 0:
-            if (n == 0) expected = err::NoCurrentRecord;
-            else if (forward && p > 0) expected = err::OperationNotSupported;
+            if (n == 0)
+                expected = err::NoCurrentRecord;
+            else if (forward && p > 0)
+                expected = err::OperationNotSupported;
             to = 0;
             break;
         case 1:
-            if (n == 0) expected = err::NoCurrentRecord;
+            if (n == 0)
+                expected = err::NoCurrentRecord;
             to = n - 1;
             break;
         case 2:
-            if (s.at == Slot::Gone) to = std::min(p, n);
-            else if (n == 0 || s.at == Slot::Eof) expected = err::NoCurrentRecord;
-            else to = p + 1;
+            if (s.at == Slot::Gone)
+                to = std::min(p, n);
+            else if (n == 0 || s.at == Slot::Eof)
+                expected = err::NoCurrentRecord;
+            else
+                to = p + 1;
             break;
         case 3:
-            if (forward) expected = err::OperationNotSupported;
-            else if (s.at == Slot::Gone) to = std::max(p - 1, -1L);
-            else if (n == 0 || s.at == Slot::Bof) expected = err::NoCurrentRecord;
-            else to = p - 1;
+            if (forward)
+                expected = err::OperationNotSupported;
+            else if (s.at == Slot::Gone)
+                to = std::max(p - 1, -1L);
+            else if (n == 0 || s.at == Slot::Bof)
+                expected = err::NoCurrentRecord;
+            else
+                to = p - 1;
             break;
         case 4:
-            if (forward && k < 0) expected = err::OperationNotSupported;
-            else if (!current) expected = err::NoCurrentRecord;
-            else to = std::clamp(p + k, -1L, n);
+            if (forward && k < 0)
+                expected = err::OperationNotSupported;
+            else if (!current)
+                expected = err::NoCurrentRecord;
+            else
+                to = std::clamp(p + k, -1L, n);
             break;
         case 5:
-            if (target < 0 || target >= n) expected = 3001;
-            else if (forward && target < p) expected = err::OperationNotSupported;
+            if (target < 0 || target >= n)
+                expected = 3001;
+            else if (forward && target < p)
+                expected = err::OperationNotSupported;
             to = target;
             break;
         }
@@ -830,13 +937,15 @@ private:
             }
         });
         expectOutcome(log_.back(), got, expected);
-        if (!expected) placeAt(s, rows, to);
+        if (!expected)
+            placeAt(s, rows, to);
     }
 
     std::optional<long> placeOf(Slot &s, const Id &id) {
         const std::vector<Id> rows = rowsOf(s);
         const auto it = std::find(rows.begin(), rows.end(), id);
-        if (it == rows.end()) return std::nullopt;
+        if (it == rows.end())
+            return std::nullopt;
         return long(it - rows.begin());
     }
 
@@ -850,12 +959,15 @@ private:
             expected = err::RecordDeleted; // from a requery a rollback undid
         } else {
             to = placeOf(s, m.id);
-            if (!to) expected = err::RecordDeleted;
-            else if (s.kind == Kind::Forward && *to < s.pos) expected = err::OperationNotSupported;
+            if (!to)
+                expected = err::RecordDeleted;
+            else if (s.kind == Kind::Forward && *to < s.pos)
+                expected = err::OperationNotSupported;
         }
         note(what);
         expectOutcome(what, layer([&] { s.rs->setBookmark(b); }), expected);
-        if (!expected) placeAt(s, rowsOf(s), *to);
+        if (!expected)
+            placeAt(s, rowsOf(s), *to);
     }
 
     void stepBookmark(Slot &s) {
@@ -864,8 +976,10 @@ private:
             Bookmark b;
             const int got = layer([&] { b = s.rs->bookmark(); });
             expectOutcome(log_.back(), got, s.at == Slot::Row ? 0 : err::NoCurrentRecord);
-            if (!got) s.marks.push_back(Mark{b, s.cur, s.epoch});
-            if (s.marks.size() > 12) s.marks.erase(s.marks.begin());
+            if (!got)
+                s.marks.push_back(Mark{b, s.cur, s.epoch});
+            if (s.marks.size() > 12)
+                s.marks.erase(s.marks.begin());
             return;
         }
         const Mark m = s.marks[size_t(pick(int(s.marks.size())))];
@@ -877,7 +991,8 @@ private:
         const int got = layer([&] { b = s.rs->lastModified(); });
         note(name(s) + QStringLiteral(" LastModified"));
         expectOutcome(log_.back(), got, s.lastMod ? 0 : err::NoCurrentRecord);
-        if (got) return;
+        if (got)
+            return;
         goTo(s, *s.lastMod, b, name(s) + QStringLiteral(" Bookmark = LastModified"));
     }
 
@@ -890,11 +1005,13 @@ private:
     Criteria criteriaFor(Slot &s) {
         // Field values to look for, from a row of the catalogue.
         const qint64 songs = scalar(QStringLiteral("SELECT count(*) FROM tblContacts"));
-        sqlite3_stmt *st = prep(QStringLiteral("SELECT RecordID, PathName, FileName, Artist, SongName FROM tblContacts ORDER BY RecordID LIMIT 1 OFFSET ?1"));
+        sqlite3_stmt *st = prep(QStringLiteral(
+            "SELECT RecordID, PathName, FileName, Artist, SongName FROM tblContacts ORDER BY RecordID LIMIT 1 OFFSET ?1"));
         sqlite3_bind_int64(st, 1, songs > 0 ? pick(int(songs)) : 0);
         QStringList v;
         if (sqlite3_step(st) == SQLITE_ROW)
-            for (int c = 0; c < 5; ++c) v << (sqlite3_column_type(st, c) == SQLITE_NULL ? QString() : norm(st, c));
+            for (int c = 0; c < 5; ++c)
+                v << (sqlite3_column_type(st, c) == SQLITE_NULL ? QString() : norm(st, c));
         sqlite3_reset(st);
         v.resize(5);
         const QString id = v[0].isEmpty() ? QStringLiteral("1") : v[0];
@@ -919,10 +1036,13 @@ private:
         std::vector<Criteria> fit;
         for (const Criteria &c : all) {
             bool ok = true;
-            for (const QString &f : c.fields) ok = ok && s.rs->fieldOrdinal(f) >= 0;
+            for (const QString &f : c.fields)
+                ok = ok && s.rs->fieldOrdinal(f) >= 0;
             // ID names another column in the joined view than in the category links.
-            if (s.list() && *s.src->idb && c.fields.contains(QStringLiteral("ID"))) ok = false;
-            if (ok) fit.push_back(c);
+            if (s.list() && *s.src->idb && c.fields.contains(QStringLiteral("ID")))
+                ok = false;
+            if (ok)
+                fit.push_back(c);
         }
         return fit[size_t(pick(int(fit.size())))];
     }
@@ -939,24 +1059,29 @@ private:
         } else if (s.kind == Kind::Dynaset) {
             // A joined view's find keeps to the view's own condition; a table's rows need none.
             const bool joined = QLatin1String(s.src->from).contains(QLatin1String("JOIN"));
-            QString inner = QStringLiteral("SELECT %1, tblContacts.RecordID AS orv_a, %2 AS orv_b FROM %3")
-                                .arg(QLatin1String(s.src->cols), *s.src->idb ? QLatin1String(s.src->idb) : QLatin1String("NULL"),
-                                     QLatin1String(s.src->from));
-            if (joined && *s.src->where) inner += QStringLiteral(" WHERE ") + QLatin1String(s.src->where);
+            QString inner =
+                QStringLiteral("SELECT %1, tblContacts.RecordID AS orv_a, %2 AS orv_b FROM %3")
+                    .arg(QLatin1String(s.src->cols), *s.src->idb ? QLatin1String(s.src->idb) : QLatin1String("NULL"),
+                         QLatin1String(s.src->from));
+            if (joined && *s.src->where)
+                inner += QStringLiteral(" WHERE ") + QLatin1String(s.src->where);
             sql = QStringLiteral("SELECT orv_a, orv_b FROM (%1) WHERE (%2)").arg(inner, expr);
         } else {
             sql = QStringLiteral("SELECT orv_pos, NULL FROM %1 WHERE (%2)").arg(s.snap, expr);
         }
         sqlite3_stmt *st = prep(sql, s.readOnly());
-        for (int i = 0; i < int(c.values.size()); ++i) bindPlain(st, 101 + i, c.values[i]);
+        for (int i = 0; i < int(c.values.size()); ++i)
+            bindPlain(st, 101 + i, c.values[i]);
         while (sqlite3_step(st) == SQLITE_ROW) {
             if (s.readOnly()) {
                 out[size_t(sqlite3_column_int64(st, 0))] = 1;
                 continue;
             }
-            const Id id{sqlite3_column_int64(st, 0), sqlite3_column_type(st, 1) == SQLITE_NULL ? kNone : sqlite3_column_int64(st, 1)};
+            const Id id{sqlite3_column_int64(st, 0),
+                        sqlite3_column_type(st, 1) == SQLITE_NULL ? kNone : sqlite3_column_int64(st, 1)};
             for (size_t p = 0; p < rows.size(); ++p)
-                if (rows[p] == id) out[p] = 1;
+                if (rows[p] == id)
+                    out[p] = 1;
         }
         sqlite3_reset(st);
         return out;
@@ -965,19 +1090,26 @@ private:
     void stepFind(Slot &s) {
         const Criteria c = criteriaFor(s);
         int what = pick(4); // first, next, previous, last
-        if (!positioned(s) && (what == 1 || what == 2)) what = 0;
+        if (!positioned(s) && (what == 1 || what == 2))
+            what = 0;
         const char *names[] = {"FindFirst", "FindNext", "FindPrevious", "FindLast"};
-        note(QStringLiteral("%1 %2 %3 %4").arg(name(s), QLatin1String(names[what]), c.text).arg(c.values.isEmpty() ? QString() : norm(c.values[0])));
+        note(QStringLiteral("%1 %2 %3 %4")
+                 .arg(name(s), QLatin1String(names[what]), c.text)
+                 .arg(c.values.isEmpty() ? QString() : norm(c.values[0])));
         const std::vector<Id> rows = rowsOf(s);
         const long n = long(rows.size());
         const long p = place(s, rows);
         int expected = 0;
-        if (s.kind == Kind::Forward && (what >= 2 || (what == 0 && p > 0))) expected = err::OperationNotSupported;
+        if (s.kind == Kind::Forward && (what >= 2 || (what == 0 && p > 0)))
+            expected = err::OperationNotSupported;
         long start = 0;
         const int dir = what < 2 ? 1 : -1;
-        if (what == 1) start = s.at == Slot::Gone ? p : s.at == Slot::Row ? p + 1 : s.at == Slot::Eof ? n : 0;
-        if (what == 2) start = (s.at == Slot::Gone || s.at == Slot::Row) ? p - 1 : s.at == Slot::Bof ? -1 : n - 1;
-        if (what == 3) start = n - 1;
+        if (what == 1)
+            start = s.at == Slot::Gone ? p : s.at == Slot::Row ? p + 1 : s.at == Slot::Eof ? n : 0;
+        if (what == 2)
+            start = (s.at == Slot::Gone || s.at == Slot::Row) ? p - 1 : s.at == Slot::Bof ? -1 : n - 1;
+        if (what == 3)
+            start = n - 1;
         long found = -1;
         if (!expected) {
             const std::vector<char> hit = matches(s, c);
@@ -997,17 +1129,23 @@ private:
             }
         });
         expectOutcome(log_.back(), got, expected);
-        if (expected) return;
+        if (expected)
+            return;
         if (rs.noMatch() != (found < 0))
-            fail(QStringLiteral("%1: NoMatch %2, the model found the row at %3").arg(log_.back()).arg(rs.noMatch()).arg(found));
-        if (found >= 0) placeAt(s, rows, found);
+            fail(QStringLiteral("%1: NoMatch %2, the model found the row at %3")
+                     .arg(log_.back())
+                     .arg(rs.noMatch())
+                     .arg(found));
+        if (found >= 0)
+            placeAt(s, rows, found);
     }
 
     // A Seek key near a row of the table: its index values, some cut short, changed or Null.
     QVariantList seekKey(Slot &s) {
         const std::vector<Id> rows = live(s);
         QVariantList key;
-        if (rows.empty()) return {QVariant()};
+        if (rows.empty())
+            return {QVariant()};
         key = anchorOf(s, rows[size_t(pick(int(rows.size())))].a);
         key.removeLast(); // the rowid
         key = key.mid(0, 1 + pick(int(key.size())));
@@ -1017,12 +1155,16 @@ private:
             switch (pick(6)) {
             case 0: v = QVariant(); break;
             case 1:
-                if (v.typeId() == QMetaType::QString && !date) v = v.toString() + QStringLiteral("a");
-                else if (v.typeId() == QMetaType::LongLong) v = v.toLongLong() + 1;
-                else if (v.typeId() == QMetaType::Double) v = v.toDouble() - 0.5;
+                if (v.typeId() == QMetaType::QString && !date)
+                    v = v.toString() + QStringLiteral("a");
+                else if (v.typeId() == QMetaType::LongLong)
+                    v = v.toLongLong() + 1;
+                else if (v.typeId() == QMetaType::Double)
+                    v = v.toDouble() - 0.5;
                 break;
             case 2:
-                if (v.typeId() == QMetaType::QString && !date) v = v.toString().toUpper();
+                if (v.typeId() == QMetaType::QString && !date)
+                    v = v.toString().toUpper();
                 break;
             default: break;
             }
@@ -1031,11 +1173,13 @@ private:
     }
 
     void stepSeek(Slot &s) {
-        const QString ops[] = {QStringLiteral("="), QStringLiteral(">="), QStringLiteral(">"), QStringLiteral("<="), QStringLiteral("<")};
+        const QString ops[] = {QStringLiteral("="), QStringLiteral(">="), QStringLiteral(">"), QStringLiteral("<="),
+                               QStringLiteral("<")};
         const QString op = any(ops);
         QVariantList key = seekKey(s);
         QStringList shown;
-        for (const QVariant &v : key) shown << norm(v);
+        for (const QVariant &v : key)
+            shown << norm(v);
         note(QStringLiteral("%1 Seek %2 %3").arg(name(s), op, shown.join(QStringLiteral(", "))));
         // The key falls among the rows: before every row whose first values equal it, after them.
         std::vector<long> at;
@@ -1056,20 +1200,27 @@ private:
         const std::vector<Id> rows = live(s);
         const long n = long(rows.size());
         long to = -1;
-        if (op == QLatin1String("=")) to = at[0] < at[1] ? at[0] : -1;
-        else if (op == QLatin1String(">=")) to = at[0] < n ? at[0] : -1;
-        else if (op == QLatin1String(">")) to = at[1] < n ? at[1] : -1;
-        else if (op == QLatin1String("<=")) to = at[1] - 1;
-        else to = at[0] - 1;
+        if (op == QLatin1String("="))
+            to = at[0] < at[1] ? at[0] : -1;
+        else if (op == QLatin1String(">="))
+            to = at[0] < n ? at[0] : -1;
+        else if (op == QLatin1String(">"))
+            to = at[1] < n ? at[1] : -1;
+        else if (op == QLatin1String("<="))
+            to = at[1] - 1;
+        else
+            to = at[0] - 1;
         // A date is given as the program gives it.
         for (int i = 0; i < int(key.size()); ++i)
             if (s.index->cols[i] == QLatin1String("PurchaseDate") && key[i].typeId() == QMetaType::QString) {
                 const QDateTime d = QDateTime::fromString(key[i].toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-                if (d.isValid()) key[i] = d;
+                if (d.isValid())
+                    key[i] = d;
             }
         const int got = layer([&] { s.rs->seek(op, key); });
         expectOutcome(log_.back(), got, 0);
-        if (s.rs->noMatch() != (to < 0)) fail(QStringLiteral("%1: NoMatch %2, the model %3").arg(log_.back()).arg(s.rs->noMatch()).arg(to));
+        if (s.rs->noMatch() != (to < 0))
+            fail(QStringLiteral("%1: NoMatch %2, the model %3").arg(log_.back()).arg(s.rs->noMatch()).arg(to));
         if (to >= 0) {
             placeAt(s, rows, to);
         } else {
@@ -1082,7 +1233,8 @@ private:
         note(QStringLiteral("%1 Index = %2").arg(name(s), QLatin1String(ix.name)));
         expectOutcome(log_.back(), layer([&] { s.rs->setIndex(QLatin1String(ix.name)); }), 0);
         s.index = &ix;
-        if (s.at != Slot::Row) s.at = Slot::Unknown;
+        if (s.at != Slot::Row)
+            s.at = Slot::Unknown;
         refreshAnchor(s);
     }
 
@@ -1099,33 +1251,42 @@ private:
             {QStringLiteral("Rating"), any(kRatings)},       {QStringLiteral("Year"), any(kYears)},
         };
         // clang-format on
-        if (adding && s.list() && *s.src->idb && chance(2)) all.push_back({QStringLiteral("CategoryNumber"), QVariant(qint64(1 + pick(3)))});
+        if (adding && s.list() && *s.src->idb && chance(2))
+            all.push_back({QStringLiteral("CategoryNumber"), QVariant(qint64(1 + pick(3)))});
         std::vector<std::pair<QString, QVariant>> out;
         for (auto &c : all)
-            if (s.rs->fieldOrdinal(c.first) >= 0 && chance(3)) out.push_back(c);
+            if (s.rs->fieldOrdinal(c.first) >= 0 && chance(3))
+                out.push_back(c);
         return out;
     }
 
     // The table a write through the slot goes to, and the model's key of its row there.
     void modelWrite(const QString &sql, const QVariantList &values) {
-        if (run(sql, values) != SQLITE_DONE) fail(QStringLiteral("model write failed: %1: %2").arg(sql, QString::fromUtf8(sqlite3_errmsg(shadow_))));
+        if (run(sql, values) != SQLITE_DONE)
+            fail(QStringLiteral("model write failed: %1: %2").arg(sql, QString::fromUtf8(sqlite3_errmsg(shadow_))));
     }
 
     void stepEdit(Slot &s) {
         auto set = s.table == QLatin1String("tblCategoryID") ? decltype(changes(s, false))() : changes(s, false);
         QStringList shown;
-        for (const auto &[f, v] : set) shown << f + u'=' + norm(v);
+        for (const auto &[f, v] : set)
+            shown << f + u'=' + norm(v);
         const bool cancel = chance(6);
-        note(QStringLiteral("%1 Edit %2%3").arg(name(s), shown.join(u' '), cancel ? QStringLiteral(" CancelUpdate") : QString()));
+        note(QStringLiteral("%1 Edit %2%3")
+                 .arg(name(s), shown.join(u' '), cancel ? QStringLiteral(" CancelUpdate") : QString()));
         int expected = 0;
         long p = place(s, rowsOf(s));
-        if (s.readOnly()) expected = err::ReadOnly;
-        else if (s.at != Slot::Row) expected = err::NoCurrentRecord;
-        else if (s.kind == Kind::Dynaset && !fetchList(s, s.ids[size_t(p)])) expected = err::RecordDeleted;
+        if (s.readOnly())
+            expected = err::ReadOnly;
+        else if (s.at != Slot::Row)
+            expected = err::NoCurrentRecord;
+        else if (s.kind == Kind::Dynaset && !fetchList(s, s.ids[size_t(p)]))
+            expected = err::RecordDeleted;
         Recordset &rs = *s.rs;
         int got = layer([&] { rs.edit(); });
         expectOutcome(log_.back() + QStringLiteral(" (Edit)"), got, expected);
-        if (got) return;
+        if (got)
+            return;
         for (const auto &[f, v] : set) {
             const int e = layer([&] { rs.setValue(f, v); });
             expectOutcome(log_.back() + QStringLiteral(" (") + f + u')', e, 0);
@@ -1145,7 +1306,8 @@ private:
             }
             values << QVariant(s.cur.a);
             modelWrite(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
-                           .arg(s.kind == Kind::Table ? s.table : QStringLiteral("tblContacts"), sets.join(QStringLiteral(", ")))
+                           .arg(s.kind == Kind::Table ? s.table : QStringLiteral("tblContacts"),
+                                sets.join(QStringLiteral(", ")))
                            .arg(values.size()),
                        values);
         }
@@ -1155,20 +1317,26 @@ private:
 
     void stepAdd(Slot &s) {
         const bool links = s.table == QLatin1String("tblCategoryID");
-        auto set = links ? std::vector<std::pair<QString, QVariant>>{{QStringLiteral("ID"), QVariant(qint64(1 + pick(30)))},
-                                                                     {QStringLiteral("CategoryNumber"), QVariant(qint64(1 + pick(3)))}}
-                         : changes(s, true);
+        auto set =
+            links ? std::vector<std::pair<QString, QVariant>>{{QStringLiteral("ID"), QVariant(qint64(1 + pick(30)))},
+                                                              {QStringLiteral("CategoryNumber"),
+                                                               QVariant(qint64(1 + pick(3)))}}
+                  : changes(s, true);
         const bool cancel = chance(8);
         QStringList shown;
-        for (const auto &[f, v] : set) shown << f + u'=' + norm(v);
-        note(QStringLiteral("%1 AddNew %2%3").arg(name(s), shown.join(u' '), cancel ? QStringLiteral(" CancelUpdate") : QString()));
+        for (const auto &[f, v] : set)
+            shown << f + u'=' + norm(v);
+        note(QStringLiteral("%1 AddNew %2%3")
+                 .arg(name(s), shown.join(u' '), cancel ? QStringLiteral(" CancelUpdate") : QString()));
         Recordset &rs = *s.rs;
         int got = layer([&] { rs.addNew(); });
         expectOutcome(log_.back() + QStringLiteral(" (AddNew)"), got, s.readOnly() ? err::ReadOnly : 0);
-        if (got) return;
+        if (got)
+            return;
         const int idField = rs.fieldOrdinal(QStringLiteral("RecordID"));
         const QVariant shownId = idField >= 0 ? rs.value(idField) : QVariant();
-        for (const auto &[f, v] : set) expectOutcome(log_.back() + QStringLiteral(" (") + f + u')', layer([&] { rs.setValue(f, v); }), 0);
+        for (const auto &[f, v] : set)
+            expectOutcome(log_.back() + QStringLiteral(" (") + f + u')', layer([&] { rs.setValue(f, v); }), 0);
         if (cancel) {
             expectOutcome(log_.back(), layer([&] { rs.cancelUpdate(); }), 0);
             return;
@@ -1187,9 +1355,10 @@ private:
             values << v;
         }
         const QString table = links ? QStringLiteral("tblCategoryID") : QStringLiteral("tblContacts");
-        const QString insert = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
-                                               : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                     .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        const QString insert =
+            names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         const int rc = run(insert, values);
         const int expected = rc == SQLITE_DONE ? 0 : (rc & 0xff) == SQLITE_CONSTRAINT ? err::DuplicateKey : -rc;
         got = layer([&] { rs.update(); });
@@ -1200,12 +1369,16 @@ private:
         }
         Id id{sqlite3_last_insert_rowid(shadow_), kNone};
         if (idField >= 0 && shownId.toLongLong() != id.a)
-            fail(QStringLiteral("%1: AddNew showed RecordID %2, the song got %3").arg(log_.back(), norm(shownId)).arg(id.a));
+            fail(QStringLiteral("%1: AddNew showed RecordID %2, the song got %3")
+                     .arg(log_.back(), norm(shownId))
+                     .arg(id.a));
         if (s.list() && *s.src->idb && category.isValid()) {
-            modelWrite(QStringLiteral("INSERT INTO tblCategoryID (ID, CategoryNumber) VALUES (?1, ?2)"), {QVariant(id.a), category});
+            modelWrite(QStringLiteral("INSERT INTO tblCategoryID (ID, CategoryNumber) VALUES (?1, ?2)"),
+                       {QVariant(id.a), category});
             id.b = sqlite3_last_insert_rowid(shadow_);
         }
-        if (s.list()) s.ids.push_back(id);
+        if (s.list())
+            s.ids.push_back(id);
         s.lastMod = Mark{{}, id, s.epoch};
         s.lastModInTrans = inTrans_;
     }
@@ -1215,36 +1388,45 @@ private:
         const std::vector<Id> rows = rowsOf(s);
         const long p = place(s, rows);
         int expected = 0;
-        if (s.readOnly()) expected = err::ReadOnly;
-        else if (s.at != Slot::Row) expected = err::NoCurrentRecord;
-        else if (s.kind == Kind::Dynaset && !fetchList(s, s.ids[size_t(p)])) expected = err::RecordDeleted;
+        if (s.readOnly())
+            expected = err::ReadOnly;
+        else if (s.at != Slot::Row)
+            expected = err::NoCurrentRecord;
+        else if (s.kind == Kind::Dynaset && !fetchList(s, s.ids[size_t(p)]))
+            expected = err::RecordDeleted;
         const int got = layer([&] { s.rs->deleteRecord(); });
         expectOutcome(log_.back(), got, expected);
-        if (got) return;
-        modelWrite(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(s.kind == Kind::Table ? s.table : QStringLiteral("tblContacts")),
+        if (got)
+            return;
+        modelWrite(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1")
+                       .arg(s.kind == Kind::Table ? s.table : QStringLiteral("tblContacts")),
                    {QVariant(s.cur.a)});
         s.at = Slot::Gone;
         s.goneElsewhere = false;
-        if (s.list()) s.ids.erase(s.ids.begin() + p);
+        if (s.list())
+            s.ids.erase(s.ids.begin() + p);
     }
 
     void stepRequery(Slot &s) {
         note(name(s) + QStringLiteral(" Requery"));
         expectOutcome(log_.back(), layer([&] { s.rs->requery(); }), 0);
         s.epoch = ++epochs_; // never the number of a listing a rollback took away
-        if (s.list()) readList(s);
+        if (s.list())
+            readList(s);
         const std::vector<Id> rows = rowsOf(s);
         placeAt(s, rows, rows.empty() ? -1 : 0); // an empty list stands before its first row
     }
 
     void stepReopen(Slot &s) {
         if (s.kind == Kind::Table) {
-            openTable(s, s.table.toLatin1().constData(), s.table == QLatin1String("tblContacts") ? any(kContactIndexes) : kLinkIndexes[0]);
+            openTable(s, s.table.toLatin1().constData(),
+                      s.table == QLatin1String("tblContacts") ? any(kContactIndexes) : kLinkIndexes[0]);
             return;
         }
         std::vector<const Source *> same;
         for (const Source &src : kSources)
-            if (src.kind == s.kind) same.push_back(&src);
+            if (src.kind == s.kind)
+                same.push_back(&src);
         openList(s, *same[size_t(pick(int(same.size())))]);
     }
 
@@ -1252,10 +1434,12 @@ private:
     qint64 someSong() {
         for (int tries = 0; tries < 4; ++tries) {
             const Slot &s = anySlot();
-            if (s.at == Slot::Row && (s.list() || s.table == QLatin1String("tblContacts"))) return s.cur.a;
+            if (s.at == Slot::Row && (s.list() || s.table == QLatin1String("tblContacts")))
+                return s.cur.a;
         }
         const qint64 songs = scalar(QStringLiteral("SELECT count(*) FROM tblContacts"));
-        return scalar(QStringLiteral("SELECT RecordID FROM tblContacts ORDER BY RecordID LIMIT 1 OFFSET ?1"), {qint64(songs > 0 ? pick(int(songs)) : 0)});
+        return scalar(QStringLiteral("SELECT RecordID FROM tblContacts ORDER BY RecordID LIMIT 1 OFFSET ?1"),
+                      {qint64(songs > 0 ? pick(int(songs)) : 0)});
     }
 
     void stepExecute() {
@@ -1288,7 +1472,8 @@ private:
         long got = -1;
         const int e = layer([&] { got = db_.execute(st.jet, st.values); });
         expectOutcome(log_.back(), e, rc == SQLITE_DONE ? 0 : err::DuplicateKey);
-        if (!e && got != changed) fail(QStringLiteral("%1 changed %2 rows, plain SQLite %3").arg(log_.back()).arg(got).arg(changed));
+        if (!e && got != changed)
+            fail(QStringLiteral("%1 changed %2 rows, plain SQLite %3").arg(log_.back()).arg(got).arg(changed));
     }
 
     void stepExecuteEach() {
@@ -1296,9 +1481,11 @@ private:
         const bool add = chance(2);
         const int n = 1 + pick(4);
         for (int i = 0; i < n; ++i)
-            rows << (add ? QVariantList{any(kSongNames), any(kArtists), qint64(pick(15))} : QVariantList{qint64(pick(15)), someSong()});
-        const QString sql = add ? QStringLiteral("Insert Into tblContacts (SongName, Artist, TrackNum) Values (?, ?, ?)")
-                                : QStringLiteral("Update tblContacts Set TrackNum = ? Where RecordID = ?");
+            rows << (add ? QVariantList{any(kSongNames), any(kArtists), qint64(pick(15))}
+                         : QVariantList{qint64(pick(15)), someSong()});
+        const QString sql =
+            add ? QStringLiteral("Insert Into tblContacts (SongName, Artist, TrackNum) Values (?, ?, ?)")
+                : QStringLiteral("Update tblContacts Set TrackNum = ? Where RecordID = ?");
         note(QStringLiteral("executeEach %1 x%2").arg(sql).arg(n));
         long changed = 0;
         for (const QVariantList &r : rows) {
@@ -1307,7 +1494,8 @@ private:
         }
         long got = -1;
         expectOutcome(log_.back(), layer([&] { got = db_.executeEach(sql, rows); }), 0);
-        if (got != changed) fail(QStringLiteral("%1 changed %2 rows, plain SQLite %3").arg(log_.back()).arg(got).arg(changed));
+        if (got != changed)
+            fail(QStringLiteral("%1 changed %2 rows, plain SQLite %3").arg(log_.back()).arg(got).arg(changed));
     }
 
     void stepTransaction() {
@@ -1318,7 +1506,8 @@ private:
             inTrans_ = true;
             for (Slot &s : slots_) {
                 s.saved.reset();
-                if (s.list()) s.saved = Slot::Saved{s.ids, s.snap, s.epoch};
+                if (s.list())
+                    s.saved = Slot::Saved{s.ids, s.snap, s.epoch};
                 s.lastModInTrans = false;
             }
             return;
@@ -1328,7 +1517,8 @@ private:
             note(QStringLiteral("CommitTrans"));
             expectOutcome(log_.back(), layer([&] { db_.commitTrans(); }), 0);
             modelWrite(QStringLiteral("COMMIT"), {});
-            for (Slot &s : slots_) s.saved.reset();
+            for (Slot &s : slots_)
+                s.saved.reset();
             return;
         }
         note(QStringLiteral("Rollback"));
@@ -1337,19 +1527,23 @@ private:
         std::vector<std::pair<QString, qint64>> counters;
         {
             sqlite3_stmt *st = prep(QStringLiteral("SELECT name, seq FROM sqlite_sequence"));
-            while (sqlite3_step(st) == SQLITE_ROW) counters.emplace_back(norm(st, 0), sqlite3_column_int64(st, 1));
+            while (sqlite3_step(st) == SQLITE_ROW)
+                counters.emplace_back(norm(st, 0), sqlite3_column_int64(st, 1));
             sqlite3_reset(st);
         }
         modelWrite(QStringLiteral("ROLLBACK"), {});
         for (const auto &[table, seq] : counters) {
-            modelWrite(QStringLiteral("UPDATE sqlite_sequence SET seq = ?2 WHERE name = ?1 AND seq < ?2"), {table, seq});
-            if (sqlite3_changes(shadow_) == 0 && scalar(QStringLiteral("SELECT count(*) FROM sqlite_sequence WHERE name = ?1"), {table}) == 0)
+            modelWrite(QStringLiteral("UPDATE sqlite_sequence SET seq = ?2 WHERE name = ?1 AND seq < ?2"),
+                       {table, seq});
+            if (sqlite3_changes(shadow_) == 0 &&
+                scalar(QStringLiteral("SELECT count(*) FROM sqlite_sequence WHERE name = ?1"), {table}) == 0)
                 modelWrite(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)"), {table, seq});
         }
         // Each recordset lists what it listed before BeginTrans; a row it stood on that is listed
         // again is where it stands, a row the rollback took away leaves it past the last row.
         for (Slot &s : slots_) {
-            if (s.lastModInTrans) s.lastMod.reset();
+            if (s.lastModInTrans)
+                s.lastMod.reset();
             s.lastModInTrans = false;
             if (!s.saved || (s.saved->ids == s.ids && s.saved->epoch == s.epoch)) {
                 s.saved.reset();
@@ -1362,18 +1556,23 @@ private:
             s.epoch = s.saved->epoch;
             s.saved.reset();
             const auto it = sameListing ? std::find(s.ids.begin(), s.ids.end(), s.cur) : s.ids.end();
-            if ((s.at == Slot::Row || s.at == Slot::Gone) && it != s.ids.end()) placeAt(s, s.ids, long(it - s.ids.begin()));
-            else if (s.at == Slot::Bof) placeAt(s, s.ids, -1);
-            else placeAt(s, s.ids, long(s.ids.size()));
+            if ((s.at == Slot::Row || s.at == Slot::Gone) && it != s.ids.end())
+                placeAt(s, s.ids, long(it - s.ids.begin()));
+            else if (s.at == Slot::Bof)
+                placeAt(s, s.ids, -1);
+            else
+                placeAt(s, s.ids, long(s.ids.size()));
         }
     }
 
     // Values no field holds: refused, and the row keeps its value.
     void stepOddValue(Slot &s) {
-        if (s.readOnly() || s.at != Slot::Row || s.kind == Kind::Table) return;
+        if (s.readOnly() || s.at != Slot::Row || s.kind == Kind::Table)
+            return;
         const bool size = s.rs->fieldOrdinal(QStringLiteral("FileSizeNum")) >= 0;
         const bool date = s.rs->fieldOrdinal(QStringLiteral("PurchaseDate")) >= 0;
-        if (!size || !date) return;
+        if (!size || !date)
+            return;
         const std::pair<const char *, QVariant> odd[] = {
             {"FileSizeNum", std::nan("")},
             {"FileSizeNum", std::numeric_limits<double>::infinity()},
@@ -1385,7 +1584,8 @@ private:
         };
         const auto &[field, value] = odd[pick(int(std::size(odd)))];
         note(QStringLiteral("%1 Edit %2 = %3").arg(name(s), QLatin1String(field), value.toString()));
-        if (!fetchList(s, s.ids[size_t(s.pos)])) return;
+        if (!fetchList(s, s.ids[size_t(s.pos)]))
+            return;
         expectOutcome(log_.back(), layer([&] { s.rs->edit(); }), 0);
         const int got = layer([&] { s.rs->setValue(QLatin1String(field), value); });
         s.rs->cancelUpdate();
@@ -1401,13 +1601,15 @@ protected:
         std::mt19937_64 rng(seed * 7919);
         const auto pick = [&](const auto &list) { return list[rng() % std::size(list)]; };
         for (int i = 0; i < 24; ++i)
-            rows << QVariantList{pick(kSongNames), pick(kArtists), qint64(rng() % 15), pick(kPaths), pick(kFiles), pick(kRatings),
-                                 pick(kYears), pick(kSizes)};
-        db->executeEach(QStringLiteral("Insert Into tblContacts (SongName, Artist, TrackNum, PathName, FileName, Rating, Year, "
-                                       "FileSizeNum) Values (?, ?, ?, ?, ?, ?, ?, ?)"),
-                        rows);
-        sample::run(db->handle(), "INSERT INTO tblCategoryID (ID, CategoryNumber) SELECT RecordID, 1 + RecordID % 3 FROM "
-                                  "tblContacts WHERE RecordID > 22 AND RecordID % 2 = 0");
+            rows << QVariantList{pick(kSongNames), pick(kArtists), qint64(rng() % 15), pick(kPaths),
+                                 pick(kFiles),     pick(kRatings), pick(kYears),       pick(kSizes)};
+        db->executeEach(
+            QStringLiteral("Insert Into tblContacts (SongName, Artist, TrackNum, PathName, FileName, Rating, Year, "
+                           "FileSizeNum) Values (?, ?, ?, ?, ?, ?, ?, ?)"),
+            rows);
+        sample::run(db->handle(),
+                    "INSERT INTO tblCategoryID (ID, CategoryNumber) SELECT RecordID, 1 + RecordID % 3 FROM "
+                    "tblContacts WHERE RecordID > 22 AND RecordID % 2 = 0");
         const QString shadow = tmp.file(QStringLiteral("plain%1.mdb").arg(seed));
         sqlite3_stmt *s = nullptr;
         sqlite3_prepare_v2(db->handle(), "VACUUM INTO ?1", -1, &s, nullptr);

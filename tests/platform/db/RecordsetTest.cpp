@@ -65,14 +65,16 @@ TEST_F(SampleDbTest, AForwardOnlyRecordsetRefusesEveryWayBack) {
         {"FindLast", [](Recordset &rs, const Bookmark &) { rs.findLast(QStringLiteral("RecordID > 0")); }},
     };
     for (const auto &[name, call] : back) {
-        auto rs = open(QStringLiteral("Select RecordID, SongName from tblContacts Order By RecordID"), RecordsetType::ForwardOnly);
+        auto rs = open(QStringLiteral("Select RecordID, SongName from tblContacts Order By RecordID"),
+                       RecordsetType::ForwardOnly);
         const Bookmark first = rs->bookmark();
         rs->moveNext();
         rs->moveNext();
         EXPECT_DB_ERROR(err::OperationNotSupported, call(*rs, first));
         EXPECT_EQ(rs->value("RecordID").toLongLong(), 3) << name;
     }
-    auto rs = open(QStringLiteral("Select RecordID, SongName from tblContacts Order By RecordID"), RecordsetType::ForwardOnly);
+    auto rs = open(QStringLiteral("Select RecordID, SongName from tblContacts Order By RecordID"),
+                   RecordsetType::ForwardOnly);
     rs->moveFirst(); // already there
     rs->move(2);
     rs->findNext(QStringLiteral("RecordID > 4"));
@@ -97,14 +99,16 @@ TEST_F(SampleDbTest, BookmarksSurviveDeletesOfOtherRows) {
     rs->setBookmark(jog); // the row went away under the recordset
     EXPECT_DB_ERROR(3167, rs->value("SongName"));
     EXPECT_FALSE(rs->valueAt(rs->positionOf(jog), 0).isValid());
-    for (long p = 0; p < rs->recordCount(); ++p) EXPECT_EQ(rs->positionOf(rs->bookmarkAt(p)), p);
+    for (long p = 0; p < rs->recordCount(); ++p)
+        EXPECT_EQ(rs->positionOf(rs->bookmarkAt(p)), p);
 }
 
 // A list read anew numbers its rows anew: a bookmark from before is refused, never taken to the
 // row that now stands where its row stood.
 TEST_F(SampleDbTest, ABookmarkFromBeforeARequeryIsRefusedNotLedToAnotherSong) {
     for (const RecordsetType type : {RecordsetType::Snapshot, RecordsetType::Dynaset}) {
-        for (const char *source : {"Select * from tblContacts Order By RecordID", "SELECT Genre FROM tblContacts GROUP BY Genre"}) {
+        for (const char *source :
+             {"Select * from tblContacts Order By RecordID", "SELECT Genre FROM tblContacts GROUP BY Genre"}) {
             auto rs = open(QString::fromLatin1(source), type);
             SCOPED_TRACE(source);
             rs->setAbsolutePosition(3);
@@ -117,7 +121,8 @@ TEST_F(SampleDbTest, ABookmarkFromBeforeARequeryIsRefusedNotLedToAnotherSong) {
             EXPECT_DB_ERROR(3159, rs->setBookmark(alsoOld));
             EXPECT_EQ(rs->positionOf(old), -1);
             EXPECT_EQ(rs->absolutePosition(), 0); // where the requery left it
-            db->execute(QStringLiteral("Insert Into tblContacts (RecordID, SongName, Genre) Values (1, 'Hey Jude', 'Rock')"));
+            db->execute(
+                QStringLiteral("Insert Into tblContacts (RecordID, SongName, Genre) Values (1, 'Hey Jude', 'Rock')"));
         }
     }
 }
@@ -138,9 +143,12 @@ TEST_F(SampleDbTest, DeletingARowAnotherWriterDeletedIsRefusedAsEditIs) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.source);
         auto rs = open(QString::fromLatin1(c.source), c.type);
-        if (c.type == RecordsetType::Table) rs->setIndex(QStringLiteral("PrimaryKey"));
-        if (c.seek) rs->seek(QStringLiteral("="), {7});
-        else rs->findFirst(QStringLiteral("RecordID = 7"));
+        if (c.type == RecordsetType::Table)
+            rs->setIndex(QStringLiteral("PrimaryKey"));
+        if (c.seek)
+            rs->seek(QStringLiteral("="), {7});
+        else
+            rs->findFirst(QStringLiteral("RecordID = 7"));
         ASSERT_FALSE(rs->noMatch());
         db->execute(QStringLiteral("Delete * from tblContacts where RecordID = 7"));
         if (c.type != RecordsetType::Table) {
@@ -151,7 +159,8 @@ TEST_F(SampleDbTest, DeletingARowAnotherWriterDeletedIsRefusedAsEditIs) {
             ADD_FAILURE() << "a delete of a deleted row reported success";
         } catch (const DbError &e) {
             // A table-type recordset knows the row is gone, as after its own Delete.
-            EXPECT_TRUE(e.number() == err::RecordDeleted || (c.type == RecordsetType::Table && e.number() == err::NoCurrentRecord))
+            EXPECT_TRUE(e.number() == err::RecordDeleted ||
+                        (c.type == RecordsetType::Table && e.number() == err::NoCurrentRecord))
                 << e.number();
         }
         EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblContacts")), QString::number(sample::kSongCount - 1));
@@ -179,10 +188,11 @@ TEST_F(SampleDbTest, UpdateOfARowAnotherWriterDeletedGives3167AndStoresNothing) 
         RecordsetType type;
     };
     const Case cases[] = {
-        {"Select * from tblContacts Order By SongName", "tblContacts", "RecordID = 7", "Rating", "*", RecordsetType::Dynaset},
+        {"Select * from tblContacts Order By SongName", "tblContacts", "RecordID = 7", "Rating", "*",
+         RecordsetType::Dynaset},
         {"tblCategoryDesc", "tblCategoryDesc", "CategoryNumber = 2", "CategoryDesc", "Renamed", RecordsetType::Table},
-        {"Select SongTitle, ListTrackID From tblPlayListDetail Where ListID=1 order by ListTrackID", "tblPlayListDetail",
-         "ListID = 1 And ListTrackID = 2", "ListTrackID", "99", RecordsetType::Dynaset},
+        {"Select SongTitle, ListTrackID From tblPlayListDetail Where ListID=1 order by ListTrackID",
+         "tblPlayListDetail", "ListID = 1 And ListTrackID = 2", "ListTrackID", "99", RecordsetType::Dynaset},
     };
     auto other = Database::open(path);
     for (const Case &c : cases) {
@@ -228,7 +238,8 @@ TEST_F(SampleDbTest, CountersNeverReuseADeletedKey) {
     db->execute(QStringLiteral("Delete * from tblContacts where RecordID = %1").arg(sample::kSongCount));
     db->execute(QStringLiteral("Delete from tblCategoryDesc Where CategoryNumber = 3"));
     db->execute(QStringLiteral("Delete from tblPlayListHeader Where ListID = 2"));
-    for (const char *tableField : {"tblContacts|SongName", "tblCategoryDesc|CategoryDesc", "tblPlayListHeader|ListName"}) {
+    for (const char *tableField :
+         {"tblContacts|SongName", "tblCategoryDesc|CategoryDesc", "tblPlayListHeader|ListName"}) {
         const QStringList tf = QString::fromLatin1(tableField).split(u'|');
         auto rs = open(tf[0], RecordsetType::Table);
         rs->addNew();
@@ -253,19 +264,22 @@ TEST_F(SampleDbTest, WritesThroughJoinsActOnTheOwningTable) {
     EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblContacts WHERE RecordID = 7")), QStringLiteral("0"));
     EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblCategoryID WHERE ID = 7")), QStringLiteral("1"));
 
-    auto list = open(QStringLiteral("SELECT DISTINCTROW tblContacts.* FROM tblContacts INNER JOIN tblPlayListDetail ON "
-                                    "tblContacts.RecordID = tblPlayListDetail.ContactRecordID  WHERE tblPlayListDetail.ListID=1 "
-                                    " order by tblContacts!SongName"));
+    auto list = open(
+        QStringLiteral("SELECT DISTINCTROW tblContacts.* FROM tblContacts INNER JOIN tblPlayListDetail ON "
+                       "tblContacts.RecordID = tblPlayListDetail.ContactRecordID  WHERE tblPlayListDetail.ListID=1 "
+                       " order by tblContacts!SongName"));
     list->edit();
     list->setValue("Rating", QStringLiteral("***"));
     list->update();
     EXPECT_EQ(raw(QStringLiteral("SELECT Rating FROM tblContacts WHERE RecordID = 16")), QStringLiteral("***"));
     list->deleteRecord();
     EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblContacts WHERE RecordID = 16")), QStringLiteral("0"));
-    EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblPlayListDetail WHERE ContactRecordID = 16")), QStringLiteral("2"));
+    EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblPlayListDetail WHERE ContactRecordID = 16")),
+              QStringLiteral("2"));
 
-    auto missing = open(QStringLiteral("Select * from tblContacts  INNER JOIN tblOrphanFileNames ON tblContacts.RecordID = "
-                                       "tblOrphanFileNames.RecordIdOrphan  Order By tblContacts!FileName"));
+    auto missing =
+        open(QStringLiteral("Select * from tblContacts  INNER JOIN tblOrphanFileNames ON tblContacts.RecordID = "
+                            "tblOrphanFileNames.RecordIdOrphan  Order By tblContacts!FileName"));
     missing->edit();
     missing->setValue("SongName", QStringLiteral("Gone"));
     missing->update();
@@ -277,7 +291,8 @@ TEST_F(SampleDbTest, WritesThroughJoinsActOnTheOwningTable) {
 // The category view without a category lists a song once per category it is in; each of its
 // rows shows the song as it is now, whichever row or statement changed or deleted it.
 TEST_F(SampleDbTest, EveryRowOfASongInTheJoinedViewShowsItAsItIsNow) {
-    for (const char *source : {"Select * from  qryContacts Order By tblContacts!Year, Artist, SongName", "qryContacts"}) {
+    for (const char *source :
+         {"Select * from  qryContacts Order By tblContacts!Year, Artist, SongName", "qryContacts"}) {
         SCOPED_TRACE(source);
         auto rs = open(QString::fromLatin1(source));
         rs->findFirst(QStringLiteral("RecordID = 16 And CategoryNumber = 1"));
@@ -286,7 +301,8 @@ TEST_F(SampleDbTest, EveryRowOfASongInTheJoinedViewShowsItAsItIsNow) {
         ASSERT_FALSE(rs->noMatch());
         const long two = rs->absolutePosition();
         const Bookmark second = rs->bookmark();
-        const int rating = rs->fieldOrdinal(QStringLiteral("Rating")), song = rs->fieldOrdinal(QStringLiteral("SongName"));
+        const int rating = rs->fieldOrdinal(QStringLiteral("Rating")),
+                  song = rs->fieldOrdinal(QStringLiteral("SongName"));
         rs->setBookmark(one);
         rs->edit();
         rs->setValue(QStringLiteral("Rating"), QStringLiteral("*"));
@@ -300,7 +316,8 @@ TEST_F(SampleDbTest, EveryRowOfASongInTheJoinedViewShowsItAsItIsNow) {
         EXPECT_DB_ERROR(err::RecordDeleted, rs->value(QStringLiteral("SongName")));
         EXPECT_FALSE(rs->valueAt(rs->positionOf(second), song).isValid());
         EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblCategoryID WHERE ID = 16")), QStringLiteral("2"));
-        db->execute(QStringLiteral("Insert Into tblContacts (RecordID, SongName, Artist) Values (16, 'Bohemian Rhapsody', 'Queen')"));
+        db->execute(QStringLiteral(
+            "Insert Into tblContacts (RecordID, SongName, Artist) Values (16, 'Bohemian Rhapsody', 'Queen')"));
     }
 }
 
@@ -328,7 +345,8 @@ TEST_F(SampleDbTest, ASongAddedInTheJoinedViewWithOnlyItsCategoryIsAddedAndLinke
     songs->setIndex(QStringLiteral("Rating"));
     songs->moveFirst();
     long expected = songs->recordCount();
-    for (const char *source : {"qryContacts", "Select * from  qryContacts Where  CategoryNumber = 1 Order By SongName"}) {
+    for (const char *source :
+         {"qryContacts", "Select * from  qryContacts Where  CategoryNumber = 1 Order By SongName"}) {
         SCOPED_TRACE(source);
         auto view = open(QString::fromLatin1(source));
         view->moveFirst();
@@ -337,8 +355,10 @@ TEST_F(SampleDbTest, ASongAddedInTheJoinedViewWithOnlyItsCategoryIsAddedAndLinke
         view->setValue(QStringLiteral("CategoryNumber"), 1);
         view->update();
         EXPECT_EQ(songs->recordCount(), ++expected);
-        EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblContacts WHERE RecordID = %1").arg(id)), QStringLiteral("1"));
-        EXPECT_EQ(raw(QStringLiteral("SELECT group_concat(CategoryNumber) FROM tblCategoryID WHERE ID = %1").arg(id)), QStringLiteral("1"));
+        EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblContacts WHERE RecordID = %1").arg(id)),
+                  QStringLiteral("1"));
+        EXPECT_EQ(raw(QStringLiteral("SELECT group_concat(CategoryNumber) FROM tblCategoryID WHERE ID = %1").arg(id)),
+                  QStringLiteral("1"));
         EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblCategoryID WHERE ID IS NULL")), QStringLiteral("0"));
         view->setBookmark(view->lastModified());
         EXPECT_EQ(view->value(QStringLiteral("RecordID")).toLongLong(), id);
@@ -361,21 +381,28 @@ TEST_F(SampleDbTest, ACategoryOfMostSongsIsReadByTheSortIndexAndAFewSongsByTheir
     for (const auto &c : cases) {
         SCOPED_TRACE(c.category);
         if (c.grown)
-            db->execute(QStringLiteral("INSERT INTO tblCategoryID (ID, CategoryNumber) SELECT RecordID, 3 FROM tblContacts "
-                                       "WHERE RecordID Mod 4 <> 0 AND RecordID NOT IN (SELECT ID FROM tblCategoryID "
-                                       "WHERE CategoryNumber = 3)"));
+            db->execute(
+                QStringLiteral("INSERT INTO tblCategoryID (ID, CategoryNumber) SELECT RecordID, 3 FROM tblContacts "
+                               "WHERE RecordID Mod 4 <> 0 AND RecordID NOT IN (SELECT ID FROM tblCategoryID "
+                               "WHERE CategoryNumber = 3)"));
         const QString source =
-            QStringLiteral("Select * from  qryContacts Where  CategoryNumber = %1 Order By SongName, Artist").arg(c.category);
+            QStringLiteral("Select * from  qryContacts Where  CategoryNumber = %1 Order By SongName, Artist")
+                .arg(c.category);
         std::vector<std::string> ran;
-        sqlite3_trace_v2(db->handle(), SQLITE_TRACE_STMT, [](unsigned, void *list, void *stmt, void *) {
-            static_cast<std::vector<std::string> *>(list)->push_back(sqlite3_sql(static_cast<sqlite3_stmt *>(stmt)));
-            return 0;
-        }, &ran);
+        sqlite3_trace_v2(
+            db->handle(), SQLITE_TRACE_STMT,
+            [](unsigned, void *list, void *stmt, void *) {
+                static_cast<std::vector<std::string> *>(list)->push_back(
+                    sqlite3_sql(static_cast<sqlite3_stmt *>(stmt)));
+                return 0;
+            },
+            &ran);
         auto rs = open(source);
         sqlite3_trace_v2(db->handle(), 0, nullptr, nullptr);
         QString keyListPlan;
         for (const std::string &sql : ran) {
-            if (sql.find("orv_rowid0\", qryContacts.\"orv_rowid1\" FROM") == std::string::npos) continue;
+            if (sql.find("orv_rowid0\", qryContacts.\"orv_rowid1\" FROM") == std::string::npos)
+                continue;
             sqlite3_stmt *s = nullptr;
             sqlite3_prepare_v2(db->handle(), ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &s, nullptr);
             while (s && sqlite3_step(s) == SQLITE_ROW)
@@ -386,7 +413,8 @@ TEST_F(SampleDbTest, ACategoryOfMostSongsIsReadByTheSortIndexAndAFewSongsByTheir
         QStringList plain;
         sqlite3_stmt *s = nullptr;
         sqlite3_prepare_v2(db->handle(), db->translate(source).toUtf8().constData(), -1, &s, nullptr);
-        while (sqlite3_step(s) == SQLITE_ROW) plain << QString::number(sqlite3_column_int64(s, 0));
+        while (sqlite3_step(s) == SQLITE_ROW)
+            plain << QString::number(sqlite3_column_int64(s, 0));
         sqlite3_finalize(s);
         EXPECT_EQ(column(*rs, QStringLiteral("RecordID")), plain);
     }
@@ -434,7 +462,8 @@ TEST_F(SampleDbTest, CategoryAssignmentJoinAddsAndRemovesLinksOnly) {
     rs->requery(); // the added link takes its place in the order
     EXPECT_EQ(rs->value("CategoryDesc").toString(), QStringLiteral("Ballads"));
     rs->deleteRecord();
-    EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblCategoryID WHERE ID = 16 AND CategoryNumber = 3")), QStringLiteral("0"));
+    EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblCategoryID WHERE ID = 16 AND CategoryNumber = 3")),
+              QStringLiteral("0"));
     EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblCategoryDesc")), QStringLiteral("3"));
 }
 
@@ -452,11 +481,16 @@ TEST_F(SampleDbTest, AssignedValuesAreConvertedByTheFieldType) {
     EXPECT_DB_ERROR(3421, rs->setValue("Date2", QStringLiteral("not a date")));
     EXPECT_DB_ERROR(3164, rs->setValue("RecordID", 99));
     rs->update();
-    EXPECT_EQ(raw(QStringLiteral("SELECT PurchaseDate FROM tblContacts WHERE RecordID = 2")), QStringLiteral("2023-07-04 00:00:00"));
-    EXPECT_EQ(raw(QStringLiteral("SELECT DateUpdated FROM tblContacts WHERE RecordID = 2")), QStringLiteral("2024-05-06 07:08:09"));
-    EXPECT_EQ(raw(QStringLiteral("SELECT typeof(TrackNum) || TrackNum FROM tblContacts WHERE RecordID = 2")), QStringLiteral("integer12"));
-    EXPECT_EQ(raw(QStringLiteral("SELECT typeof(FileSizeNum) || FileSizeNum FROM tblContacts WHERE RecordID = 2")), QStringLiteral("real6.5"));
-    EXPECT_EQ(raw(QStringLiteral("SELECT typeof(Year) || Year FROM tblContacts WHERE RecordID = 2")), QStringLiteral("text1999"));
+    EXPECT_EQ(raw(QStringLiteral("SELECT PurchaseDate FROM tblContacts WHERE RecordID = 2")),
+              QStringLiteral("2023-07-04 00:00:00"));
+    EXPECT_EQ(raw(QStringLiteral("SELECT DateUpdated FROM tblContacts WHERE RecordID = 2")),
+              QStringLiteral("2024-05-06 07:08:09"));
+    EXPECT_EQ(raw(QStringLiteral("SELECT typeof(TrackNum) || TrackNum FROM tblContacts WHERE RecordID = 2")),
+              QStringLiteral("integer12"));
+    EXPECT_EQ(raw(QStringLiteral("SELECT typeof(FileSizeNum) || FileSizeNum FROM tblContacts WHERE RecordID = 2")),
+              QStringLiteral("real6.5"));
+    EXPECT_EQ(raw(QStringLiteral("SELECT typeof(Year) || Year FROM tblContacts WHERE RecordID = 2")),
+              QStringLiteral("text1999"));
     EXPECT_EQ(raw(QStringLiteral("SELECT BPM FROM tblContacts WHERE RecordID = 2")), QStringLiteral("-1"));
     rs->requery();
     EXPECT_FALSE(rs->value("Genre").isValid()); // Null reads back as Null
@@ -470,7 +504,8 @@ TEST_F(SampleDbTest, AssignedValuesAreConvertedByTheFieldType) {
 // fields are the same however the recordset reached the row, and CancelUpdate gives the row back.
 TEST_F(SampleDbTest, AFieldReadDuringAnEditGivesTheRowAsItStandsOrWhatWasAssigned) {
     const auto walkTo16 = [](Recordset &rs) {
-        for (rs.moveFirst(); rs.value(QStringLiteral("RecordID")).toLongLong() != 16;) rs.moveNext();
+        for (rs.moveFirst(); rs.value(QStringLiteral("RecordID")).toLongLong() != 16;)
+            rs.moveNext();
     };
     const auto findAndBookmark = [](Recordset &rs) {
         rs.findFirst(QStringLiteral("RecordID = 16"));
@@ -500,7 +535,8 @@ TEST_F(SampleDbTest, AFieldReadDuringAnEditGivesTheRowAsItStandsOrWhatWasAssigne
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        db->execute(QStringLiteral("Update tblContacts Set SongName = 'Bohemian Rhapsody', Artist = 'Queen' Where RecordID = 16"));
+        db->execute(QStringLiteral(
+            "Update tblContacts Set SongName = 'Bohemian Rhapsody', Artist = 'Queen' Where RecordID = 16"));
         auto rs = open(QString::fromLatin1(c.source), c.type);
         c.place(*rs);
         ASSERT_EQ(rs->value(QStringLiteral("SongName")).toString(), QStringLiteral("Bohemian Rhapsody"));
@@ -517,7 +553,8 @@ TEST_F(SampleDbTest, AFieldReadDuringAnEditGivesTheRowAsItStandsOrWhatWasAssigne
         rs->update();
         EXPECT_EQ(rs->value(QStringLiteral("Artist")).toString(), QStringLiteral("Freddie"));
         EXPECT_EQ(rs->value(QStringLiteral("SongName")).toString(), QStringLiteral("Bohemian"));
-        EXPECT_EQ(raw(QStringLiteral("SELECT SongName || '/' || Artist || '/' || DateUpdated FROM tblContacts WHERE RecordID = 16")),
+        EXPECT_EQ(raw(QStringLiteral(
+                      "SELECT SongName || '/' || Artist || '/' || DateUpdated FROM tblContacts WHERE RecordID = 16")),
                   QStringLiteral("Bohemian/Freddie/2024-01-16 10:00:00"));
         rs->close();
     }
@@ -549,9 +586,11 @@ TEST_F(SampleDbTest, ValuesNoFieldHoldsAreRefusedAndNoDateIsStoredAsNull) {
         rs->edit();
         rs->setValue("PurchaseDate", none);
         rs->update();
-        EXPECT_EQ(raw(QStringLiteral("SELECT ifnull(PurchaseDate, 'null') FROM tblContacts WHERE RecordID = 1")), QStringLiteral("null"));
+        EXPECT_EQ(raw(QStringLiteral("SELECT ifnull(PurchaseDate, 'null') FROM tblContacts WHERE RecordID = 1")),
+                  QStringLiteral("null"));
         db->execute(QStringLiteral("Update tblContacts Set PurchaseDate = ? Where RecordID = 1"), {none});
-        EXPECT_EQ(raw(QStringLiteral("SELECT typeof(PurchaseDate) FROM tblContacts WHERE RecordID = 1")), QStringLiteral("null"));
+        EXPECT_EQ(raw(QStringLiteral("SELECT typeof(PurchaseDate) FROM tblContacts WHERE RecordID = 1")),
+                  QStringLiteral("null"));
     }
     // A number stored in a date field by other means reads as that number.
     sample::run(db->handle(), "UPDATE tblContacts SET PurchaseDate = 1e9, Date2 = 43831 WHERE RecordID = 1");
@@ -568,7 +607,8 @@ TEST_F(SampleDbTest, FieldNamesAreCaseBlind) {
     rs->update();
     EXPECT_EQ(rs->value("Bitrate").toString(), QStringLiteral("999 kbps"));
     EXPECT_EQ(rs->value("CODE").toString(), QStringLiteral("K9"));
-    EXPECT_EQ(column(QStringLiteral("Select * from  tblContacts Where bitrate = '999 KBPS' Order By Bitrate"), QStringLiteral("Code")),
+    EXPECT_EQ(column(QStringLiteral("Select * from  tblContacts Where bitrate = '999 KBPS' Order By Bitrate"),
+                     QStringLiteral("Code")),
               QStringList{QStringLiteral("K9")});
     auto lists = open(QStringLiteral("select * from tblPlayListHeader where ListID = 1"));
     EXPECT_EQ(lists->value("ListId").toLongLong(), 1);
@@ -598,13 +638,16 @@ TEST_F(SampleDbTest, FieldNamesAreCaseBlind) {
 
 TEST_F(SampleDbTest, SchemaKeepsTheFieldOrderAndDefaults) {
     auto rs = open(QStringLiteral("tblContacts"), RecordsetType::Table);
-    const QStringList expected = QStringLiteral(
-        "RecordID SongName Artist AlbumName Composer Genre Year TrackText TrackNum Duration BPM bitRate FileType FileSize "
-        "FileSizeNum PathName FileName Rating ID Code Notes PurchaseDate Date2 Date2_Desc MiscField1 MiscField2 MiscField3 "
-        "MiscField1_Desc MiscField2_Desc MiscField3_Desc PicturePath1 PicturePath2 PicturePath3 PicturePath4 PicturePath5 "
-        "PicturePath6 PicturePath7 PicturePath8 Selected DateUpdated Lyrics Credits").split(u' ');
+    const QStringList expected =
+        QStringLiteral(
+            "RecordID SongName Artist AlbumName Composer Genre Year TrackText TrackNum Duration BPM bitRate FileType FileSize "
+            "FileSizeNum PathName FileName Rating ID Code Notes PurchaseDate Date2 Date2_Desc MiscField1 MiscField2 MiscField3 "
+            "MiscField1_Desc MiscField2_Desc MiscField3_Desc PicturePath1 PicturePath2 PicturePath3 PicturePath4 PicturePath5 "
+            "PicturePath6 PicturePath7 PicturePath8 Selected DateUpdated Lyrics Credits")
+            .split(u' ');
     QStringList names;
-    for (int i = 0; i < rs->fieldCount(); ++i) names << rs->fieldName(i);
+    for (int i = 0; i < rs->fieldCount(); ++i)
+        names << rs->fieldName(i);
     EXPECT_EQ(names, expected);
     auto q = open(QStringLiteral("qryContacts"));
     EXPECT_EQ(q->fieldName(0), QStringLiteral("RecordID"));
@@ -682,7 +725,8 @@ TEST_F(SampleDbTest, TableRecordsetFollowsItsIndexAndStaysLive) {
     EXPECT_EQ(t->recordCount(), sample::kSongCount - 2);
     t->seek(QStringLiteral("="), {QStringLiteral("yesterday")});
     long n = 0;
-    while (!t->eof() && t->value("SongName").toString().compare(QStringLiteral("yesterday"), Qt::CaseInsensitive) == 0) {
+    while (!t->eof() &&
+           t->value("SongName").toString().compare(QStringLiteral("yesterday"), Qt::CaseInsensitive) == 0) {
         t->edit();
         t->setValue("Selected", QStringLiteral("x"));
         t->update();
@@ -719,7 +763,8 @@ TEST_F(SampleDbTest, ARollbackGivesEveryOpenListBackAndNoCounterIsGivenOutAgain)
     auto snap = open(QStringLiteral("Select RecordID from tblContacts Order By RecordID"), RecordsetType::Snapshot);
     auto songs = open(QStringLiteral("tblContacts"), RecordsetType::Table);
     auto empty = open(QStringLiteral("Select * from  qryContacts Where  CategoryNumber = 9 Order By SongName"));
-    const QStringList before = column(*grid, QStringLiteral("RecordID")), viewBefore = column(*view, QStringLiteral("RecordID"));
+    const QStringList before = column(*grid, QStringLiteral("RecordID")),
+                      viewBefore = column(*view, QStringLiteral("RecordID"));
     db->beginTrans();
     // An empty list read again shows a row added inside; deleted there, the rollback leaves the
     // list empty once more and the recordset past its end.
@@ -767,7 +812,8 @@ TEST_F(SampleDbTest, BadQueriesGiveJetErrorsAndChangeNothing) {
     EXPECT_DB_ERROR(err::SyntaxError, rs->findFirst(QStringLiteral("SongName = 'a'; DROP TABLE tblContacts")));
     EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblContacts")), QString::number(sample::kSongCount));
     EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblCategoryID")), QStringLiteral("6"));
-    EXPECT_DB_ERROR(err::DuplicateKey, db->execute(QStringLiteral("INSERT INTO tblCategoryID (ID, CategoryNumber) VALUES (16, 2)")));
+    EXPECT_DB_ERROR(err::DuplicateKey,
+                    db->execute(QStringLiteral("INSERT INTO tblCategoryID (ID, CategoryNumber) VALUES (16, 2)")));
     EXPECT_DB_ERROR(err::ItemNotFound, db->queryDefSql(QStringLiteral("qryNoSuchQuery")));
     EXPECT_DB_ERROR(err::ItemNotFound, db->execute(QStringLiteral("qdelNoSuchQuery")));
     EXPECT_DB_ERROR(3078, open(QStringLiteral("qryNoSuchQuery")));
@@ -795,24 +841,30 @@ TEST_F(SampleDbTest, RulesOtherThanUniqueIndexesAreNotReportedAsDuplicates) {
             EXPECT_TRUE(e.description().contains(QLatin1String(text))) << e.description().toStdString();
         }
     };
-    expectRefused(3317, "forbidden category name",
-                  [&] { db->execute(QStringLiteral("INSERT INTO tblCategoryDesc (CategoryDesc) VALUES ('Forbidden')")); });
+    expectRefused(3317, "forbidden category name", [&] {
+        db->execute(QStringLiteral("INSERT INTO tblCategoryDesc (CategoryDesc) VALUES ('Forbidden')"));
+    });
     auto cats = open(QStringLiteral("tblCategoryDesc"), RecordsetType::Table);
     cats->addNew();
     cats->setValue("CategoryDesc", QStringLiteral("Forbidden"));
     expectRefused(3317, "forbidden category name", [&] { cats->update(); });
     cats->cancelUpdate();
-    expectRefused(3317, "CHECK constraint failed", [&] { db->execute(QStringLiteral("INSERT INTO tblRule (Amount) VALUES (-1)")); });
+    expectRefused(3317, "CHECK constraint failed",
+                  [&] { db->execute(QStringLiteral("INSERT INTO tblRule (Amount) VALUES (-1)")); });
     db->execute(QStringLiteral("INSERT INTO tblRule (RuleID, Amount) VALUES (1, 1)"));
-    EXPECT_DB_ERROR(err::DuplicateKey, db->execute(QStringLiteral("INSERT INTO tblRule (RuleID, Amount) VALUES (1, 2)")));
-    EXPECT_DB_ERROR(err::DuplicateKey, db->execute(QStringLiteral("INSERT INTO tblCategoryID (ID, CategoryNumber) VALUES (16, 2)")));
-    EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblCategoryDesc WHERE CategoryDesc = 'Forbidden'")), QStringLiteral("0"));
+    EXPECT_DB_ERROR(err::DuplicateKey,
+                    db->execute(QStringLiteral("INSERT INTO tblRule (RuleID, Amount) VALUES (1, 2)")));
+    EXPECT_DB_ERROR(err::DuplicateKey,
+                    db->execute(QStringLiteral("INSERT INTO tblCategoryID (ID, CategoryNumber) VALUES (16, 2)")));
+    EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblCategoryDesc WHERE CategoryDesc = 'Forbidden'")),
+              QStringLiteral("0"));
     EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblRule")), QStringLiteral("1"));
 }
 
 TEST_F(SampleDbTest, SavedQueriesMayNameOnesSavedAfterThem) {
     db->createQueryDef(QStringLiteral("qryOuter"), QStringLiteral("SELECT * FROM qryInner ORDER BY SongName"));
-    db->createQueryDef(QStringLiteral("qryInner"), QStringLiteral("SELECT * FROM tblContacts WHERE Artist = \"queen\""));
+    db->createQueryDef(QStringLiteral("qryInner"),
+                       QStringLiteral("SELECT * FROM tblContacts WHERE Artist = \"queen\""));
     EXPECT_DB_ERROR(3012, db->createQueryDef(QStringLiteral("QRYINNER"), QStringLiteral("SELECT 1")));
     EXPECT_EQ(column(QStringLiteral("qryOuter"), QStringLiteral("SongName")).join(u'|'),
               QStringLiteral("Bohemian Rhapsody|Love of My Life|Somebody to Love"));
@@ -824,7 +876,10 @@ TEST_F(SampleDbTest, SavedQueriesMayNameOnesSavedAfterThem) {
     EXPECT_TRUE(db->queryDefNames().contains(QStringLiteral("qryContacts")));
     db->createQueryDef(QStringLiteral("qdelQueen"), QStringLiteral("Delete * from qryInner"));
     EXPECT_DB_ERROR(err::SyntaxError, db->execute(QStringLiteral("qdelQueen")));
-    db->createQueryDef(QStringLiteral("qdelQueen2"), QStringLiteral("DELETE DISTINCTROW tblContacts.* FROM tblContacts INNER JOIN qryInner ON tblContacts.RecordID = qryInner.RecordID"));
+    db->createQueryDef(
+        QStringLiteral("qdelQueen2"),
+        QStringLiteral(
+            "DELETE DISTINCTROW tblContacts.* FROM tblContacts INNER JOIN qryInner ON tblContacts.RecordID = qryInner.RecordID"));
     EXPECT_EQ(db->execute(QStringLiteral("qdelQueen2")), 3);
 }
 
@@ -856,12 +911,14 @@ TEST_F(SampleDbTest, TableRecordsetDeleteAfterOtherWritesRemovesTheRightRow) {
 // the index: MoveNext goes to the row after it and MovePrevious to the row before it, even when
 // rows were added and deleted around it meanwhile.
 TEST_F(SampleDbTest, ARowFoundBySeekAndDeletedElsewhereKeepsItsPlaceInTheIndex) {
-    const QStringList names = column(QStringLiteral("Select SongName from tblContacts Order By SongName, RecordID"), QStringLiteral("SongName"));
+    const QStringList names = column(QStringLiteral("Select SongName from tblContacts Order By SongName, RecordID"),
+                                     QStringLiteral("SongName"));
     const qsizetype at = names.indexOf(QStringLiteral("Hey Jude"));
     struct Case {
         bool byBookmark, forward, neighbours; // found by a bookmark; MoveNext; rows added and deleted next to it
     };
-    for (const Case c : {Case{false, true, false}, Case{false, false, false}, Case{true, true, true}, Case{false, false, true}}) {
+    for (const Case c :
+         {Case{false, true, false}, Case{false, false, false}, Case{true, true, true}, Case{false, false, true}}) {
         auto t = open(QStringLiteral("tblContacts"), RecordsetType::Table);
         t->setIndex(QStringLiteral("SongName"));
         if (c.byBookmark) {
@@ -881,13 +938,16 @@ TEST_F(SampleDbTest, ARowFoundBySeekAndDeletedElsewhereKeepsItsPlaceInTheIndex) 
             db->execute(QStringLiteral("Delete * from tblContacts where SongName = ?"), {expected});
             expected = c.forward ? QStringLiteral("Hey Judes") : QStringLiteral("Hey Jud");
         }
-        if (c.forward) t->moveNext();
-        else t->movePrevious();
+        if (c.forward)
+            t->moveNext();
+        else
+            t->movePrevious();
         EXPECT_EQ(t->value("SongName").toString(), expected) << c.byBookmark << c.forward << c.neighbours;
         db->execute(QStringLiteral("Delete * from tblContacts where RecordID > 22"));
-        sample::run(db->handle(), "DELETE FROM tblContacts; DELETE FROM tblCategoryID; DELETE FROM tblPlayListHeader; "
-                                  "DELETE FROM tblPlayListDetail; DELETE FROM tblOrphanFileNames; DELETE FROM tblSettings; "
-                                  "DELETE FROM tblCategoryDesc; DELETE FROM sqlite_sequence");
+        sample::run(db->handle(),
+                    "DELETE FROM tblContacts; DELETE FROM tblCategoryID; DELETE FROM tblPlayListHeader; "
+                    "DELETE FROM tblPlayListDetail; DELETE FROM tblOrphanFileNames; DELETE FROM tblSettings; "
+                    "DELETE FROM tblCategoryDesc; DELETE FROM sqlite_sequence");
         sample::fill(*db);
     }
 }
@@ -917,7 +977,8 @@ TEST_F(SampleDbTest, AfterASeekDeleteAndAnotherIndexMovesStartAtTheFirstRow) {
 // The category window and the import delete row after row found by Seek: each delete leaves a
 // hole, MoveNext and MovePrevious go on around the last row deleted, and the list shows the rest.
 TEST_F(SampleDbTest, SeekAndDeleteInALoopLeavesHolesAndMovesOnFromTheLastDeleted) {
-    const QStringList names = column(QStringLiteral("Select SongName from tblContacts Order By SongName"), QStringLiteral("SongName"));
+    const QStringList names =
+        column(QStringLiteral("Select SongName from tblContacts Order By SongName"), QStringLiteral("SongName"));
     auto t = open(QStringLiteral("tblContacts"), RecordsetType::Table);
     t->setIndex(QStringLiteral("SongName"));
     t->moveFirst();
@@ -951,14 +1012,16 @@ TEST_F(SampleDbTest, SeekAndDeleteInALoopLeavesHolesAndMovesOnFromTheLastDeleted
     t->deleteRecord();
     t->movePrevious();
     qsizetype before = names.indexOf(gone.last()) - 1;
-    while (gone.contains(names[before])) --before;
+    while (gone.contains(names[before]))
+        --before;
     ASSERT_GT(before, first);
     EXPECT_EQ(t->value("SongName").toString(), names[before]);
 
     QStringList rest = names;
     rest.removeAt(first);
     rest.removeOne(names[names.indexOf(gone.last()) + 1]);
-    for (const QString &name : gone) rest.removeOne(name);
+    for (const QString &name : gone)
+        rest.removeOne(name);
     QStringList walked;
     for (t->moveFirst(); !t->eof(); t->moveNext()) {
         const QVariant v = t->value("SongName");
@@ -975,12 +1038,15 @@ namespace {
 
 // Matches far from the start are found by one query over the source, in the recordset's order.
 TEST_F(SampleDbTest, FindReachesRowsFarFromTheStart) {
-    sample::run(db->handle(), "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
-                              "INSERT INTO tblContacts (SongName, Artist, TrackNum) SELECT printf('Zed %03d', i), 'Filler', i FROM n");
+    sample::run(
+        db->handle(),
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+        "INSERT INTO tblContacts (SongName, Artist, TrackNum) SELECT printf('Zed %03d', i), 'Filler', i FROM n");
     for (const char *source : {"Select * from  tblContacts Order By SongName, Artist", "tblContacts"}) {
         const bool table = QLatin1String(source) == QLatin1String("tblContacts");
         auto rs = table ? open(QString::fromLatin1(source), RecordsetType::Table) : open(QString::fromLatin1(source));
-        if (table) rs->setIndex(QStringLiteral("SongName"));
+        if (table)
+            rs->setIndex(QStringLiteral("SongName"));
         rs->findFirst(QStringLiteral("TrackNum > 150 And Artist = 'filler'"));
         ASSERT_FALSE(rs->noMatch());
         EXPECT_EQ(rs->value("SongName").toString(), QStringLiteral("Zed 151"));
@@ -1008,11 +1074,12 @@ TEST_F(SampleDbTest, FindInAFilteredViewLandsOnlyOnItsOwnRows) {
     for (int rows : {300, 5000}) {
         SCOPED_TRACE(rows);
         sample::run(db->handle(), "DELETE FROM tblContacts WHERE Artist IN ('In', 'Out')");
-        const QByteArray fill = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                               "INSERT INTO tblContacts (SongName, Artist, TrackNum) "
-                                               "SELECT printf('Aa %05d', i), CASE WHEN i % 3 = 0 THEN 'In' ELSE 'Out' END, i FROM n")
-                                    .arg(rows)
-                                    .toUtf8();
+        const QByteArray fill =
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                           "INSERT INTO tblContacts (SongName, Artist, TrackNum) "
+                           "SELECT printf('Aa %05d', i), CASE WHEN i % 3 = 0 THEN 'In' ELSE 'Out' END, i FROM n")
+                .arg(rows)
+                .toUtf8();
         sample::run(db->handle(), fill.constData());
         auto rs = open(QStringLiteral("Select DISTINCTROW * from  tblContacts Where Artist = 'In' Order By SongName"));
         rs->findFirst(QStringLiteral("SongName like \"Aa*\""));
@@ -1025,7 +1092,6 @@ TEST_F(SampleDbTest, FindInAFilteredViewLandsOnlyOnItsOwnRows) {
         EXPECT_EQ(rs->value("TrackNum").toLongLong(), 102);
     }
 }
-
 
 // The search box finds a name's beginning by halves over the sorted list and keeps what it read
 // of the names for the next keystroke. Songs without a name sort first and lie below every
@@ -1062,7 +1128,8 @@ TEST_F(SampleDbTest, ABrokenRecordsetInvariantStopsTheOperationItShowsAfter) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::pair<const char *, std::function<void(Recordset::Impl &)>> faults[] = {
         {"position 9 outside the 4 rows", [](Recordset::Impl &d) { d.keys.setPos(9); }},
-        {"an edit buffer outside an edit", [](Recordset::Impl &d) { detail::PlantedFault::buffer(d.edit) << QVariant(1); }},
+        {"an edit buffer outside an edit",
+         [](Recordset::Impl &d) { detail::PlantedFault::buffer(d.edit) << QVariant(1); }},
         {"is cached as 'Planted', the catalogue holds 'Bohemian Rhapsody'",
          [](Recordset::Impl &d) {
              const qint64 serial = d.keys.serialAt(d.keys.pos());
@@ -1072,7 +1139,8 @@ TEST_F(SampleDbTest, ABrokenRecordsetInvariantStopsTheOperationItShowsAfter) {
          }},
     };
     for (const auto &[broken, plant] : faults) {
-        auto rs = open(QStringLiteral("Select * from tblContacts Where Artist = 'Queen' Or Artist = 'ABBA' Order By SongName"));
+        auto rs = open(
+            QStringLiteral("Select * from tblContacts Where Artist = 'Queen' Or Artist = 'ABBA' Order By SongName"));
         ASSERT_EQ(rs->recordCount(), 4);
         ASSERT_EQ(rs->value("SongName").toString(), QStringLiteral("Bohemian Rhapsody"));
         plant(rs->impl());

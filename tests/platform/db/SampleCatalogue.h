@@ -61,50 +61,65 @@ inline void fill(platform::db::Database &database) {
     sqlite3 *db = database.handle();
     run(db, "BEGIN");
     sqlite3_stmt *s = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO tblContacts (SongName, Artist, AlbumName, FileSize, PathName, FileName, Genre, Year, "
-                       "TrackNum, Rating, Selected, PurchaseDate, FileSizeNum, bitRate, Code, ID, DateUpdated, Duration) "
-                       "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                       -1, &s, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "INSERT INTO tblContacts (SongName, Artist, AlbumName, FileSize, PathName, FileName, Genre, Year, "
+        "TrackNum, Rating, Selected, PurchaseDate, FileSizeNum, bitRate, Code, ID, DateUpdated, Duration) "
+        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+        -1, &s, nullptr);
     int n = 0;
     for (const Song &x : kSongs) {
         ++n;
         const char *texts[] = {x.song, x.artist, x.album, x.size, x.path, x.file, x.genre, x.year};
         for (int i = 0; i < 8; ++i) {
-            if (texts[i]) sqlite3_bind_text(s, i + 1, texts[i], -1, SQLITE_TRANSIENT);
-            else sqlite3_bind_null(s, i + 1);
+            if (texts[i])
+                sqlite3_bind_text(s, i + 1, texts[i], -1, SQLITE_TRANSIENT);
+            else
+                sqlite3_bind_null(s, i + 1);
         }
-        if (x.track) sqlite3_bind_int(s, 9, x.track);
-        else sqlite3_bind_null(s, 9);
-        if (x.rating) sqlite3_bind_text(s, 10, x.rating, -1, SQLITE_TRANSIENT);
-        else sqlite3_bind_null(s, 10);
+        if (x.track)
+            sqlite3_bind_int(s, 9, x.track);
+        else
+            sqlite3_bind_null(s, 9);
+        if (x.rating)
+            sqlite3_bind_text(s, 10, x.rating, -1, SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_null(s, 10);
         sqlite3_bind_text(s, 11, x.selected, -1, SQLITE_TRANSIENT);
-        if (x.purchase) sqlite3_bind_text(s, 12, x.purchase, -1, SQLITE_TRANSIENT);
-        else sqlite3_bind_null(s, 12);
+        if (x.purchase)
+            sqlite3_bind_text(s, 12, x.purchase, -1, SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_null(s, 12);
         sqlite3_bind_double(s, 13, x.sizeNum);
         sqlite3_bind_text(s, 14, QStringLiteral("%1 kbps").arg(128 + n * 8).toUtf8().constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(s, 15, QStringLiteral("c%1").arg(n).toUtf8().constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(s, 16, QStringLiteral("S%1").arg(n, 3, 10, QLatin1Char('0')).toUtf8().constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(s, 17, QStringLiteral("2024-01-%1 10:00:00").arg(n, 2, 10, QLatin1Char('0')).toUtf8().constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(s, 18, QStringLiteral("00:0%1:%2").arg(n % 10).arg(n + 10).toUtf8().constData(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(s) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
+        sqlite3_bind_text(s, 16, QStringLiteral("S%1").arg(n, 3, 10, QLatin1Char('0')).toUtf8().constData(), -1,
+                          SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 17,
+                          QStringLiteral("2024-01-%1 10:00:00").arg(n, 2, 10, QLatin1Char('0')).toUtf8().constData(),
+                          -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 18, QStringLiteral("00:0%1:%2").arg(n % 10).arg(n + 10).toUtf8().constData(), -1,
+                          SQLITE_TRANSIENT);
+        if (sqlite3_step(s) != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errmsg(db));
         sqlite3_reset(s);
     }
     sqlite3_finalize(s);
-    run(db, "INSERT INTO tblCategoryDesc (CategoryDesc) VALUES ('Favourites'), ('Party'), ('Ballads');"
-            "INSERT INTO tblCategoryID (ID, CategoryNumber) VALUES (1,1), (7,1), (16,1), (16,2), (20,2), (17,3);"
-            "INSERT INTO tblPlayListHeader (ListName, Notes, LastUpdated) VALUES ('Road Trip', 'loud', '2024-02-01 09:00:00'),"
-            " ('Chill', NULL, '2024-02-02 09:00:00');"
-            "INSERT INTO tblPlayListDetail (ListID, ListTrackID, SongTitle, ArtistName, FileName, ContactRecordID, Notes) VALUES"
-            " (1, 1, 'Bohemian Rhapsody', 'Queen', '/music/Queen/Bohemian Rhapsody.mp3', 16, NULL),"
-            " (1, 2, 'Hey Jude', 'The Beatles', '/music/Beatles/Hey Jude.mp3', 1, NULL),"
-            " (1, 3, 'Bohemian Rhapsody', 'Queen', '/music/Queen/Bohemian Rhapsody.mp3', 16, 'Added from Player'),"
-            " (1, 4, 'Manual', NULL, '/elsewhere/manual.mp3', 0, '  *added manually, when song was not cataloged in database*'),"
-            " (2, 1, 'Jóga', 'Björk', '/music/Björk/Jóga.flac', 7, NULL);"
-            "INSERT INTO tblOrphanFileNames (RecordIdOrphan) VALUES (12), (13);"
-            "INSERT INTO tblSettings (Type, Name, Setting1, Setting8) VALUES ('GRIDSORTORDER', 'Artist', NULL, NULL),"
-            " ('NOTE', 'My Note', NULL, '{\\rtf1 hello}'), ('FILTER', 'Loved', NULL, 'Rating = \"*****\"'),"
-            " ('LASTNOTE', 'My Note', NULL, NULL), ('CATEGORY', '2', ' CategoryNumber = 2', NULL);");
+    run(db,
+        "INSERT INTO tblCategoryDesc (CategoryDesc) VALUES ('Favourites'), ('Party'), ('Ballads');"
+        "INSERT INTO tblCategoryID (ID, CategoryNumber) VALUES (1,1), (7,1), (16,1), (16,2), (20,2), (17,3);"
+        "INSERT INTO tblPlayListHeader (ListName, Notes, LastUpdated) VALUES ('Road Trip', 'loud', '2024-02-01 09:00:00'),"
+        " ('Chill', NULL, '2024-02-02 09:00:00');"
+        "INSERT INTO tblPlayListDetail (ListID, ListTrackID, SongTitle, ArtistName, FileName, ContactRecordID, Notes) VALUES"
+        " (1, 1, 'Bohemian Rhapsody', 'Queen', '/music/Queen/Bohemian Rhapsody.mp3', 16, NULL),"
+        " (1, 2, 'Hey Jude', 'The Beatles', '/music/Beatles/Hey Jude.mp3', 1, NULL),"
+        " (1, 3, 'Bohemian Rhapsody', 'Queen', '/music/Queen/Bohemian Rhapsody.mp3', 16, 'Added from Player'),"
+        " (1, 4, 'Manual', NULL, '/elsewhere/manual.mp3', 0, '  *added manually, when song was not cataloged in database*'),"
+        " (2, 1, 'Jóga', 'Björk', '/music/Björk/Jóga.flac', 7, NULL);"
+        "INSERT INTO tblOrphanFileNames (RecordIdOrphan) VALUES (12), (13);"
+        "INSERT INTO tblSettings (Type, Name, Setting1, Setting8) VALUES ('GRIDSORTORDER', 'Artist', NULL, NULL),"
+        " ('NOTE', 'My Note', NULL, '{\\rtf1 hello}'), ('FILTER', 'Loved', NULL, 'Rating = \"*****\"'),"
+        " ('LASTNOTE', 'My Note', NULL, NULL), ('CATEGORY', '2', ' CategoryNumber = 2', NULL);");
     run(db, "COMMIT");
 }
 
@@ -125,15 +140,16 @@ protected:
         OrvalisTest::TearDown();
     }
 
-    std::unique_ptr<platform::db::Recordset> open(const QString &source,
-                                                 platform::db::RecordsetType type = platform::db::RecordsetType::Dynaset) {
+    std::unique_ptr<platform::db::Recordset>
+    open(const QString &source, platform::db::RecordsetType type = platform::db::RecordsetType::Dynaset) {
         return db->openRecordset(source, type);
     }
 
     // Every value of one field, from the first row to the last (Null as "<null>").
     static QStringList column(platform::db::Recordset &rs, const QString &field) {
         QStringList out;
-        if (rs.recordCount() == 0) return out;
+        if (rs.recordCount() == 0)
+            return out;
         rs.moveFirst();
         while (!rs.eof()) {
             const QVariant v = rs.value(field);
@@ -162,12 +178,12 @@ protected:
 };
 
 // Expects a DbError with the given number from the statement.
-#define EXPECT_DB_ERROR(errNo, statement)                                                   \
-    do {                                                                                     \
-        try {                                                                                \
-            statement;                                                                       \
-            ADD_FAILURE() << "expected DbError " << (errNo) << " from " #statement;         \
-        } catch (const platform::db::DbError &e_) {                                          \
-            EXPECT_EQ(e_.number(), (errNo)) << e_.description().toStdString();              \
-        }                                                                                    \
+#define EXPECT_DB_ERROR(errNo, statement)                                                                              \
+    do {                                                                                                               \
+        try {                                                                                                          \
+            statement;                                                                                                 \
+            ADD_FAILURE() << "expected DbError " << (errNo) << " from " #statement;                                    \
+        } catch (const platform::db::DbError &e_) {                                                                    \
+            EXPECT_EQ(e_.number(), (errNo)) << e_.description().toStdString();                                         \
+        }                                                                                                              \
     } while (0)

@@ -227,11 +227,15 @@ TEST_F(SeekAndFind, AQuotedNumberDateOrYesNoFindsTheSameRowAsTheBareValueOnEvery
         const QString key = table == QLatin1String("tblFlags") ? QStringLiteral("FlagID") : QStringLiteral("RecordID");
         for (const RecordsetType type : {RecordsetType::Dynaset, RecordsetType::Snapshot, RecordsetType::Table}) {
             for (const bool readFirst : {false, true}) {
-                SCOPED_TRACE(testing::Message() << c.criteria << (type == RecordsetType::Table ? " table" : type == RecordsetType::Snapshot ? " snapshot" : " dynaset")
+                SCOPED_TRACE(testing::Message() << c.criteria
+                                                << (type == RecordsetType::Table      ? " table"
+                                                    : type == RecordsetType::Snapshot ? " snapshot"
+                                                                                      : " dynaset")
                                                 << (readFirst ? ", rows read" : ", rows not read"));
-                auto rs = open(type == RecordsetType::Table ? table
-                                                            : QStringLiteral("Select * from %1 Order By %2").arg(table, key),
-                               type);
+                auto rs =
+                    open(type == RecordsetType::Table ? table
+                                                      : QStringLiteral("Select * from %1 Order By %2").arg(table, key),
+                         type);
                 if (readFirst) {
                     rs->moveLast();
                     rs->moveFirst();

@@ -15,18 +15,21 @@ TEST_F(Walks, RowsChangedOrDeletedDuringAWalkShowAsTheyAreNow) {
     for (const char *source : {"Select * from tblContacts Order By RecordID", "tblContacts"}) {
         const bool table = QLatin1String(source) == QLatin1String("tblContacts");
         auto walk = open(QString::fromLatin1(source), table ? RecordsetType::Table : RecordsetType::Dynaset);
-        if (table) walk->setIndex(QStringLiteral("PrimaryKey"));
+        if (table)
+            walk->setIndex(QStringLiteral("PrimaryKey"));
         walk->moveFirst();
         for (int i = 0; i < 6; ++i, walk->moveNext()) // far enough to read ahead
             EXPECT_EQ(walk->value(QStringLiteral("RecordID")).toLongLong(), i + 1);
         const QString tag = QString::fromLatin1(table ? "table" : "dynaset");
         db->execute(QStringLiteral("Update tblContacts Set SongName = ? Where RecordID = 10"), {tag});
         // A row ahead edited through another recordset of the same table.
-        auto editor = db->openRecordset(QStringLiteral("Select RecordID, SongName from tblContacts Where RecordID = 11"));
+        auto editor =
+            db->openRecordset(QStringLiteral("Select RecordID, SongName from tblContacts Where RecordID = 11"));
         editor->edit();
         editor->setValue(QStringLiteral("SongName"), tag + QStringLiteral(" 11"));
         editor->update();
-        auto other = db->openRecordset(QStringLiteral("Select * from tblContacts Where RecordID = ?"), QVariantList{table ? 13 : 12});
+        auto other = db->openRecordset(QStringLiteral("Select * from tblContacts Where RecordID = ?"),
+                                       QVariantList{table ? 13 : 12});
         other->deleteRecord();
         QStringList seen;
         for (; !walk->eof(); walk->moveNext()) {
@@ -50,7 +53,8 @@ TEST_F(Walks, RowsChangedOrDeletedDuringAWalkShowAsTheyAreNow) {
 // changes each row it passes. Both see every row once, with its own values.
 TEST_F(Walks, EditAndAddWalksVisitEveryRowOnceWithItsOwnValues) {
     Transaction t(*db);
-    auto walk = open(QStringLiteral("Select RecordID, TrackNum, PathName From tblContacts Order By PathName, RecordID"));
+    auto walk =
+        open(QStringLiteral("Select RecordID, TrackNum, PathName From tblContacts Order By PathName, RecordID"));
     auto orphans = open(QStringLiteral("tblOrphanFileNames"));
     QList<qint64> ids;
     long n = 0;
@@ -86,17 +90,20 @@ TEST_F(Walks, AListWithoutASortKeepsRecordIdOrderWhereAnIndexOrdersOtherwise) {
         QStringList ids;
         sqlite3_stmt *s = nullptr;
         sqlite3_prepare_v2(db->handle(), sql, -1, &s, nullptr);
-        while (s && sqlite3_step(s) == SQLITE_ROW) ids << QString::number(sqlite3_column_int64(s, 0));
+        while (s && sqlite3_step(s) == SQLITE_ROW)
+            ids << QString::number(sqlite3_column_int64(s, 0));
         sqlite3_finalize(s);
         return ids;
     };
     const QStringList inIndexOrder = plainIds("SELECT rowid FROM tblContacts WHERE SongName > ' '");
     QStringList ascending = inIndexOrder;
-    std::sort(ascending.begin(), ascending.end(), [](const QString &a, const QString &b) { return a.toLongLong() < b.toLongLong(); });
+    std::sort(ascending.begin(), ascending.end(),
+              [](const QString &a, const QString &b) { return a.toLongLong() < b.toLongLong(); });
     ASSERT_NE(inIndexOrder, ascending); // SQLite answers the condition from the SongName index
     for (const bool farApart : {false, true}) {
         if (farApart)
-            db->execute(QStringLiteral("Insert Into tblContacts (RecordID, SongName, Artist) Values (50000000, 'Aardvark', 'Aa')"));
+            db->execute(QStringLiteral(
+                "Insert Into tblContacts (RecordID, SongName, Artist) Values (50000000, 'Aardvark', 'Aa')"));
         const struct {
             const char *source, *plain, *field = "RecordID";
         } cases[] = {
@@ -107,15 +114,19 @@ TEST_F(Walks, AListWithoutASortKeepsRecordIdOrderWhereAnIndexOrdersOtherwise) {
              "SELECT RecordID FROM tblContacts WHERE Artist = 'Queen' OR SongName = 'Aardvark' ORDER BY RecordID"},
             {"Select RecordID, SongName from tblContacts Where SongName > ' ' Order By RecordID",
              "SELECT RecordID FROM tblContacts WHERE SongName > ' ' ORDER BY RecordID"},
-            {"Select * from tblContacts Order By tblContacts.RecordID Asc", "SELECT RecordID FROM tblContacts ORDER BY RecordID"},
-            {"Select RecordID from tblContacts Order By RecordID Desc", "SELECT RecordID FROM tblContacts ORDER BY RecordID DESC"},
-            {"Select SongName, RecordID from tblContacts Order By [RecordID]", "SELECT RecordID FROM tblContacts ORDER BY RecordID"},
+            {"Select * from tblContacts Order By tblContacts.RecordID Asc",
+             "SELECT RecordID FROM tblContacts ORDER BY RecordID"},
+            {"Select RecordID from tblContacts Order By RecordID Desc",
+             "SELECT RecordID FROM tblContacts ORDER BY RecordID DESC"},
+            {"Select SongName, RecordID from tblContacts Order By [RecordID]",
+             "SELECT RecordID FROM tblContacts ORDER BY RecordID"},
             {"Select SongName As RecordID, RecordID As Num from tblContacts Order By RecordID",
              "SELECT RecordID FROM tblContacts ORDER BY RecordID", "Num"},
         };
         for (const auto &c : cases) {
             SCOPED_TRACE(c.source);
-            EXPECT_EQ(column(QString::fromLatin1(c.source), QString::fromLatin1(c.field)), plainIds(c.plain)) << farApart;
+            EXPECT_EQ(column(QString::fromLatin1(c.source), QString::fromLatin1(c.field)), plainIds(c.plain))
+                << farApart;
         }
     }
 }
@@ -139,9 +150,11 @@ TEST_F(Walks, ColumnSubsetWalkSeesItsOwnEditsAndAddNewsInItsOrder) {
         const bool table = QLatin1String(source) == QLatin1String("tblContacts");
         Transaction t(*db);
         auto walk = open(QString::fromLatin1(source), table ? RecordsetType::Table : RecordsetType::Dynaset);
-        if (table) walk->setIndex(QStringLiteral("Artist"));
+        if (table)
+            walk->setIndex(QStringLiteral("Artist"));
         QList<qint64> order;
-        for (long p = 0; p < walk->recordCount(); ++p) order << walk->valueAt(p, walk->fieldOrdinal(QStringLiteral("RecordID"))).toLongLong();
+        for (long p = 0; p < walk->recordCount(); ++p)
+            order << walk->valueAt(p, walk->fieldOrdinal(QStringLiteral("RecordID"))).toLongLong();
         auto orphans = open(QStringLiteral("tblOrphanFileNames"));
         QList<qint64> seen, added;
         long n = 0;
@@ -150,7 +163,8 @@ TEST_F(Walks, ColumnSubsetWalkSeesItsOwnEditsAndAddNewsInItsOrder) {
             seen << id;
             // A row further on changed by another statement shows changed when the walk gets there.
             if (n == 100 && order.size() > 200)
-                db->execute(QStringLiteral("Update tblContacts Set TrackNum = 7000 Where RecordID = ?"), QVariantList{order[200]});
+                db->execute(QStringLiteral("Update tblContacts Set TrackNum = 7000 Where RecordID = ?"),
+                            QVariantList{order[200]});
             if (n == 200 && !table) {
                 EXPECT_EQ(walk->value(QStringLiteral("TrackNum")).toLongLong(), 7000) << source;
             }
@@ -195,7 +209,8 @@ TEST_F(Walks, AWalkLeftPartWayLetsLaterWritesTakeAFreshSnapshot) {
     addSongs(*db, 300);
     auto walk = open(QStringLiteral("Select RecordID, SongName, TrackNum From tblContacts Order By RecordID"));
     walk->moveFirst();
-    for (int i = 0; i < 10; ++i, walk->moveNext()) (void)walk->value(QStringLiteral("SongName"));
+    for (int i = 0; i < 10; ++i, walk->moveNext())
+        (void)walk->value(QStringLiteral("SongName"));
     auto other = Database::open(path);
     other->execute(QStringLiteral("Update tblContacts Set SongName = 'changed elsewhere' Where RecordID = 1"));
     walk->edit();
@@ -204,8 +219,10 @@ TEST_F(Walks, AWalkLeftPartWayLetsLaterWritesTakeAFreshSnapshot) {
     EXPECT_NO_THROW(db->beginTrans());
     EXPECT_NO_THROW(db->execute(QStringLiteral("Update tblContacts Set TrackNum = 78 Where RecordID = 2")));
     EXPECT_NO_THROW(db->commitTrans());
-    EXPECT_EQ(raw(QStringLiteral("SELECT SongName || '/' || (SELECT TrackNum FROM tblContacts WHERE RecordID = 11) FROM tblContacts WHERE RecordID = 1")),
-              QStringLiteral("changed elsewhere/77"));
+    EXPECT_EQ(
+        raw(QStringLiteral(
+            "SELECT SongName || '/' || (SELECT TrackNum FROM tblContacts WHERE RecordID = 11) FROM tblContacts WHERE RecordID = 1")),
+        QStringLiteral("changed elsewhere/77"));
 }
 
 // The player finds the playing song on its snapshot by path and file name with bound values;
@@ -250,7 +267,8 @@ TEST_F(Walks, ARowReadAloneCostsNoWalkAndARunOfRowsReadsFromOne) {
     const auto walks = [this](bool standing) {
         int n = 0;
         for (sqlite3_stmt *s = sqlite3_next_stmt(db->handle(), nullptr); s; s = sqlite3_next_stmt(db->handle(), s))
-            if (QByteArray(sqlite3_sql(s)).contains("LIMIT -1 OFFSET") && (!standing || sqlite3_stmt_busy(s))) ++n;
+            if (QByteArray(sqlite3_sql(s)).contains("LIMIT -1 OFFSET") && (!standing || sqlite3_stmt_busy(s)))
+                ++n;
         return n;
     };
     for (const char *source : {"Select RecordID, SongName From tblContacts Order By SongName",
@@ -276,9 +294,10 @@ TEST_F(Walks, AKeptViewHoldsTheGridsRowsInItsOrderAndReadsOnlyItsFields) {
         const char *source;
         QVariantList values;
     };
-    const Case cases[] = {{"Select * from tblContacts Order By Artist, SongName", {}},
-                          {"Select * from tblContacts Where TrackNum < ? Order By tblContacts!Year, Artist, SongName", {5}},
-                          {"Select * from tblContacts", {}}};
+    const Case cases[] = {
+        {"Select * from tblContacts Order By Artist, SongName", {}},
+        {"Select * from tblContacts Where TrackNum < ? Order By tblContacts!Year, Artist, SongName", {5}},
+        {"Select * from tblContacts", {}}};
     for (const Case &c : cases) {
         auto grid = db->openRecordset(QString::fromLatin1(c.source), c.values);
         grid->setAbsolutePosition(3);
@@ -295,7 +314,8 @@ TEST_F(Walks, AKeptViewHoldsTheGridsRowsInItsOrderAndReadsOnlyItsFields) {
         EXPECT_EQ(view->fieldName(1), QStringLiteral("Artist"));
         for (long p = 0; p < view->recordCount(); ++p) {
             const QVariant song = view->valueAt(p, 0);
-            EXPECT_EQ(song, grid->valueAt(p, grid->fieldOrdinal(QStringLiteral("SongName")))) << c.source << " at " << p;
+            EXPECT_EQ(song, grid->valueAt(p, grid->fieldOrdinal(QStringLiteral("SongName"))))
+                << c.source << " at " << p;
             EXPECT_EQ(view->valueAt(p, 1), grid->valueAt(p, grid->fieldOrdinal(QStringLiteral("Artist")))) << c.source;
             EXPECT_EQ(select->valueAt(p, 1), song) << c.source;
             if (p == 7) {
@@ -305,7 +325,8 @@ TEST_F(Walks, AKeptViewHoldsTheGridsRowsInItsOrderAndReadsOnlyItsFields) {
         long walked = 0;
         for (select->moveFirst(); !select->eof(); select->moveNext(), ++walked) {
             if (walked != 7) {
-                EXPECT_EQ(select->value(1), grid->valueAt(walked, grid->fieldOrdinal(QStringLiteral("SongName")))) << c.source;
+                EXPECT_EQ(select->value(1), grid->valueAt(walked, grid->fieldOrdinal(QStringLiteral("SongName"))))
+                    << c.source;
             }
         }
         EXPECT_EQ(walked, grid->recordCount()) << c.source;

@@ -21,8 +21,9 @@ protected:
             if (onEvent)
                 onEvent(s);
         });
-        QObject::connect(&fake, &MediaPlayer::currentItemChange,
-                         [this] { log << QStringLiteral("item %1/%2").arg(fake.currentItem().name).arg(fake.playState()); });
+        QObject::connect(&fake, &MediaPlayer::currentItemChange, [this] {
+            log << QStringLiteral("item %1/%2").arg(fake.currentItem().name).arg(fake.playState());
+        });
         listPath = tmp.file("OVPlayList.m3u");
         testenv::writeFile(listPath, "/m/a.mp3\r\n/m/b.mp3\r\n/m/c.mp3\r\n");
     }
@@ -54,13 +55,14 @@ TEST_F(FakeMediaPlayerTest, ListSequences) {
     EXPECT_EQ(after([&] { fake.userPrevious(); }), (QStringList{"item c/1", "9/9", "3/3"}));
     fake.setMode("loop", true);
     EXPECT_EQ(after([&] { fake.endMedia(); }), (QStringList{"8/8", "9/9", "item a/9", "3/3"}));
-    EXPECT_EQ(after([&] { fake.setCurrentItem(fake.currentPlaylistItem(2)); }), (QStringList{"9/9", "item c/9", "3/3"}));
+    EXPECT_EQ(after([&] { fake.setCurrentItem(fake.currentPlaylistItem(2)); }),
+              (QStringList{"9/9", "item c/9", "3/3"}));
     EXPECT_EQ(after([&] { fake.next(); }), (QStringList{"9/9", "item a/9", "3/3"}));
     EXPECT_EQ(after([&] { fake.failOpen(); }), (QStringList{"8/8", "9/9", "item b/9", "3/3"}));
     EXPECT_EQ(after([&] { fake.stop(); }), QStringList{"1/1"});
     // The transport's buttons are the user's, not calls of the program.
-    EXPECT_EQ(fake.calls, (QStringList{"URL=" + listPath, "play", "setMode(loop,true)", "currentItem=2", "next",
-                                       "stop"}));
+    EXPECT_EQ(fake.calls,
+              (QStringList{"URL=" + listPath, "play", "setMode(loop,true)", "currentItem=2", "next", "stop"}));
 }
 
 TEST_F(FakeMediaPlayerTest, SingleFileSequences) {

@@ -1,18 +1,18 @@
 // Reading play lists written here and elsewhere: every line end, comments, blank lines, relative
 // entries, 8-bit text and empty files give the same entries.
-#include "common/TestEnv.h"
 #include "platform/media/M3uList.h"
+#include "common/TestEnv.h"
 
 using platform::media::M3uList;
 
 TEST(M3uListTest, LineEndsCommentsAndBlankLinesReadToTheSameEntries) {
     const QStringList expected{QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b c.mp3"), QStringLiteral("/m/d.flac")};
     const char *files[] = {
-        "/m/a.mp3\r\n/m/b c.mp3\r\n/m/d.flac\r\n",                 // as the program writes it
-        "/m/a.mp3\n/m/b c.mp3\n/m/d.flac",                         // LF, no end on the last line
-        "/m/a.mp3\r/m/b c.mp3\r/m/d.flac\r",                       // CR alone
+        "/m/a.mp3\r\n/m/b c.mp3\r\n/m/d.flac\r\n", // as the program writes it
+        "/m/a.mp3\n/m/b c.mp3\n/m/d.flac",         // LF, no end on the last line
+        "/m/a.mp3\r/m/b c.mp3\r/m/d.flac\r",       // CR alone
         "#EXTM3U\r\n#EXTINF:123,A\r\n/m/a.mp3\r\n\r\n   \n/m/b c.mp3\n\r\n# note\r/m/d.flac\r\n\r\n",
-        "\xEF\xBB\xBF/m/a.mp3\r\n/m/b c.mp3\r\n/m/d.flac\r\n",   // byte-order mark
+        "\xEF\xBB\xBF/m/a.mp3\r\n/m/b c.mp3\r\n/m/d.flac\r\n", // byte-order mark
     };
     for (const char *f : files)
         EXPECT_EQ(M3uList::parse(QByteArray(f)), expected) << f;

@@ -3,19 +3,19 @@
 // an end the backend reports as a song starts, and the state each event sees. Every wait is
 // bounded: a missing event fails the test. Runs without a sound card (the backend plays to the
 // end without one); skipped only when Qt has no media backend at all.
-#include "common/TestEnv.h"
 #include "platform/media/QtMediaPlayer.h"
+#include "common/TestEnv.h"
 
+#include <QAudioDevice>
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QAudioDevice>
 #include <QMediaDevices>
 #include <QMediaPlayer>
-#include <QToolButton>
 #include <QTimer>
+#include <QToolButton>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -181,8 +181,7 @@ TEST_F(QtMediaPlayerTest, ListPlaysItsEntriesThenStopsAtTheFirstWhenNotLooping) 
     player->setURL(list("a.wav\r\n" + tmp.file("b.wav").toUtf8() + "\r\n"));
     EXPECT_EQ(player->currentItem().name, QStringLiteral("OVPlayList"));
     ASSERT_TRUE(waitForEvents(10)) << log.join(", ").toStdString();
-    EXPECT_EQ(log, (QStringList{"9/9", "item a/9", "3/3", "8/8", "9/9", "item b/9", "3/3",
-                                "8/8", "item a/10", "1/1"}));
+    EXPECT_EQ(log, (QStringList{"9/9", "item a/9", "3/3", "8/8", "9/9", "item b/9", "3/3", "8/8", "item a/10", "1/1"}));
     EXPECT_EQ(player->currentItem().index, 0);
     EXPECT_EQ(player->currentPlaylistItem(0).sourceURL, QStringLiteral("a.wav")) << "as the list wrote it";
     EXPECT_EQ(player->currentPlaylistItem(1).sourceURL, tmp.file("b.wav"));
@@ -213,8 +212,8 @@ TEST_F(QtMediaPlayerTest, EntriesThatCannotOpenCountAsEndedAndAFailedPassEndsInR
     testenv::writeFile(tmp.file("bad.wav"), "not audio");
     player->setURL(list("missing.wav\r\nbad.wav\r\nb.wav\r\n"));
     ASSERT_TRUE(waitForEvents(10)) << log.join(", ").toStdString();
-    EXPECT_EQ(log.mid(0, 10), (QStringList{"9/9", "item missing/9", "8/8", "9/9", "item bad/9", "8/8", "9/9", "item b/9",
-                                "3/3", "8/8"}));
+    EXPECT_EQ(log.mid(0, 10), (QStringList{"9/9", "item missing/9", "8/8", "9/9", "item bad/9", "8/8", "9/9",
+                                           "item b/9", "3/3", "8/8"}));
     ASSERT_TRUE(waitForEvents(12));
     EXPECT_EQ(log.mid(10), (QStringList{"item missing/10", "1/1"}));
 
@@ -235,7 +234,8 @@ TEST_F(QtMediaPlayerTest, FileThatCannotOpenStaysReadyAndPlayDoesNothing) {
         testenv::writeFile(tmp.file("bad.wav"), "RIFF nonsense");
         player->setURL(path);
         ASSERT_TRUE(waitForEvents(3)) << log.join(", ").toStdString();
-        EXPECT_EQ(log.mid(1), (QStringList{QStringLiteral("item %1/9").arg(QFileInfo(path).completeBaseName()), "10/10"}));
+        EXPECT_EQ(log.mid(1),
+                  (QStringList{QStringLiteral("item %1/9").arg(QFileInfo(path).completeBaseName()), "10/10"}));
         player->play();
         player->stop();
         settle();

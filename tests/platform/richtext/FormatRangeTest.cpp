@@ -5,8 +5,8 @@
 // taller than the writer reckoned with.
 #include "platform/richtext/RichTextBox.h"
 
-#include "common/TestEnv.h"
 #include "RichTextTestUtil.h"
+#include "common/TestEnv.h"
 
 #include <QFile>
 #include <QPainter>

@@ -54,7 +54,7 @@ TEST(ReportText, WritesTheRtfTheBoxsSettersWouldGive) {
             case Step::Bold: box.setSelBold(s.number != 0); out.bold(s.number != 0); break;
             case Step::Color: box.setSelColor(long(s.number)); out.color(long(s.number)); break;
             case Step::Text: box.setSelText(s.text); out.append(s.text); break;
-            // clang-format on
+                // clang-format on
             }
         }
     }

@@ -3,9 +3,9 @@
 // signal, pictures, saving and loading, and what a paste keeps.
 #include "platform/richtext/RichTextBox.h"
 
+#include "RichTextTestUtil.h"
 #include "common/FileSizeLimit.h"
 #include "common/TestEnv.h"
-#include "RichTextTestUtil.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -278,12 +278,12 @@ TEST_F(RichTextBoxTest, SaveFileFailingThrowsAndLeavesTheOldFileWhole) {
 
 TEST_F(RichTextBoxTest, PastedHtmlKeepsOnlyWhatIsSavedSoItReopensAsShown) {
     auto *mime = new QMimeData;
-    mime->setHtml(QStringLiteral(
-        "<p>Before <b>bold</b> <a href='http://x.example/'>a link</a> "
-        "<span style='background-color:yellow;color:#00ff00'>marked</span></p>"
-        "<table border=1><tr><td>c1</td><td><i>c2</i></td></tr><tr><td>c3</td><td>c4</td></tr></table>"
-        "<p align=center style='font-family:Courier; font-size:20pt'>centred</p>"
-        "<p><span style='font-size:16px'>sized in pixels</span></p>"));
+    mime->setHtml(
+        QStringLiteral("<p>Before <b>bold</b> <a href='http://x.example/'>a link</a> "
+                       "<span style='background-color:yellow;color:#00ff00'>marked</span></p>"
+                       "<table border=1><tr><td>c1</td><td><i>c2</i></td></tr><tr><td>c3</td><td>c4</td></tr></table>"
+                       "<p align=center style='font-family:Courier; font-size:20pt'>centred</p>"
+                       "<p><span style='font-size:16px'>sized in pixels</span></p>"));
     QApplication::clipboard()->setMimeData(mime);
     box.paste();
     const QString shownText = box.Text();
@@ -307,10 +307,10 @@ TEST_F(RichTextBoxTest, PastedHtmlKeepsOnlyWhatIsSavedSoItReopensAsShown) {
             out << QString::number(int(bl.blockFormat().alignment()));
             for (auto it = bl.begin(); !it.atEnd(); ++it) {
                 const QTextCharFormat f = it.fragment().charFormat();
-                out << it.fragment().text() + QLatin1Char('|') + f.font().toString() +
-                           QLatin1Char('|') + f.foreground().color().name() +
-                           QLatin1Char('|') + QString::number(f.hasProperty(QTextFormat::BackgroundBrush)) +
-                           QLatin1Char('|') + f.anchorHref();
+                out << it.fragment().text() + QLatin1Char('|') + f.font().toString() + QLatin1Char('|') +
+                           f.foreground().color().name() + QLatin1Char('|') +
+                           QString::number(f.hasProperty(QTextFormat::BackgroundBrush)) + QLatin1Char('|') +
+                           f.anchorHref();
             }
         }
         return out;

@@ -42,9 +42,7 @@ QByteArray mutate(QByteArray b, Rng &r) {
                                          "\\ansicpg932", "\\'82", "{\\pict\\pngblip 89", "\\plain", "\xe9\x82"};
     // clang-format on
     switch (r.below(5)) {
-    case 0:
-        b.truncate(pos());
-        break;
+    case 0: b.truncate(pos()); break;
     case 1:
         for (quint32 i = 0, n = 1 + r.below(8); i < n; ++i)
             b[pos()] = char(b[pos()] ^ char(1 + r.below(255)));
@@ -75,9 +73,10 @@ QList<QByteArray> seeds() {
         if (f.open(QIODevice::ReadOnly))
             out << f.readAll();
     }
-    out << QByteArray("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}{\\f1\\fnil\\fcharset128 M;}}\r\n"
-                      "{\\colortbl ;\\red255\\green0\\blue0;}\r\n\\pard\\qc\\fs21 a\\b\\cf1 b\\'e9\\u-10179?\\u-8704?\\tab\\par\r\n"
-                      "\\pard\\f1\\'82\\'a0{\\pict\\pngblip\\picw1\\pich1\\picwgoal15\\pichgoal15 89504e47}\\page\\par\r\n}");
+    out << QByteArray(
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset0 Tahoma;}{\\f1\\fnil\\fcharset128 M;}}\r\n"
+        "{\\colortbl ;\\red255\\green0\\blue0;}\r\n\\pard\\qc\\fs21 a\\b\\cf1 b\\'e9\\u-10179?\\u-8704?\\tab\\par\r\n"
+        "\\pard\\f1\\'82\\'a0{\\pict\\pngblip\\picw1\\pich1\\picwgoal15\\pichgoal15 89504e47}\\page\\par\r\n}");
     return out;
 }
 

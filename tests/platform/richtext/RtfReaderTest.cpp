@@ -1,11 +1,11 @@
 // Reading RTF of other writers: the fixtures of tests/data/rtf with their text and a few
 // formats, code pages and Unicode escapes, and damaged RTF that must keep its text and say
 // what was wrong.
-#include "platform/richtext/RichTextBox.h"
 #include "platform/richtext/RtfReader.h"
+#include "platform/richtext/RichTextBox.h"
 
-#include "common/TestEnv.h"
 #include "RichTextTestUtil.h"
+#include "common/TestEnv.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -143,12 +143,11 @@ TEST_P(RtfFixtureTest, ReadsTheTextAndFormatsOfOtherWriters) {
     EXPECT_EQ(again.TextRTF(), rtf);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, RtfFixtureTest, ::testing::ValuesIn(kFixtures),
-                         [](const auto &p) {
-                             QString n = QString::fromLatin1(p.param.file);
-                             n.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
-                             return n.toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(Fixtures, RtfFixtureTest, ::testing::ValuesIn(kFixtures), [](const auto &p) {
+    QString n = QString::fromLatin1(p.param.file);
+    n.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
+    return n.toStdString();
+});
 
 struct Decoding {
     const char *name;
@@ -179,8 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                  u"\u00e9\u3042\u00e9"},
         Decoding{"FontCodePage", "{\\rtf1\\ansi{\\fonttbl{\\f0\\cpg1251 X;}}\\f0\\'c0}", u"\u0410"},
         Decoding{"Mac", "{\\rtf1\\mac \\'8a\\'8e}", u"\u00e4\u00e9"},
-        Decoding{"Pc", "{\\rtf1\\pc \\'82\\'e1}", u"\u00e9\u00df"},
-        Decoding{"Pca", "{\\rtf1\\pca \\'9b}", u"\u00f8"},
+        Decoding{"Pc", "{\\rtf1\\pc \\'82\\'e1}", u"\u00e9\u00df"}, Decoding{"Pca", "{\\rtf1\\pca \\'9b}", u"\u00f8"},
         Decoding{"NegativeUnicode", "{\\rtf1\\ansi \\u-30050?}", u"\u8a9e"},
         Decoding{"Uc0SkipsNothing", "{\\rtf1\\ansi\\uc0\\u233 x}", u"\u00e9x"},
         Decoding{"Uc2SkipsTwoHexBytes", "{\\rtf1\\ansi\\uc2\\u26085\\'93\\'fa!}", u"\u65e5!"},
@@ -223,20 +221,19 @@ QByteArray deep(int n) { return "{\\rtf1 " + QByteArray(n, '{') + "deep" + QByte
 
 INSTANTIATE_TEST_SUITE_P(
     Damaged, BadRtfTest,
-    ::testing::Values(
-        Damage{"Truncated", "{\\rtf1\\ansi hello {\\b wor", u"hello wor", {25}},
-        Damage{"ExtraClosingBrace", "{\\rtf1 a}}", u"a", {8}},
-        Damage{"EarlyClosingBrace", "{\\rtf1 a} b\\par c}", u"a b\u2029c", {8}},
-        Damage{"BadHexEscape", "{\\rtf1 x\\'zzy\\'4}", u"x\\'zzy\\'4", {8, 13}},
-        Damage{"LoneBackslashAtTheEnd", "{\\rtf1 x}\\", u"x\\", {8, 9, 10}},
-        Damage{"BackslashBeforeADigit", "{\\rtf1 C:\\5}", u"C:\\5", {9}},
-        Damage{"HundredThousandNestedGroups", deep(100000), u"deep end", {1006}},
-        Damage{"ThirtyDigitParameter", "{\\rtf1 a\\fs123456789012345678901234567890 b}", u"ab", {8}},
-        Damage{"FortyLetterWord", "{\\rtf1 a\\" + QByteArray(40, 'q') + " b}", u"ab", {8}},
-        Damage{"NonHexPictureData", "{\\rtf1 {\\pict\\pngblip zz0011}x}", u"\uFFFCx", {22}},
-        Damage{"UnclosedPicture", "{\\rtf1 a{\\pict\\pngblip 89504e", u"a\uFFFC", {29}},
-        Damage{"BinaryLongerThanTheRest", "{\\rtf1 {\\pict\\pngblip\\bin999 abc", u"\uFFFC", {32}},
-        Damage{"OnlyTheSignature", "{\\rtf", u"", {5}}),
+    ::testing::Values(Damage{"Truncated", "{\\rtf1\\ansi hello {\\b wor", u"hello wor", {25}},
+                      Damage{"ExtraClosingBrace", "{\\rtf1 a}}", u"a", {8}},
+                      Damage{"EarlyClosingBrace", "{\\rtf1 a} b\\par c}", u"a b\u2029c", {8}},
+                      Damage{"BadHexEscape", "{\\rtf1 x\\'zzy\\'4}", u"x\\'zzy\\'4", {8, 13}},
+                      Damage{"LoneBackslashAtTheEnd", "{\\rtf1 x}\\", u"x\\", {8, 9, 10}},
+                      Damage{"BackslashBeforeADigit", "{\\rtf1 C:\\5}", u"C:\\5", {9}},
+                      Damage{"HundredThousandNestedGroups", deep(100000), u"deep end", {1006}},
+                      Damage{"ThirtyDigitParameter", "{\\rtf1 a\\fs123456789012345678901234567890 b}", u"ab", {8}},
+                      Damage{"FortyLetterWord", "{\\rtf1 a\\" + QByteArray(40, 'q') + " b}", u"ab", {8}},
+                      Damage{"NonHexPictureData", "{\\rtf1 {\\pict\\pngblip zz0011}x}", u"\uFFFCx", {22}},
+                      Damage{"UnclosedPicture", "{\\rtf1 a{\\pict\\pngblip 89504e", u"a\uFFFC", {29}},
+                      Damage{"BinaryLongerThanTheRest", "{\\rtf1 {\\pict\\pngblip\\bin999 abc", u"\uFFFC", {32}},
+                      Damage{"OnlyTheSignature", "{\\rtf", u"", {5}}),
     [](const auto &p) { return std::string(p.param.name); });
 
 TEST(BadRtf, DeepNestingReadsFlatInLinearTimeWithoutRecursion) {

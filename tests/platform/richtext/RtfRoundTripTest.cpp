@@ -5,8 +5,8 @@
 #include "platform/richtext/RichTextBox.h"
 #include "platform/richtext/RtfWriter.h"
 
-#include "common/TestEnv.h"
 #include "RichTextTestUtil.h"
+#include "common/TestEnv.h"
 
 #include <QBuffer>
 #include <QImage>

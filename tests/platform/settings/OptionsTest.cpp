@@ -32,7 +32,7 @@ TEST_F(OptionsStore, AFullDiskIsNamedAsTheReasonAndTheStoredValueStays) {
     const QString file = QSettings("Orvalis", "Orvalis").fileName();
     SaveStatus status;
     {
-        FileSizeLimit full(QFileInfo(file).size() + 16);  // no room for the store's file to grow
+        FileSizeLimit full(QFileInfo(file).size() + 16); // no room for the store's file to grow
         status = SaveSetting(OptionsSection, "Font", QString(8192, u'x'));
     }
     EXPECT_FALSE(status);
@@ -52,7 +52,7 @@ TEST_F(OptionsStore, ValuesLiveUnderTheProgramsOwnAddressInTheOptionsGroup) {
 }
 
 TEST_F(OptionsStore, OnOffTextsReadBackAsTheyWereMeant) {
-    const std::pair<const char *, bool> cases[] = {{"-1", true}, {"1", true}, {"True", true}, {"true", true},
+    const std::pair<const char *, bool> cases[] = {{"-1", true}, {"1", true}, {"True", true},   {"true", true},
                                                    {"0", false}, {"", false}, {"False", false}, {"abc", false}};
     for (const auto &[text, on] : cases)
         EXPECT_EQ(textIsTrue(text), on) << text;

@@ -1,8 +1,8 @@
 // The items of a folder and their detail texts: listing, the columns that never open a file,
 // the tag columns of every accepted format, and damaged files.
+#include "platform/shell/ShellFolder.h"
 #include "common/TestEnv.h"
 #include "platform/shell/AdtsStream.h"
-#include "platform/shell/ShellFolder.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -92,9 +92,9 @@ TEST_F(ShellFolderTest, TagsAreReadOncePerFile) {
 
 TEST_F(ShellFolderTest, EveryAcceptedFormatReportsItsTagsAndLength) {
     // Each holds one second of sound (the WMA file's preroll is not counted).
-    const char *const files[] = {"id3v23-utf16.mp3", "id3v24-utf16be.mp3", "flac-utf8.flac", "vorbis-utf8.ogg",
-                                 "m4a-faststart.m4a", "m4a-moov-at-end.m4a", "mp4-audio.mp4", "adts-id3v24.aac",
-                                 "wma-utf16.wma", "wav-id3-info.wav"};
+    const char *const files[] = {"id3v23-utf16.mp3",  "id3v24-utf16be.mp3",  "flac-utf8.flac", "vorbis-utf8.ogg",
+                                 "m4a-faststart.m4a", "m4a-moov-at-end.m4a", "mp4-audio.mp4",  "adts-id3v24.aac",
+                                 "wma-utf16.wma",     "wav-id3-info.wav"};
     for (const char *f : files)
         copy({f});
     const QRegularExpression kbps("^[1-9][0-9]*kbps$");
@@ -140,7 +140,8 @@ static QByteArray wavWithInfo(const std::vector<std::pair<const char *, QByteArr
     QByteArray list = "INFO";
     for (const auto &[id, text] : info)
         list += chunk(id, text + '\0');
-    const QByteArray body = "WAVE" + chunk("fmt ", fmt) + chunk("data", QByteArray(8000, char(0x80))) + chunk("LIST", list);
+    const QByteArray body =
+        "WAVE" + chunk("fmt ", fmt) + chunk("data", QByteArray(8000, char(0x80))) + chunk("LIST", list);
     return "RIFF" + le32(quint32(body.size())) + body;
 }
 
@@ -210,7 +211,7 @@ TEST_F(ShellFolderTest, DamagedFilesGiveEmptyTagTextsAndNoLengthButKeepTheirSize
         EXPECT_FALSE(folder->getDetailsOf(item, 1).isEmpty());
         EXPECT_EQ(folder->getDetailsOf(item, 21), "");
         EXPECT_EQ(folder->getDetailsOf(item, 13), "");
-        EXPECT_EQ(folder->getDetailsOf(item, 27), "");  // a length that cannot be measured is no length
+        EXPECT_EQ(folder->getDetailsOf(item, 27), ""); // a length that cannot be measured is no length
         EXPECT_EQ(folder->getDetailsOf(item, 28), "");
     }
     EXPECT_EQ(folder->getDetailsOf(find(*folder, "empty.mp3"), 1), "0 bytes");

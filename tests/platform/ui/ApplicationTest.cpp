@@ -75,9 +75,8 @@ protected:
         pickOnly->addItems({QStringLiteral("Apple"), QStringLiteral("cherry"), QStringLiteral("X-Ray"),
                             QStringLiteral("5 Days"), QStringLiteral("@home"), QStringLiteral("\u20ac Rates")});
         save = new QPushButton(QStringLiteral("&Save"), window);
-        for (QWidget *w : {static_cast<QWidget *>(line), static_cast<QWidget *>(text),
-                           static_cast<QWidget *>(editable), static_cast<QWidget *>(pickOnly),
-                           static_cast<QWidget *>(save)})
+        for (QWidget *w : {static_cast<QWidget *>(line), static_cast<QWidget *>(text), static_cast<QWidget *>(editable),
+                           static_cast<QWidget *>(pickOnly), static_cast<QWidget *>(save)})
             layout->addWidget(w);
         window->show();
         window->activateWindow();
@@ -119,7 +118,8 @@ TEST_F(AltChordTest, AnAltChordTypesIntoNoBoxWhileAltGrCharactersStillType) {
         {"AltGr as Ctrl+Alt", Qt::ControlModifier | Qt::AltModifier, Qt::Key(0x20ac), QStringLiteral("\u20ac"), true},
         {"AltGr as Ctrl+Alt+Shift", Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier, Qt::Key_X,
          QStringLiteral("X"), true},
-        {"AltGr with the group switch", Qt::AltModifier | Qt::GroupSwitchModifier, Qt::Key_At, QStringLiteral("@"), true},
+        {"AltGr with the group switch", Qt::AltModifier | Qt::GroupSwitchModifier, Qt::Key_At, QStringLiteral("@"),
+         true},
     };
     const std::pair<QWidget *, std::function<QString()>> boxes[] = {
         {line, [&] { return line->text(); }},
@@ -140,8 +140,8 @@ TEST_F(AltChordTest, AnAltChordTypesIntoNoBoxWhileAltGrCharactersStillType) {
             QTest::sendKeyEvent(QTest::Click, box, c.key, c.text, c.modifiers);
             QApplication::processEvents();
             const QString after = content();
-            EXPECT_EQ(after != before, c.types) << c.what << " in " << box->metaObject()->className() << ": \""
-                                                << after.toStdString() << '"';
+            EXPECT_EQ(after != before, c.types)
+                << c.what << " in " << box->metaObject()->className() << ": \"" << after.toStdString() << '"';
             if (c.types) {
                 EXPECT_TRUE(after.contains(c.text, Qt::CaseInsensitive)) << c.what << ": " << after.toStdString();
             }

@@ -1,8 +1,8 @@
 // The data control: the record source kept as set, refresh, a failing refresh, and the moves
 // that bound controls follow.
+#include "platform/ui/DataControl.h"
 #include "common/TestEnv.h"
 #include "platform/db/Database.h"
-#include "platform/ui/DataControl.h"
 
 #include <QSignalSpy>
 

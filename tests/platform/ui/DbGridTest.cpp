@@ -1,10 +1,10 @@
 // The data-bound grid: rows read on demand, columns by index, the current row shared with the
 // data control both ways, cell editing written through the recordset, selected rows, keys.
+#include "platform/ui/DbGrid.h"
 #include "common/TestEnv.h"
 #include "platform/db/Database.h"
 #include "platform/db/LocaleDate.h"
 #include "platform/ui/DataControl.h"
-#include "platform/ui/DbGrid.h"
 #include "platform/ui/GridStyle.h"
 #include "platform/ui/ScriptedPrompts.h"
 
@@ -29,7 +29,8 @@ protected:
         db = Database::open(tmp.file("OVdata.mdb"));
         db->beginTrans();
         for (int i = 0; i < 300; ++i)
-            db->execute(QStringLiteral("Insert Into tblContacts (SongName, Artist, Year) Values ('Song %1', 'Artist %2', '19%3')")
+            db->execute(QStringLiteral(
+                            "Insert Into tblContacts (SongName, Artist, Year) Values ('Song %1', 'Artist %2', '19%3')")
                             .arg(i, 3, 10, QLatin1Char('0'))
                             .arg(i % 7)
                             .arg(i % 100, 2, 10, QLatin1Char('0')));
@@ -75,7 +76,8 @@ TEST_F(DbGridTest, ColumnsAreAddedAndRemovedByIndexAndKeepTheirTwips) {
 
 TEST_F(DbGridTest, CurrentRowIsSharedWithTheDataControlBothWays) {
     QList<int> lastCols;
-    QObject::connect(&grid, &DbGrid::rowColChange, [&](const platform::db::Bookmark &, int lastCol) { lastCols << lastCol; });
+    QObject::connect(&grid, &DbGrid::rowColChange,
+                     [&](const platform::db::Bookmark &, int lastCol) { lastCols << lastCol; });
     dc.findFirst(QStringLiteral("SongName = 'Song 150'"));
     EXPECT_EQ(grid.currentPosition(), 150);
     EXPECT_EQ(grid.bookmark(), dc.recordset()->bookmark());
@@ -185,8 +187,8 @@ TEST_F(DbGridTest, ModelKeepsTheRulesViewsRelyOnThroughAddsDeletesAndRequeries) 
 
 TEST(GridCells, DateAndTimeShowWithoutATimeZone) {
     const QLocale saved;
-    for (const QLocale &loc : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany),
-                               QLocale::c()}) {
+    for (const QLocale &loc :
+         {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany), QLocale::c()}) {
         QLocale::setDefault(loc);
         const QString text = GridModel::displayText(QDateTime(QDate(2024, 1, 5), QTime(6, 17, 8)));
         const QString date = loc.toString(QDate(2024, 1, 5), platform::db::LocaleDate::shortDateFormat(loc));
@@ -259,7 +261,8 @@ TEST_F(DbGridTest, CellsPaintAsTheStockDelegatePaintsThem) {
         }
     };
     // The record number is right-aligned, and cut in a narrow column.
-    grid.setColumns({{"x", "Selected", 165}, {"Song Name", "SongName", 3000}, {"Artist", "Artist", 2000}, {"No", "RecordID", 600}});
+    grid.setColumns(
+        {{"x", "Selected", 165}, {"Song Name", "SongName", 3000}, {"Artist", "Artist", 2000}, {"No", "RecordID", 600}});
     QPalette dark;
     dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
     dark.setColor(QPalette::Text, QColor(0xE0, 0xE0, 0xE0));
@@ -292,10 +295,12 @@ TEST_F(DbGridTest, CellsPaintAsTheStockDelegatePaintsThem) {
             grid.setColumnWidthTwips(1, 600); // "Song 000" no longer fits: it is cut with an ellipsis
             grid.setColumnWidthTwips(3, 250);
             same(("a narrow column" + under).c_str());
-            db->execute(QStringLiteral("Update tblContacts Set SongName = 'Song 003 renamed at length' Where SongName = 'Song 003'"));
+            db->execute(QStringLiteral(
+                "Update tblContacts Set SongName = 'Song 003 renamed at length' Where SongName = 'Song 003'"));
             dc.currentRowValuesChanged();
             same(("a row changed since the last paint" + under).c_str());
-            db->execute(QStringLiteral("Update tblContacts Set SongName = 'Song 003' Where SongName = 'Song 003 renamed at length'"));
+            db->execute(QStringLiteral(
+                "Update tblContacts Set SongName = 'Song 003' Where SongName = 'Song 003 renamed at length'"));
             dc.currentRowValuesChanged();
         }
     }
@@ -319,7 +324,8 @@ TEST_F(DbGridTest, ScrollBarsPaintAsTheStyleDrawsThem) {
         bar->render(&img, offset);
         return img;
     };
-    for (const QString &extra : {QString(), QStringLiteral("QScrollBar:vertical { width: 30px; } QScrollBar:horizontal { height: 30px; }")}) {
+    for (const QString &extra :
+         {QString(), QStringLiteral("QScrollBar:vertical { width: 30px; } QScrollBar:horizontal { height: 30px; }")}) {
         qApp->setStyleSheet(extra);
         for (QScrollBar *ours : {grid.verticalScrollBar(), grid.horizontalScrollBar()}) {
             for (const QPalette &palette : {QPalette(), dark})

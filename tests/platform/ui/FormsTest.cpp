@@ -1,7 +1,7 @@
 // The forms run time: twips, the loaded-windows registry, the modal show and its test hook,
 // placement, the screen font and the hourglass.
-#include "common/TestEnv.h"
 #include "platform/ui/Forms.h"
+#include "common/TestEnv.h"
 #include "platform/ui/MousePointer.h"
 
 #include <QApplication>
@@ -146,10 +146,10 @@ TEST_F(FormsTest, UnloadRunsTheUnloadHandlerAndTheNextTouchLoadsAFreshWindow) {
 TEST_F(FormsTest, ClosingAWindowUnloadsItAndDestroysItLater) {
     QPointer<CountingForm> w = form<CountingForm>();
     w->show();
-    w->button->click();  // the window's own handler closes it
+    w->button->click(); // the window's own handler closes it
     EXPECT_EQ(CountingForm::unloads, 1);
     EXPECT_EQ(loadedCount(), 0);
-    ASSERT_FALSE(w.isNull());  // still usable until the event loop runs
+    ASSERT_FALSE(w.isNull()); // still usable until the event loop runs
     flushUnloadedForms();
     EXPECT_TRUE(w.isNull());
 }
@@ -167,7 +167,7 @@ TEST_F(FormsTest, AWindowUnloadedByACommandLivesUntilTheCommandHasReturned) {
         unloadForm(w.data());
         QCoreApplication::processEvents();
         aliveAfterEvents = !w.isNull();
-        QEventLoop box;  // a modal box's own loop
+        QEventLoop box; // a modal box's own loop
         QTimer::singleShot(0, &box, &QEventLoop::quit);
         box.exec();
         aliveAfterABox = !w.isNull();
@@ -430,9 +430,10 @@ TEST_F(FormsTest, AModalDialogIsTiedToTheWindowThatOpenedIt) {
     ASSERT_TRUE(opener.windowHandle());
 
     QWindow *tiedTo = nullptr;
-    ScopedModalHook hook([&](QDialog *d) { tiedTo = d->windowHandle() ? d->windowHandle()->transientParent() : nullptr; });
+    ScopedModalHook hook(
+        [&](QDialog *d) { tiedTo = d->windowHandle() ? d->windowHandle()->transientParent() : nullptr; });
     {
-        QDialog dialog;  // the owner named by the caller
+        QDialog dialog; // the owner named by the caller
         showModal(&dialog, &opener);
         EXPECT_EQ(tiedTo, opener.windowHandle());
     }
@@ -475,7 +476,7 @@ TEST_F(FormsTest, AModalDialogIsTiedToTheWindowThatOpenedIt) {
     if (!activeAndSettled())
         GTEST_SKIP() << "this platform does not activate windows";
     tiedTo = nullptr;
-    QDialog dialog;  // no owner named: the window the user works in
+    QDialog dialog; // no owner named: the window the user works in
     showModal(&dialog);
     EXPECT_EQ(tiedTo, opener.windowHandle());
 }
@@ -495,7 +496,7 @@ TEST_F(FormsTest, ScreenFontChangesTheNameOfEveryControlAndKeepsSizes) {
     EXPECT_EQ(small->font().pointSize(), 8);
     EXPECT_EQ(big->font().pointSize(), 20);
 
-    applyScreenFont(&window, "");  // no name: nothing changes
+    applyScreenFont(&window, ""); // no name: nothing changes
     EXPECT_EQ(small->font().family(), "DejaVu Serif");
 
     applyScreenFont(&window, "DejaVu Sans", 8);
@@ -511,10 +512,8 @@ TEST_F(FormsTest, HourglassIsPutBackToThePointerItFound) {
         EXPECT_EQ(mousePointer(), MousePointer::Hourglass);
         ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
         EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
-        {
-            HourglassPointer inner;
-        }
-        EXPECT_EQ(mousePointer(), MousePointer::Hourglass);  // the inner guard found an hourglass
+        { HourglassPointer inner; }
+        EXPECT_EQ(mousePointer(), MousePointer::Hourglass); // the inner guard found an hourglass
     }
     EXPECT_EQ(mousePointer(), MousePointer::Default);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);

@@ -1,8 +1,8 @@
 // Leave checks and lost-focus checks: which moves of the focus run them, what a refusal stops,
 // a click let go while a check asks, the control that runs none, and that a message box taking
 // the focus re-runs nothing.
-#include "common/TestEnv.h"
 #include "platform/ui/LeaveChecks.h"
+#include "common/TestEnv.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -142,8 +142,8 @@ TEST_F(LeaveChecksTest, RefusedAcceleratorDoesNotPressTheButton) {
 
 TEST_F(LeaveChecksTest, QuietControlAndClicksThatMoveNoFocusRunNoCheck) {
     refuse = true;
-    click(label);       // a label takes no focus
-    click(checked);     // inside the box itself
+    click(label);   // a label takes no focus
+    click(checked); // inside the box itself
     EXPECT_EQ(runs, 0);
     click(quiet);
     EXPECT_EQ(runs, 0);

@@ -1,16 +1,16 @@
 // The Qt prompt service, driven through the modal hook: buttons, defaults, titles, masked input
 // and the file and folder dialogs.
+#include "platform/ui/QtPrompts.h"
 #include "common/TestEnv.h"
 #include "platform/ui/Forms.h"
-#include "platform/ui/QtPrompts.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
-#include <QFontMetrics>
 #include <QFontDialog>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,7 +40,11 @@ QAbstractButton *buttonOf(QDialog *d, QMessageBox::StandardButton b) {
 } // namespace
 
 TEST_F(QtPromptsTest, EachButtonSetAnswersWithTheButtonPressed) {
-    struct Case { Buttons set; QMessageBox::StandardButton press; Answer answer; };
+    struct Case {
+        Buttons set;
+        QMessageBox::StandardButton press;
+        Answer answer;
+    };
     const Case cases[] = {
         {Buttons::OK, QMessageBox::Ok, Answer::OK},
         {Buttons::OKCancel, QMessageBox::Cancel, Answer::Cancel},
@@ -102,7 +106,7 @@ TEST_F(QtPromptsTest, AMessageBoxIsWideEnoughForItsTitleAndTheTitleBarsButtons) 
     const QFontMetrics titleFont(bold);
     const int button = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
     for (const QString &title : {QStringLiteral("Compact Database"), QStringLiteral("No records to play"),
-                                QStringLiteral("Empty and Compact Database"), QStringLiteral("Finished")}) {
+                                 QStringLiteral("Empty and Compact Database"), QStringLiteral("Finished")}) {
         SCOPED_TRACE(title.toStdString());
         int width = 0;
         ScopedModalHook hook([&](QDialog *d) { width = d->width(); });
@@ -165,7 +169,7 @@ TEST_F(QtPromptsTest, OpenDialogTakesTheFilterAndReportsTheChosenEntry) {
         title = fd->windowTitle();
         fd->selectNameFilter(fd->nameFilters().at(1));
         fd->selectFile(tmp.file("a.mdb"));
-        d->accept();  // QFileDialog::accept is protected; it runs through QDialog
+        d->accept(); // QFileDialog::accept is protected; it runs through QDialog
     });
     FileDialogRequest r;
     r.title = "Open database file";
@@ -200,7 +204,7 @@ TEST_F(QtPromptsTest, FolderBrowserStartsAtTheFolderAndShowsTheCaption) {
         title = fd->windowTitle();
         startDir = fd->directory().absolutePath();
         fd->selectFile(tmp.file("music"));
-        d->accept();  // QFileDialog::accept is protected; it runs through QDialog
+        d->accept(); // QFileDialog::accept is protected; it runs through QDialog
     });
     const auto chosen = qt.browseFolder({"Select a Folder", tmp.path(), "Pick the folder"});
     EXPECT_EQ(title, "Pick the folder");
@@ -231,7 +235,7 @@ TEST_F(QtPromptsTest, FontDialogOffersAColourBesideTheFontWhenAskedAndKeepsSizes
     EXPECT_EQ(shown, (QStringList{"FontDialog", "ColorDialog"}));
     EXPECT_EQ(chosen->color, QColor(200, 10, 30));
     EXPECT_EQ(chosen->font.family(), QFont("DejaVu Sans").family());
-    EXPECT_EQ(chosen->font.pointSize(), 12);  // 20 is past the largest size offered
+    EXPECT_EQ(chosen->font.pointSize(), 12); // 20 is past the largest size offered
 
     // Without a colour request: Qt's own font dialog, the colour as given, sizes unbounded.
     shown.clear();

@@ -1,12 +1,15 @@
 // Search addresses: what the user typed must reach the search engine as typed, whatever
 // characters it holds.
-#include "common/TestEnv.h"
 #include "platform/ui/WebSearch.h"
+#include "common/TestEnv.h"
 
 using namespace platform::ui;
 
 TEST(WebSearchTest, PartsEncodeEveryCharacterThatWouldChangeTheQuery) {
-    struct Case { QString text; QString part; };
+    struct Case {
+        QString text;
+        QString part;
+    };
     const Case cases[] = {
         {QStringLiteral("  The  Beatles "), QStringLiteral("The++Beatles")},
         {QStringLiteral("C# Minor"), QStringLiteral("C%23+Minor")},
@@ -21,8 +24,7 @@ TEST(WebSearchTest, PartsEncodeEveryCharacterThatWouldChangeTheQuery) {
 }
 
 TEST(WebSearchTest, AddressGoesOverHttpsAndKeepsTheEncodedQueryByteForByte) {
-    const QString q = searchPart(QStringLiteral("AC/DC")) + QLatin1Char('+') +
-                      searchPart(QStringLiteral("T.N.T?"));
+    const QString q = searchPart(QStringLiteral("AC/DC")) + QLatin1Char('+') + searchPart(QStringLiteral("T.N.T?"));
     const QUrl web = searchAddress(SearchKind::Web, q);
     EXPECT_TRUE(web.toString(QUrl::FullyEncoded).endsWith(QStringLiteral("/search?newwindow=1&q=AC%2FDC+T.N.T%3F")));
     EXPECT_TRUE(web.toString().startsWith(QStringLiteral("https://www.google.com/search?")));

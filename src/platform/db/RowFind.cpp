@@ -223,13 +223,7 @@ std::optional<long> RowFind::findPrefix(const QString &criteria, const QString &
     if (!pp.usable)
         return std::nullopt;
 
-    QStringList cond;
-    int k = 0;
-    for (const auto &t : plan_.tabs)
-        if (t.identified)
-            for (const QString &e : t.keyExprs)
-                cond << QStringLiteral("%1 IS ?%2").arg(e).arg(++k);
-    const QString keyCond = cond.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1");
+    const QString keyCond = oneRowByKeys() + QStringLiteral(" LIMIT 1");
     const QString leadSql = QStringLiteral("SELECT (%1)").arg(lead) + plan_.matchFrom + keyCond;
     const QString matchSql =
         QStringLiteral("SELECT 1") + plan_.matchFrom + u'(' + expr + QStringLiteral(") AND ") + keyCond;
@@ -405,6 +399,17 @@ long RowFind::findInBatches(const QString &expr, long start, int dir,
     return -1;
 }
 
+// "key1 IS ?1 AND key2 IS ?2 ...": the source's row whose keys are bound in order.
+QString RowFind::oneRowByKeys() const {
+    QStringList cond;
+    int k = 0;
+    for (const auto &t : plan_.tabs)
+        if (t.identified)
+            for (const QString &e : t.keyExprs)
+                cond << QStringLiteral("%1 IS ?%2").arg(e).arg(++k);
+    return cond.join(QStringLiteral(" AND "));
+}
+
 // The criteria as SQL over the source's fields, the values' marks counted in `withMarks`.
 QString RowFind::translateCriteria(const QString &criteria, jet::Placeholders *withMarks) {
     // A quoted number, date or Yes/No compares as the field's value whether the criteria run
@@ -441,17 +446,11 @@ std::optional<long> RowFind::findNearStart(const QString &expr, long &start, int
     // over the whole source.
     const long kProbe = n <= 4096 ? n : 64;
     long found = -1;
-    QStringList cond;
-    int k = 0;
-    for (const auto &t : plan_.tabs)
-        if (t.identified)
-            for (const QString &e : t.keyExprs)
-                cond << QStringLiteral("%1 IS ?%2").arg(e).arg(++k);
     const QString pq =
         plan_.table
             ? QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?1 AND (%2)").arg(quoteName(plan_.tinfo->name), expr)
-            : QStringLiteral("SELECT 1") + plan_.matchFrom + u'(' + expr + QStringLiteral(") AND ") +
-                  cond.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1");
+            : QStringLiteral("SELECT 1") + plan_.matchFrom + u'(' + expr + QStringLiteral(") AND ") + oneRowByKeys() +
+                  QStringLiteral(" LIMIT 1");
     Stmt probe = prepare(plan_.db(), pq);
     bindAll(probe.get());
     for (long p = start, i = 0; p >= 0 && p < n && i < kProbe; p += dir, ++i) {

@@ -81,6 +81,7 @@ private:
     std::optional<long> findEqual(const QString &criteria, const QVariantList &values, long start, int dir);
     std::optional<long> findPrefix(const QString &criteria, const QString &expr, long start);
     long findInBatches(const QString &expr, long start, int dir, const std::function<void(sqlite3_stmt *)> &bindAll);
+    QString oneRowByKeys() const;
     QString translateCriteria(const QString &criteria, jet::Placeholders *withMarks);
     std::optional<long> findNearStart(const QString &expr, long &start, int dir, long n,
                                       const std::function<void(sqlite3_stmt *)> &bindAll);

@@ -176,6 +176,7 @@ private:
     int starItemLength() const;
     QString fromList(Scope &scope);
     QString joinChain(Scope &scope);
+    QString subquerySource(Scope &scope, const QString &alias, const SelectResult &sub);
     QString fromPrimary(Scope &scope);
     QString deleteStatement();
     void finishClauseCheck();

@@ -357,6 +357,18 @@ QString Parser::joinChain(Scope &scope) {
     return sql;
 }
 
+// A subquery or a saved query in the FROM clause, under `alias`: its names and key stand for it.
+QString Parser::subquerySource(Scope &scope, const QString &alias, const SelectResult &sub) {
+    Source s;
+    s.alias = alias;
+    s.saved = true;
+    s.explicitNames = sub.explicitNames;
+    s.innerTables = sub.innerTables;
+    s.key = sub.key;
+    scope.sources.push_back(s);
+    return u'(' + sub.sql + QStringLiteral(") AS ") + sqlName(s.alias);
+}
+
 QString Parser::fromPrimary(Scope &scope) {
     if (acceptOp("(")) {
         const Nest n(*this);
@@ -364,14 +376,7 @@ QString Parser::fromPrimary(Scope &scope) {
             SelectResult sub = select(scope.outer);
             expectOp(")");
             acceptKw("AS");
-            Source s;
-            s.alias = nameToken();
-            s.saved = true;
-            s.explicitNames = sub.explicitNames;
-            s.innerTables = sub.innerTables;
-            s.key = sub.key;
-            scope.sources.push_back(s);
-            return u'(' + sub.sql + QStringLiteral(") AS ") + sqlName(s.alias);
+            return subquerySource(scope, nameToken(), sub);
         }
         QString inner = joinChain(scope);
         expectOp(")");
@@ -391,12 +396,7 @@ QString Parser::fromPrimary(Scope &scope) {
         Parser inner(*text, shared_);
         const SelectResult sub = inner.selectStatement();
         shared_.expanding.pop_back();
-        s.saved = true;
-        s.explicitNames = sub.explicitNames;
-        s.innerTables = sub.innerTables;
-        s.key = sub.key;
-        scope.sources.push_back(s);
-        return u'(' + sub.sql + QStringLiteral(") AS ") + sqlName(s.alias);
+        return subquerySource(scope, s.alias, sub);
     }
     s.table = name;
     s.innerTables.insert(name.toLower());

@@ -163,6 +163,9 @@ inline void searchOnFreshKeys(benchmark::State &state, songlist::NameList &windo
         const QString text = texts.at(qsizetype(i++ % size_t(texts.size())));
         window.Data1->refresh();
         window.Data1->moveFirst();
+        // A long view's list is read to its end at the first idle moment after its first screen:
+        // a user types into a view already shown.
+        window.Data1->recordCount();
         if (settle)
             settle();
         QElapsedTimer t;

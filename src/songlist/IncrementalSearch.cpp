@@ -41,7 +41,7 @@ bool IncrementalSearch::locate(ui::DataControl &data, const QString &criteria) {
 }
 
 void IncrementalSearch::KeyUp(int KeyCode, int /*Shift*/) {
-    if (w_.recordCount() < 1)
+    if (!w_.hasRows())
         return;
     // The page and up/down keys leave the box for the grid; they are not passed on.
     if (KeyCode == 33 || KeyCode == 34 || KeyCode == 38 || KeyCode == 40)
@@ -49,7 +49,7 @@ void IncrementalSearch::KeyUp(int KeyCode, int /*Shift*/) {
 }
 
 void IncrementalSearch::Change() {
-    if (w_.recordCount() < 1)
+    if (!w_.hasRows())
         return;
     auto &s = core::g();
     try {
@@ -92,7 +92,7 @@ void IncrementalSearch::KeyPress(int &KeyAscii) {
     KeyAscii = 0;
     w_.Table1->setFocus();
     // With no row to open, the edit command says why instead of the editor failing to load one.
-    if (w_.recordCount() <= 0) {
+    if (!w_.hasRows()) {
         w_.cmdEdit_Click();
         return;
     }

@@ -120,6 +120,16 @@ long NameList::recordCount() const {
     }
 }
 
+// Whether the view shows any song, without reading a long view's list to its end.
+bool NameList::hasRows() const {
+    try {
+        openFirstContents();
+        return Data1->recordset() && Data1->recordset()->rowsKnown() > 0;
+    } catch (const db::DbError &) {
+        return false;
+    }
+}
+
 bool NameList::isDuplicateQuery(const QString &recordSource) {
     return recordSource == QLatin1String("qryDuplicateSongs") ||
            recordSource == QLatin1String("qryShowDuplicatesToBeDeleted") ||
@@ -319,7 +329,7 @@ void NameList::Form_Activate() {
 }
 
 void NameList::showViewState() {
-    if (recordCount() == 0) {
+    if (!hasRows()) {
         txtName->clear();
         cmdPlay->setEnabled(false);
         cmdPlayAll->setEnabled(false);

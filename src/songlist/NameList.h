@@ -360,6 +360,7 @@ public:
     // ---- helpers for the window's commands ------------------------------------------------
     // The grid's record count (0 when nothing is bound).
     long recordCount() const;
+    bool hasRows() const;
     // The grid shows one of the four saved duplicate queries.
     bool isDuplicateView() const;
     static bool isDuplicateQuery(const QString &recordSource);

@@ -49,13 +49,13 @@ void NameList::cmdCategory_Click() { Category_Click(); }
 void NameList::SelectionCriteria_Click() { OtherWindows::open(QString::fromLatin1(OtherWindows::CriteriaForm)); }
 void NameList::cmdFilter_Click() { SelectionCriteria_Click(); }
 void NameList::AssignCatgMenu_Click() {
-    if (recordCount() > 0)
+    if (hasRows())
         modMain::ShowCategoryAssign();
 }
 void NameList::cmdAssignCatg_Click() { modMain::ShowCategoryAssign(); }
 void NameList::mnuPopupAssignToCategory_Click() { modMain::ShowCategoryAssign(); }
 void NameList::AssignAllToCatg_Click() {
-    if (recordCount() > 0)
+    if (hasRows())
         OtherWindows::open(QString::fromLatin1(OtherWindows::CatgAssignAll));
 }
 void NameList::RemoveAllFromCatg_Click() { AssignAllToCatg_Click(); }
@@ -71,15 +71,15 @@ void NameList::OphanedPictures_Click() { OtherWindows::open(QString::fromLatin1(
 // ============================================================================ reports
 
 void NameList::mnuArtistRpt_Click() {
-    if (recordCount() >= 1)
+    if (hasRows())
         OtherWindows::open(QString::fromLatin1(OtherWindows::ShowListReport), QStringLiteral("Artist"));
 }
 void NameList::mnuSongRpt_Click() {
-    if (recordCount() >= 1)
+    if (hasRows())
         OtherWindows::open(QString::fromLatin1(OtherWindows::ShowListReport), QStringLiteral("Song"));
 }
 void NameList::mnuPathRpt_Click() {
-    if (recordCount() >= 1)
+    if (hasRows())
         OtherWindows::open(QString::fromLatin1(OtherWindows::ShowListReport), QStringLiteral("Path"));
 }
 void NameList::StatisticsReport_Click() {}
@@ -93,11 +93,11 @@ void NameList::mnuDeleteDuplicatesAlbum_Click() {
 }
 void NameList::mnuRptLinesPerPage_Click() { OtherWindows::open(QString::fromLatin1(OtherWindows::mnuRptLinesPerPage)); }
 void NameList::Export_Click() {
-    if (recordCount() >= 1)
+    if (hasRows())
         OtherWindows::open(QString::fromLatin1(OtherWindows::ExportToCsv), QStringLiteral("False"));
 }
 void NameList::ExportWithNotes_Click() {
-    if (recordCount() >= 1)
+    if (hasRows())
         OtherWindows::open(QString::fromLatin1(OtherWindows::ExportToCsv), QStringLiteral("True"));
 }
 
@@ -113,7 +113,7 @@ public:
     void setWindowVisible(bool visible) override { w_.setVisible(visible); }
     void showAllSongs() override { w_.ShowAllMenu_Click(); }
     void showCurrentArtistButton() override {
-        if (w_.recordCount() > 0)
+        if (w_.hasRows())
             w_.showArtistButton(w_.currentText(QStringLiteral("Artist")));
     }
     void focusGrid() override {

@@ -61,10 +61,9 @@ void NameList::ShowAllMenu_Click() {
         cmdShowSelected->show();
     enableViewCommands();
     clearArtistButton();
-    if (recordCount() >= 1) {
+    if (hasRows()) {
         cmdPlay->setEnabled(true);
         cmdPlayAll->setEnabled(true);
-        Data1->moveLast();
         Data1->moveFirst();
         showArtistButton(currentText(QStringLiteral("Artist")));
     }
@@ -91,7 +90,7 @@ void NameList::cmbSort_Click() { applySort(true); }
 
 void NameList::applySort(bool runView) {
     // Before the first view is opened it is only asked whether it has a row.
-    if (firstContentsPending_ ? !firstViewHasRows() : recordCount() <= 0)
+    if (firstContentsPending_ ? !firstViewHasRows() : !hasRows())
         return;
     auto &s = core::g();
     ui::setMousePointer(ui::MousePointer::Hourglass);
@@ -116,10 +115,8 @@ void NameList::applySort(bool runView) {
     Data1->setRecordSource(SortOrders::replaceOrderBy(Data1->recordSource(), s.OrderByClause));
     if (runView)
         Data1->refresh();
-    if (!firstContentsPending_ && recordCount() > 0) {
-        Data1->moveLast();
+    if (!firstContentsPending_ && hasRows())
         Data1->moveFirst();
-    }
     s.SortIsDate = SortOrders::isDate(text);
     ui::setMousePointer(ui::MousePointer::Default);
     // The first view is shown first; its activation tells then.

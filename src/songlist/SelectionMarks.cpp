@@ -79,7 +79,7 @@ void SelectionMarks::CurrentRowChanged(const platform::db::Bookmark & /*LastRow*
         return;
     // An empty view is also at its end: it is told first, so that no song's details and no
     // artist button (which does nothing on an empty view) outlive the songs shown.
-    const long count = rs->recordCount();
+    const long count = rs->rowsKnown();
     if (count == 0) {
         w_.txtName->clear();
         w_.cmdShowArtistSongs->hide();

@@ -103,6 +103,8 @@ const ColumnOrigins *Conn::origins(const QString &sql) {
 }
 
 void Conn::close() {
+    while (!unfinishedReads.empty())
+        unfinishedReads.back()->abandon();
     resetStandingReads();
     originsCache.clear();
     orderChoices.clear();

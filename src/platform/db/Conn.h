@@ -34,6 +34,17 @@ public:
     virtual void beforeRowsGo() = 0;
 };
 
+// A list a recordset reads on as it needs its rows (a long key list): its statement stands
+// between reads and holds the connection's read snapshot until the list is read to its end.
+class UnfinishedRead {
+public:
+    virtual ~UnfinishedRead() = default;
+    // Reads the rest; an error stays with the list, which gives it to whoever asks for its rows.
+    virtual void readToEnd() noexcept = 0;
+    // The connection closes: the statement goes, and the list asks for nothing more.
+    virtual void abandon() noexcept = 0;
+};
+
 // One open connection and what the layer knows of its file.
 struct Conn {
     sqlite3 *db = nullptr;
@@ -177,11 +188,22 @@ struct Conn {
     std::vector<sqlite3_stmt *> standingReads;
     quint64 readPauses = 0;
     // For a read that must see what other programs wrote meanwhile (Requery).
-    void readAnew() { resetStandingReads(); }
+    void readAnew() {
+        finishReads();
+        resetStandingReads();
+    }
     // Table-type recordsets, which keep the index values of the row they stand on.
     std::vector<WriteWatcher *> watchers;
     void watch(WriteWatcher *w) { watchers.push_back(w); }
     void unwatch(WriteWatcher *w) { watchers.erase(std::remove(watchers.begin(), watchers.end(), w), watchers.end()); }
+    // Lists still being read. Each is read to its end before anything else may move the snapshot
+    // it holds (a write, a bound of a transaction, a read anew), so the rows it reads later are
+    // those it would have read at its opening; each leaves this list once read.
+    std::vector<UnfinishedRead *> unfinishedReads;
+    void finishReads() {
+        while (!unfinishedReads.empty())
+            unfinishedReads.back()->readToEnd();
+    }
     void endRead(sqlite3_stmt *s) {
         standingReads.erase(std::remove(standingReads.begin(), standingReads.end(), s), standingReads.end());
     }

@@ -80,7 +80,7 @@ void checkRow(Recordset::Impl &d) {
 void check(Recordset::Impl &d) {
     if (!d.isOpen)
         return;
-    const long n = d.keys.size();
+    const long n = d.keys.sizeSoFar(); // a list read on as needed is checked as far as it is read
     if (const QString fault = d.keys.checkInvariants(); !fault.isEmpty())
         broken(d, fault);
     if (!d.lazy && d.cache.rowCount() != size_t(n))

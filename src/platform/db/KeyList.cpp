@@ -21,6 +21,8 @@ void KeyList::restore(Saved &&u) {
     else if (pos_ >= 0 && pos_ < long(serials_.size()))
         current = serials_[size_t(pos_)];
     beforeChange_();
+    stopReading();
+    readFailed_.reset();
     serials_ = std::move(u.serials);
     keys_ = std::move(u.keys);
     bookmarkBase_ = u.bookmarkBase;
@@ -162,7 +164,7 @@ long KeyList::count() {
         step(plan_.db(), s);
         return long(sqlite3_column_int64(s, 0));
     }
-    return long(serials_.size() - holes_.size());
+    return size() - long(holes_.size());
 }
 
 long KeyList::nextStart() const {
@@ -171,21 +173,19 @@ long KeyList::nextStart() const {
         start = pos_;
     else if (hasCurrent())
         start = pos_ + 1;
-    else if (pos_ >= long(serials_.size()))
-        start = long(serials_.size());
+    else if (pos_ >= 0)
+        start = size();
     return start;
 }
 
 long KeyList::previousStart() const {
-    long start = long(serials_.size()) - 1;
     if (curDeleted_ || hasCurrent())
-        start = pos_ - 1;
-    else if (pos_ < 0)
-        start = -1;
-    return start;
+        return pos_ - 1;
+    return pos_ < 0 ? -1 : size() - 1;
 }
 
 void KeyList::setPos(long p) {
+    has(p); // a place past the rows read so far is where the list reads on to
     pos_ = p;
     posValid_ = true;
     curDeleted_ = false;
@@ -197,12 +197,11 @@ void KeyList::setPos(long p) {
 }
 
 void KeyList::next() {
-    const long n = long(serials_.size());
     if (curDeleted_) {
-        setPos(std::min(pos_, n));
+        setPos(pos_ < 0 || has(pos_) ? pos_ : size());
         return;
     }
-    if (n == 0 || pos_ >= n)
+    if (serials_.empty() || (pos_ >= 0 && !has(pos_)))
         noCurrent();
     setPos(pos_ + 1);
 }
@@ -220,8 +219,8 @@ void KeyList::previous() {
 void KeyList::moveBy(long rows) {
     if (!hasCurrent())
         noCurrent();
-    const long n = long(serials_.size());
-    setPos(std::clamp(pos_ + rows, -1L, n));
+    const long to = pos_ + rows;
+    setPos(to < 0 ? -1 : has(to) ? to : size());
 }
 
 long KeyList::positionOf(qint64 serial) {
@@ -313,7 +312,10 @@ void KeyList::currentKey(std::vector<qint64> &out) const {
 }
 
 void KeyList::adopt(const KeyList &from) {
+    from.size(); // read to its end
     beforeChange_();
+    stopReading();
+    readFailed_.reset();
     keys_ = from.keys_;
     serials_.assignRun(0, from.serials_.size());
     nextSerial_ = qint64(serials_.size());
@@ -322,11 +324,14 @@ void KeyList::adopt(const KeyList &from) {
 }
 
 void KeyList::clear() {
+    stopReading();
+    readFailed_.reset();
     serials_.clear();
     keys_.clear();
 }
 
 qint64 KeyList::add(const qint64 *key, size_t parts) {
+    size();
     const bool atEof = !curDeleted_ && pos_ >= long(serials_.size()); // stays past the last row
     const qint64 serial = nextSerial_++;
     serials_.push_back(serial);
@@ -342,12 +347,14 @@ void KeyList::placeAtFirst() {
 }
 
 void KeyList::numberAfter(const KeyList &old) {
+    old.size(); // read to its end: no serial it gives later meets one of this list's
     serials_.shift(old.nextSerial_);
     nextSerial_ += old.nextSerial_;
     bookmarkBase_ = old.nextSerial_;
 }
 
 void KeyList::removeCurrent() {
+    size();
     const long p = pos_;
     if (p >= 0 && p < long(serials_.size())) {
         deletedSerial_ = serials_[size_t(p)];
@@ -477,6 +484,7 @@ bool KeyList::placeOnBookmark(qint64 serial) {
 }
 
 void KeyList::close() {
+    stopReading();
     seekStmts_.clear();
     keys_.clear();
     serials_.clear();
@@ -601,110 +609,240 @@ void registerRowidCollector(sqlite3 *db) {
                                rowidsCollected, nullptr);
 }
 
+namespace {
+
+// A list that cannot be refused and is already long enough to hand the cache back at its end
+// hands it back as it goes, every so many rows, so the pages it passed do not pile up beside the
+// growing list; the statement keeps the pages it stands on.
+constexpr unsigned kRowsBetweenReleases = 65536;
+} // namespace
+
+ReadOnRows &readOnRows() {
+    static ReadOnRows rows;
+    return rows;
+}
+
+struct KeyList::Reader {
+    Stmt owned;           // the statement, when the list has it to itself
+    std::string cachedAs; // its text, when it was the connection's kept one: given back at the end
+    sqlite3_stmt *stmt = nullptr;
+    bool needUnique = false;
+    bool refused = false;        // a key part not an integer where one must be
+    std::vector<char> rowidPart; // per key part: whether it is a row id
+    int missesBefore = 0;
+    unsigned cacheSpent = 0;
+    unsigned rowsToRelease = kRowsBetweenReleases;
+
+    // The pages the reading brought into the connection's cache. The counter wraps around after
+    // 2^32 misses: the pages read are counted modulo that.
+    unsigned broughtIn(sqlite3 *db) const {
+        int missesNow = 0, unused = 0;
+        sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_MISS, &missesNow, &unused, 0);
+        return unsigned(missesNow) - unsigned(missesBefore);
+    }
+};
+
 // Reads the key list of a lazy dynaset; false when keys are not unique or not integers.
 bool KeyList::read(Stmt prepared) {
     beforeChange_();
+    stopReading();
+    readFailed_.reset();
     serials_.clear();
     keys_.clear();
+    auto r = std::make_unique<Reader>();
     // The statement prepared with the plan, or the one the connection keeps for the text, so a
-    // view shown again reads its keys without preparing them anew; reset on every way out.
-    const Stmt owned = std::move(prepared);
-    sqlite3_stmt *const ks = owned ? owned.get() : plan_.conn->cached(plan_.keySql);
-    const Reset readDone{ks};
+    // view shown again reads its keys without preparing them anew; reset on every way out but
+    // a list left to read on.
+    r->owned = std::move(prepared);
+    sqlite3_stmt *const ks = r->stmt = r->owned ? r->owned.get() : plan_.conn->cached(plan_.keySql);
+    struct ResetUnlessKept {
+        sqlite3_stmt *s;
+        bool kept = false;
+        ~ResetUnlessKept() {
+            if (!kept)
+                sqlite3_reset(s);
+        }
+    } readDone{ks};
     bindNamed(ks, kSourceParams, plan_.params);
-    bool needUnique = multiTable(plan_.parts->from);
+    r->needUnique = multiTable(plan_.parts->from);
     for (const auto &t : plan_.tabs)
         if (t.identified && !t.viaRowid)
-            needUnique = true;
-    const int kw = plan_.keyWidth;
+            r->needUnique = true;
     // An unfiltered list of one table's row ids is no longer than their span: room for it is
     // taken at once, sparing a long list the copies and page faults of growing twenty times.
     // Room never touched costs no memory.
-    if (!needUnique && plan_.parts->where.isEmpty() && plan_.tabs.size() == 1 && plan_.tabs[0].viaRowid) {
+    if (!r->needUnique && plan_.parts->where.isEmpty() && plan_.tabs.size() == 1 && plan_.tabs[0].viaRowid) {
         try {
             keys_.reserve(rowidSpan(plan_.db(), plan_.tabs[0].name));
         } catch (const std::bad_alloc &) {
             // the list grows as it is read instead
         }
     }
-    int missesBefore = 0, unused = 0;
-    sqlite3_db_status(plan_.db(), SQLITE_DBSTATUS_CACHE_MISS, &missesBefore, &unused, 0);
-    // The counter wraps around after 2^32 misses: the pages read are counted modulo that.
-    const auto broughtIn = [&] {
-        int missesNow = 0;
-        sqlite3_db_status(plan_.db(), SQLITE_DBSTATUS_CACHE_MISS, &missesNow, &unused, 0);
-        return unsigned(missesNow) - unsigned(missesBefore);
-    };
-    const unsigned cacheSpent = unsigned(plan_.keysSortedHere ? kCacheFilled : kIndexBroughtIn);
-    // A list that cannot be refused (no key to prove unique) and is already long enough to
-    // hand the cache back at its end hands it back as it goes, so the pages it passed do not
-    // pile up beside the growing list; the statement keeps the pages it stands on.
-    constexpr unsigned kRowsBetweenReleases = 65536;
-    const auto handBack = [&] {
-        if (!needUnique && keys_.size() >= kReleaseAfterKeys * size_t(kw) && broughtIn() >= cacheSpent)
-            sqlite3_db_release_memory(plan_.db());
-    };
+    int unused = 0;
+    sqlite3_db_status(plan_.db(), SQLITE_DBSTATUS_CACHE_MISS, &r->missesBefore, &unused, 0);
+    r->cacheSpent = unsigned(plan_.keysSortedHere ? kCacheFilled : kIndexBroughtIn);
+    pos_ = -1;
+    curDeleted_ = false;
+    keysOrderedGen_ = plan_.conn->gen();
     if (plan_.keysSortedHere) {
         // Row ids of one table, put in order below: SQLite's own loop hands each to the list
         // (collectRowid), so no row comes back through a step.
+        const auto handBack = [&] {
+            if (keys_.size() >= kReleaseAfterKeys && r->broughtIn(plan_.db()) >= r->cacheSpent)
+                sqlite3_db_release_memory(plan_.db());
+        };
         RowidSink sink{keys_, handBack, kRowsBetweenReleases};
         sqlite3_bind_pointer(ks, 1, &sink, kRowidSinkType, nullptr);
         step(plan_.db(), ks, plan_.keySql); // the aggregate's one row; an error throws
-    } else {
-        // A row id is an integer or, through an outer join, Null (read as 0): its type is asked
-        // only for a 0. A key field may hold anything and is always asked.
-        std::vector<char> rowidPart;
-        for (const auto &t : plan_.tabs)
-            if (t.identified)
-                rowidPart.insert(rowidPart.end(), size_t(t.keyCols.size()), char(t.viaRowid));
-        unsigned rowsToRelease = kRowsBetweenReleases;
-        while (step(plan_.db(), ks, plan_.keySql)) {
-            for (int i = 0; i < kw; ++i) {
-                const qint64 k = sqlite3_column_int64(ks, i);
-                if (k != 0 && rowidPart[size_t(i)]) {
-                    keys_.push_back(k);
-                    continue;
-                }
-                const int ty = sqlite3_column_type(ks, i);
-                if (ty == SQLITE_NULL)
-                    keys_.push_back(kNullKey);
-                else if (ty == SQLITE_INTEGER)
-                    keys_.push_back(k);
-                else {
-                    keys_.clear();
-                    return false;
-                }
-            }
-            if (--rowsToRelease == 0) {
-                rowsToRelease = kRowsBetweenReleases;
-                handBack();
-            }
-        }
+        sortRowids(keys_);
+        const size_t n = keys_.size();
+        serials_.assignRun(nextSerial_, n);
+        nextSerial_ += qint64(n);
+        endReading(*r);
+        pos_ = serials_.empty() ? -1 : 0;
+        return true;
     }
-    sqlite3_reset(ks);
-    if (needUnique && !keysUnique(keys_, kw)) {
+    // A row id is an integer or, through an outer join, Null (read as 0): its type is asked
+    // only for a 0. A key field may hold anything and is always asked.
+    for (const auto &t : plan_.tabs)
+        if (t.identified)
+            r->rowidPart.insert(r->rowidPart.end(), size_t(t.keyCols.size()), char(t.viaRowid));
+    // A list that must be proved unique is read whole, and so is one with a part that is not a
+    // row id, which may yet prove not to be an integer; another may stop after its first rows.
+    const bool whole = r->needUnique || std::count(r->rowidPart.begin(), r->rowidPart.end(), 0) > 0;
+    const bool done = readRows(*r, whole ? -1 : readOnRows().first - 1);
+    if (r->refused || (r->needUnique && !keysUnique(keys_, plan_.keyWidth))) {
+        nextSerial_ -= qint64(serials_.size());
+        serials_.clear();
         keys_.clear();
         return false;
     }
-    const size_t n = kw > 0 ? keys_.size() / size_t(kw) : 0;
-    // A long key list that brought a whole index or the whole source into the connection's
-    // cache (sized for the import's writes) leaves pages no later read wants: they are handed
-    // back instead of staying for the program's lifetime. A list read from pages already held
-    // leaves the cache as it is, so the rows that follow are still there. A list without a sort
-    // is read for a walk of the table's rows and reads a narrow index: only a read that filled
-    // the cache hands it back. They go back once the list is numbered: handed back before, the
-    // memory they freed went to the numbers, and the next view read its pages into memory taken
-    // fresh from the system, opening two or three times as slowly.
-    if (plan_.keysSortedHere)
-        sortRowids(keys_);
-    serials_.assignRun(nextSerial_, n);
-    nextSerial_ += qint64(n);
-    if (n >= kReleaseAfterKeys && broughtIn() >= cacheSpent)
-        sqlite3_db_release_memory(plan_.db());
     pos_ = serials_.empty() ? -1 : 0;
-    curDeleted_ = false;
-    keysOrderedGen_ = plan_.conn->gen();
+    if (done) {
+        endReading(*r);
+        return true;
+    }
+    // Read on later: a statement the connection keeps is taken out of its keeping meanwhile, so
+    // no other read of the same text resets it under the list.
+    if (!r->owned) {
+        r->cachedAs = plan_.keySql.toStdString();
+        if (auto it = plan_.conn->stmtCache.find(r->cachedAs);
+            it != plan_.conn->stmtCache.end() && it->second.get() == ks) {
+            r->owned = std::move(it->second);
+            plan_.conn->stmtCache.erase(it);
+        }
+    }
+    readDone.kept = true;
+    reader_ = std::move(r);
+    plan_.conn->unfinishedReads.push_back(this);
     return true;
+}
+
+// Reads rows until the list has one at `upTo` (all of them for -1); true once the statement
+// has none left. A key not an integer, where one must be, stops the reading (`refused`).
+bool KeyList::readRows(Reader &r, long upTo) {
+    sqlite3_stmt *const ks = r.stmt;
+    const int kw = plan_.keyWidth;
+    const auto handBack = [&] {
+        if (!r.needUnique && keys_.size() >= kReleaseAfterKeys * size_t(kw) && r.broughtIn(plan_.db()) >= r.cacheSpent)
+            sqlite3_db_release_memory(plan_.db());
+    };
+    const size_t firstNew = serials_.size();
+    size_t rows = firstNew;
+    bool more = true;
+    while ((upTo < 0 || long(rows) <= upTo) && (more = step(plan_.db(), ks, plan_.keySql))) {
+        for (int i = 0; i < kw; ++i) {
+            const qint64 k = sqlite3_column_int64(ks, i);
+            if (k != 0 && r.rowidPart[size_t(i)]) {
+                keys_.push_back(k);
+                continue;
+            }
+            const int ty = sqlite3_column_type(ks, i);
+            if (ty == SQLITE_NULL)
+                keys_.push_back(kNullKey);
+            else if (ty == SQLITE_INTEGER)
+                keys_.push_back(k);
+            else {
+                r.refused = true;
+                return true;
+            }
+        }
+        ++rows;
+        if (--r.rowsToRelease == 0) {
+            r.rowsToRelease = kRowsBetweenReleases;
+            handBack();
+        }
+    }
+    // The rows are numbered one after another from where the list's numbering stands.
+    for (size_t i = firstNew; i < rows; ++i)
+        serials_.push_back(nextSerial_++);
+    return !more;
+}
+
+// The statement has given its last row: it goes back to where it came from, and a long list
+// that brought a whole index or the whole source into the connection's cache (sized for the
+// import's writes) leaves pages no later read wants: they are handed back instead of staying for
+// the program's lifetime. A list read from pages already held leaves the cache as it is, so the
+// rows that follow are still there. A list without a sort is read for a walk of the table's rows
+// and reads a narrow index: only a read that filled the cache hands it back. They go back once
+// the list is numbered: handed back before, the memory they freed went to the numbers, and the
+// next view read its pages into memory taken fresh from the system, opening two or three times
+// as slowly.
+void KeyList::endReading(Reader &r) {
+    sqlite3_reset(r.stmt);
+    if (!r.cachedAs.empty() && r.owned)
+        plan_.conn->stmtCache.try_emplace(r.cachedAs, std::move(r.owned));
+    if (serials_.size() >= kReleaseAfterKeys && r.broughtIn(plan_.db()) >= r.cacheSpent)
+        sqlite3_db_release_memory(plan_.db());
+}
+
+KeyList::KeyList(const SourcePlan &plan, std::function<void()> beforeChange)
+    : plan_(plan), beforeChange_(std::move(beforeChange)) {}
+
+KeyList::~KeyList() { stopReading(); }
+
+void KeyList::readOn(long p) const {
+    if (readFailed_)
+        throw *readFailed_;
+    if (!reader_)
+        return;
+    // Reading on adds rows the list had from its opening: no row it has moves or changes.
+    auto &self = const_cast<KeyList &>(*this);
+    try {
+        const long upTo = p < 0 ? -1 : p + readOnRows().ahead;
+        if (!self.readRows(*reader_, upTo))
+            return;
+    } catch (const DbError &e) {
+        self.readFailed_ = e;
+        self.stopReading();
+        throw;
+    }
+    self.endReading(*reader_);
+    self.stopReading();
+}
+
+void KeyList::readToEnd() noexcept {
+    try {
+        readOn(-1);
+    } catch (const DbError &) {
+        // kept in readFailed_ for whoever asks for the rows
+    }
+}
+
+void KeyList::abandon() noexcept {
+    stopReading();
+    readFailed_ =
+        DbError(errn::ObjectClosed, QStringLiteral("Object invalid or no longer set (the database is closed)."));
+}
+
+void KeyList::stopReading() noexcept {
+    if (!reader_)
+        return;
+    auto &reads = plan_.conn->unfinishedReads;
+    reads.erase(std::remove(reads.begin(), reads.end(), this), reads.end());
+    if (reader_->stmt)
+        sqlite3_reset(reader_->stmt);
+    reader_.reset();
 }
 
 } // namespace platform::db::detail

@@ -24,6 +24,11 @@
 // A rollback gives back the list as it was before the recordset changed it in the transaction
 // (save, restore): after it the recordset lists what it listed before BeginTrans.
 //
+// A long list without a key to prove unique is read as far as it is needed: the first rows at
+// its opening, then on as rows past them are asked for (`has`), and to its end when its length
+// is (`size`) or before anything else touches the connection's snapshot (UnfinishedRead). Its
+// statement stands meanwhile, so the rows read later are those the list had at its opening.
+//
 // The list is the only writer of this state: the recordset and its other parts move, read and
 // change it through the operations below. Whoever walks the list by position is told before
 // its rows change (`beforeChange`).
@@ -33,6 +38,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -48,18 +54,41 @@ struct Anchor {
     QVariantList values; // the index fields, then the rowid
 };
 
+// How many rows a list that may be read on reads at its opening (more than a grid shows at
+// once), and how far past a row asked for it reads on (so a grid scrolled row by row reads
+// seldom). Tests make them small, so that short lists are read on too.
+struct ReadOnRows {
+    long first = 1024;
+    long ahead = 4096;
+};
+ReadOnRows &readOnRows();
+
 // Watches the connection's writes for a table-type recordset: it reads the current row's index
 // values before a write may take the row away.
-class KeyList : public WriteWatcher {
+class KeyList : public WriteWatcher, public UnfinishedRead {
 public:
-    KeyList(const SourcePlan &plan, std::function<void()> beforeChange)
-        : plan_(plan), beforeChange_(std::move(beforeChange)) {}
+    KeyList(const SourcePlan &plan, std::function<void()> beforeChange);
+    ~KeyList() override;
     KeyList(const KeyList &) = delete;
     KeyList &operator=(const KeyList &) = delete;
 
-    // The list and the position.
-    long size() const { return long(serials_.size()); }
+    // The list and the position. Reading on is no change of the list: its rows were the list's
+    // from its opening, so these stay const. A row's serial and key are asked only at positions
+    // `has` or `size` vouched for.
+    long size() const {
+        readOn(-1);
+        return long(serials_.size());
+    }
     bool empty() const { return serials_.empty(); }
+    // Whether there is a row at `p`, reading on only that far.
+    bool has(long p) const {
+        if (p >= long(serials_.size()))
+            readOn(p);
+        return p >= 0 && p < long(serials_.size());
+    }
+    // The rows read so far, and whether they are all.
+    long sizeSoFar() const { return long(serials_.size()); }
+    bool complete() const { return !reader_; }
     long pos() const { return pos_; }
     qint64 serialAt(long p) const { return serials_[size_t(p)]; }
     const qint64 *keyAt(long p) const { return keys_.data() + size_t(p) * size_t(plan_.keyWidth); }
@@ -78,7 +107,7 @@ public:
     // Into `out`, whose room an edit walk reuses row after row.
     void currentKey(std::vector<qint64> &out) const;
     bool atBof() const { return serials_.empty() || pos_ < 0; }
-    bool atEof() const { return serials_.empty() || pos_ >= long(serials_.size()); }
+    bool atEof() const { return pos_ >= 0 ? !has(pos_) : serials_.empty(); }
     // The current row was deleted by another statement: a read of its fields says so.
     bool deletedElsewhere() const { return curDeleted_ && deletedElsewhere_; }
     // The first position a forward find tries after the current row, and a backward one.
@@ -134,8 +163,14 @@ public:
         std::vector<qint64> keys;
         qint64 bookmarkBase = 0;
     };
-    Saved save() const { return Saved{serials_, keys_, bookmarkBase_}; }
-    bool same(const Saved &s) const { return s.serials == serials_ && s.bookmarkBase == bookmarkBase_; }
+    Saved save() const {
+        size();
+        return Saved{serials_, keys_, bookmarkBase_};
+    }
+    bool same(const Saved &s) const {
+        size();
+        return s.serials == serials_ && s.bookmarkBase == bookmarkBase_;
+    }
     void restore(Saved &&s);
 
     // Deletes: the current row taken out of the list, or, after a Seek, left in it as a hole
@@ -152,12 +187,21 @@ public:
     bool seek(const QString &op, const QVariantList &keyValues);
     bool placeOnBookmark(qint64 serial);
     void beforeRowsGo() override { keepAnchor(); }
+    void readToEnd() noexcept override;
+    void abandon() noexcept override;
 
     void close();
     // What is broken in the list's own state, or an empty text.
     QString checkInvariants() const;
 
 private:
+    // The key statement of a list still being read, and what its reading needs between reads.
+    struct Reader;
+    // Reads on until there is a row at `p` (to the end for -1); throws what the reading met.
+    void readOn(long p) const;
+    bool readRows(Reader &r, long upTo);
+    void endReading(Reader &r);
+    void stopReading() noexcept;
     void reloadTableKeys();
     void dropHoles();
     long tablePos(qint64 rowid);
@@ -196,6 +240,9 @@ private:
     bool posIndexValid_ = false;
     std::vector<qint64> holes_;
     std::optional<Anchor> anchor_;
+
+    std::unique_ptr<Reader> reader_;
+    std::optional<DbError> readFailed_; // what the reading met, given to whoever asks for rows
 };
 
 } // namespace platform::db::detail

@@ -124,6 +124,13 @@ long Recordset::recordCount() const {
     return d.keys.count();
 }
 
+long Recordset::rowsKnown() const {
+    const Impl &d = *d_;
+    return d.keys.complete() ? recordCount() : d.keys.sizeSoFar();
+}
+
+bool Recordset::allRowsKnown() const { return d_->keys.complete(); }
+
 long Recordset::absolutePosition() const {
     const InvariantCheck checked(*this);
     Impl &d = *d_;
@@ -138,7 +145,7 @@ void Recordset::setAbsolutePosition(long position) {
     d.check();
     d.leaveEdit();
     d.keys.sync();
-    if (position < 0 || position >= d.keys.size())
+    if (!d.keys.has(position))
         throw DbError(3001, QStringLiteral("Invalid argument: there is no record at position %1.").arg(position));
     if (position < d.keys.pos())
         d.refuseBack();
@@ -359,7 +366,7 @@ Value Recordset::valueAt(long position, int ordinal) const {
     Impl &d = *d_;
     d.check();
     d.keys.sync();
-    if (position < 0 || position >= d.keys.size() || ordinal < 0 || ordinal >= int(d.cols.size()))
+    if (!d.keys.has(position) || ordinal < 0 || ordinal >= int(d.cols.size()))
         return Value();
     return d.cellAt(position, ordinal);
 }
@@ -369,7 +376,7 @@ Bookmark Recordset::bookmarkAt(long position) const {
     Impl &d = *d_;
     d.check();
     d.keys.sync();
-    if (position < 0 || position >= d.keys.size())
+    if (!d.keys.has(position))
         return Bookmark();
     return encodeBookmark(d.keys.serialAt(position));
 }

@@ -62,7 +62,12 @@ public:
     void move(long rows);
     bool bof() const;
     bool eof() const;
-    long recordCount() const;      // exact, at any time
+    long recordCount() const; // exact, at any time
+    // A long dynaset reads its rows' keys as far as they are asked for, and to the end when its
+    // count is asked or before any write on the connection: the rows read so far, all of them
+    // once `allRowsKnown`. Neither reads on.
+    long rowsKnown() const;
+    bool allRowsKnown() const;
     long absolutePosition() const; // 0-based; -1 with no current record
     void setAbsolutePosition(long position);
     Bookmark bookmark() const;           // throws 3021 with no current record

@@ -80,7 +80,7 @@ bool Recordset::Impl::adoptKeys(const Impl &from) {
 bool Recordset::Impl::loadKeys() {
     if (!keys.read(std::move(keyStmt)))
         return false;
-    cache.listRead(keys.size()); // the first page is read at once
+    cache.listRead(keys.sizeSoFar()); // the first page is read at once
     search.forgetProbes();
     return true;
 }

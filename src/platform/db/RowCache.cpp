@@ -114,9 +114,8 @@ void RowCache::fetchBatch(long p, int dir, const KeyList &keys) {
         return;
     sqlite3_reset(s);
     std::map<std::array<qint64, kBatchKeyParts>, qint64> serialOf; // key → serial
-    const long n = keys.size();
     int k = 0;
-    for (long q = p; k < readAhead_ && q >= 0 && q < n; q += dir) {
+    for (long q = p; k < readAhead_ && keys.has(q); q += dir) {
         const qint64 *key = keys.keyAt(q);
         if (std::find(key, key + kw, kNullKey) != key + kw || cache_.count(keys.serialAt(q)))
             continue;

@@ -6,6 +6,7 @@ namespace platform::db::detail {
 
 WriteScope::WriteScope(Conn &conn, Effect effect, const Tables &tables)
     : conn_(conn), effect_(effect), tables_(tables) {
+    conn_.finishReads();
     if (effect_ == Effect::MayRemove || effect_ == Effect::Rollback)
         for (WriteWatcher *w : conn_.watchers)
             w->beforeRowsGo();

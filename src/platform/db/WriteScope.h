@@ -4,8 +4,9 @@
 // generation, resets its standing reads or warns the recordsets that watch for rows going away,
 // so a new command cannot forget to.
 //
-// On entry: the watchers (table-type recordsets) read what they keep of the rows that may go,
-// when the statement may delete or undo rows; and the reads recordsets leave standing are reset
+// On entry: the lists still being read are read to their end (see Conn::finishReads); the
+// watchers (table-type recordsets) read what they keep of the rows that may go, when the
+// statement may delete or undo rows; and the reads recordsets leave standing are reset
 // where they would hold an old read snapshot: outside a transaction (a write takes a new one),
 // for a statement whose tables are not known, and at every bound of a transaction. A recordset
 // writing its own tables inside a transaction leaves them standing, so a walk goes on over its

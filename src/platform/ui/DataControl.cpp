@@ -19,7 +19,7 @@ void DataControl::refresh() {
     if (!db_)
         throw DbError(platform::db::err::GeneralError, QStringLiteral("No database is open."));
     auto rs = db_->openRecordset(recordSource_, RecordsetType::Dynaset);
-    if (rs->recordCount() > 0)
+    if (rs->rowsKnown() > 0)
         rs->moveFirst();
     rs_ = std::move(rs);
     emit recordsetReplaced();
@@ -34,7 +34,7 @@ void DataControl::setRecordset(std::unique_ptr<platform::db::Recordset> rs) {
 
 long DataControl::recordCount() const { return rs_ ? rs_->recordCount() : 0; }
 
-bool DataControl::hasCurrentRow() const { return rs_ && rs_->recordCount() > 0 && !rs_->bof() && !rs_->eof(); }
+bool DataControl::hasCurrentRow() const { return rs_ && rs_->rowsKnown() > 0 && !rs_->bof() && !rs_->eof(); }
 
 void DataControl::moveFirst() {
     if (rs_) {

@@ -13,6 +13,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <cmath>
 #include <utility>
 
@@ -329,7 +330,7 @@ void DbGrid::onDataChanged() {
     auto *rs = dc_ ? dc_->recordset() : nullptr;
     long rows = 0;
     try {
-        rows = rs ? rs->recordCount() : 0;
+        rows = rs ? rs->rowsKnown() : 0;
     } catch (const DbError &) {
     }
     if (rows != wasRows) {
@@ -369,12 +370,14 @@ void DbGrid::followDataControl() {
     int pos = -1;
     if (rs) {
         try {
-            if (rs->recordCount() > 0 && !rs->eof() && !rs->bof())
+            if (rs->rowsKnown() > 0 && !rs->eof() && !rs->bof())
                 pos = int(rs->absolutePosition());
         } catch (const DbError &) {
             pos = -1;
         }
     }
+    if (pos >= model_->rowCount())
+        model_->catchUp(); // the recordset read on to its row
     if (pos < 0 || pos >= model_->rowCount()) {
         if (currentIndex().isValid()) {
             following_ = true;
@@ -576,6 +579,27 @@ void DbGrid::paintEvent(QPaintEvent *e) {
     QTableView::paintEvent(e);
     if (showGrid() && gridStyle() == Qt::NoPen)
         paintGridLines(e->region());
+    readRestAfterPaint();
+}
+
+// A long view's first screen is shown from the first rows of its list; the rest of the list
+// is read at the first idle moment after, and the grid takes its rows in then.
+void DbGrid::readRestAfterPaint() {
+    const auto *rs = dc_ ? dc_->recordset() : nullptr;
+    if (readRestQueued_ || !rs || rs->allRowsKnown())
+        return;
+    readRestQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        readRestQueued_ = false;
+        if (auto *now = dc_ ? dc_->recordset() : nullptr) {
+            try {
+                now->recordCount();
+            } catch (const DbError &) {
+                // the grid keeps the rows it has; the error comes to whoever needs the rest
+            }
+            model_->catchUp();
+        }
+    });
 }
 
 // The lines the view draws with a solid pen one pixel wide, at the same places and in the same

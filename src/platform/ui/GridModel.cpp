@@ -121,14 +121,35 @@ void GridModel::reload() {
     rowCount_ = 0;
     if (dc_ && dc_->recordset()) {
         try {
-            const long n = dc_->recordset()->recordCount();
-            rowCount_ = int(std::min<long>(n, std::numeric_limits<int>::max()));
+            rowCount_ = rowsOf(*dc_->recordset());
         } catch (const DbError &) {
             rowCount_ = 0;
         }
     }
     resolveOrdinals();
     endResetModel();
+}
+
+// A long list is read as far as it is needed, and to its end at the first idle moment after
+// the grid shows it: the rows it read since come in at the end.
+void GridModel::catchUp() {
+    if (!dc_ || !dc_->recordset())
+        return;
+    int rows = 0;
+    try {
+        rows = rowsOf(*dc_->recordset());
+    } catch (const DbError &) {
+        return;
+    }
+    if (rows <= rowCount_)
+        return;
+    beginInsertRows({}, rowCount_, rows - 1);
+    rowCount_ = rows;
+    endInsertRows();
+}
+
+int GridModel::rowsOf(const platform::db::Recordset &rs) {
+    return int(std::min<long>(rs.rowsKnown(), std::numeric_limits<int>::max()));
 }
 
 void GridModel::refreshRow(int row) {

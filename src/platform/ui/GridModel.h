@@ -58,6 +58,8 @@ public:
 
     // Forget cached rows and re-read the row count (the recordset changed).
     void reload();
+    // Takes in the rows the recordset read since the last reload or catch-up.
+    void catchUp();
     // Forget one cached row and redraw it.
     void refreshRow(int row);
 
@@ -80,6 +82,7 @@ signals:
 private:
     const QVector<QVariant> *fetchRow(int row) const;
     void resolveOrdinals();
+    static int rowsOf(const platform::db::Recordset &rs);
 
     DataControl *dc_ = nullptr;
     QList<GridColumn> columns_;

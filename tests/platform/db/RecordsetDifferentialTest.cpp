@@ -15,6 +15,7 @@
 #include "platform/db/SampleCatalogue.h"
 
 #include "platform/db/JetSql.h"
+#include "platform/db/KeyList.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -1625,6 +1626,18 @@ TEST_F(RecordsetDifferential, EveryStepAgreesWithPlainSqlite) {
     const int steps = qEnvironmentVariableIntValue("ORVALIS_DIFF_STEPS");
     const quint64 seed = quint64(qEnvironmentVariableIntValue("ORVALIS_DIFF_SEED"));
     const QString report = runOnce(seed ? seed : 20240611, steps > 0 ? steps : 2000);
+    EXPECT_TRUE(report.isEmpty()) << report.toStdString();
+}
+
+// Lists read a row or two at a time, as a long view's is read as far as it is needed: every
+// step that reads on, and every write, bound of a transaction or requery that reads such a list
+// to its end first, must agree with the list read whole at its opening.
+TEST_F(RecordsetDifferential, EveryStepAgreesWhileListsAreReadOnAsNeeded) {
+    auto &rows = detail::readOnRows();
+    const detail::ReadOnRows was = rows;
+    rows = {2, 1};
+    const QString report = runOnce(20261213, 2000);
+    rows = was;
     EXPECT_TRUE(report.isEmpty()) << report.toStdString();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/db/RecordsetImpl.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -1151,5 +1152,78 @@ TEST_F(SampleDbTest, ABrokenRecordsetInvariantStopsTheOperationItShowsAfter) {
     }
 }
 #endif
+
+// A list read a row or two at a time, as a long view's is read as far as it is needed: whatever
+// reaches the catalogue before its end is read (a write by another statement or program, the
+// recordset's own addition or delete, a rolled-back transaction, a requery, another recordset
+// over the same text), the list stays the one the view had at its opening, each row once; and a
+// catalogue closed under it is an error, not a crash.
+TEST_F(SampleDbTest, AListReadOnAsNeededStaysTheListOfItsOpening) {
+    const detail::ReadOnRows was = detail::readOnRows();
+    detail::readOnRows() = {2, 1};
+    const auto restore = qScopeGuard([&] { detail::readOnRows() = was; });
+    const QString source = QStringLiteral("Select * from tblContacts Order By SongName");
+    const QStringList opening = column(source, QStringLiteral("RecordID"));
+    ASSERT_GT(opening.size(), 4);
+    std::unique_ptr<Recordset> second;
+    struct Case {
+        const char *what;
+        std::function<void(Recordset &)> act;
+        int change; // rows added (1) or taken (-1) by the act
+    };
+    const Case cases[] = {
+        {"another statement adds a song",
+         [&](Recordset &) { db->execute(QStringLiteral("Insert Into tblContacts (SongName) Values ('Aaa')")); }, 0},
+        {"another program adds a song",
+         [&](Recordset &) {
+             Database::open(path)->execute(QStringLiteral("Insert Into tblContacts (SongName) Values ('Aaa')"));
+         },
+         0},
+        {"the recordset adds a song",
+         [](Recordset &rs) {
+             rs.addNew();
+             rs.setValue(QStringLiteral("SongName"), QStringLiteral("Aaa"));
+             rs.update();
+         },
+         1},
+        {"a transaction deletes every song and is rolled back",
+         [&](Recordset &) {
+             db->beginTrans();
+             db->execute(QStringLiteral("Delete From tblContacts"));
+             db->rollback();
+         },
+         0},
+        {"a requery", [](Recordset &rs) { rs.requery(); }, 0},
+        {"another recordset opens over the same text",
+         [&](Recordset &) {
+             second = open(source);
+             EXPECT_EQ(column(*second, QStringLiteral("RecordID")), opening);
+         },
+         0},
+        // last: the sample stays one song short
+        {"the recordset deletes its first song", [](Recordset &rs) { rs.deleteRecord(); }, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(column(source, QStringLiteral("RecordID")), opening);
+        auto rs = open(source);
+        ASSERT_FALSE(rs->allRowsKnown());
+        c.act(*rs);
+        QStringList ids = column(*rs, QStringLiteral("RecordID"));
+        QStringList expected = c.change < 0 ? opening.mid(1) : opening;
+        if (c.change > 0 && !ids.isEmpty())
+            expected << ids.last(); // the added song, at the end
+        EXPECT_EQ(ids, expected);
+        EXPECT_EQ(rs->recordCount(), long(expected.size()));
+        second.reset();
+        rs.reset();
+        db->execute(QStringLiteral("Delete From tblContacts Where SongName = 'Aaa'"));
+    }
+
+    auto rs = open(source);
+    ASSERT_FALSE(rs->allRowsKnown());
+    db->close();
+    EXPECT_DB_ERROR(3420, rs->recordCount());
+}
 
 } // namespace

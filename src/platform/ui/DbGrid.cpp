@@ -583,11 +583,18 @@ void DbGrid::paintEvent(QPaintEvent *e) {
 }
 
 // A long view's first screen is shown from the first rows of its list; the rest of the list
-// is read at the first idle moment after, and the grid takes its rows in then.
+// is read at the first idle moment after, and the grid takes its rows in then. A list read to
+// its end meanwhile (before a write, say) is taken in the same way.
 void DbGrid::readRestAfterPaint() {
     const auto *rs = dc_ ? dc_->recordset() : nullptr;
-    if (readRestQueued_ || !rs || rs->allRowsKnown())
+    if (readRestQueued_ || !rs)
         return;
+    try {
+        if (rs->allRowsKnown() && rs->rowsKnown() <= model_->rowCount())
+            return;
+    } catch (const DbError &) {
+        return;
+    }
     readRestQueued_ = true;
     QTimer::singleShot(0, this, [this] {
         readRestQueued_ = false;

@@ -3,6 +3,7 @@
 #include "platform/ui/DbGrid.h"
 #include "common/TestEnv.h"
 #include "platform/db/Database.h"
+#include "platform/db/KeyList.h"
 #include "platform/db/LocaleDate.h"
 #include "platform/ui/DataControl.h"
 #include "platform/ui/GridStyle.h"
@@ -12,9 +13,11 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyledItemDelegate>
+#include <QTest>
 
 using namespace platform::ui;
 using platform::db::Database;
@@ -179,6 +182,47 @@ TEST_F(DbGridTest, ModelKeepsTheRulesViewsRelyOnThroughAddsDeletesAndRequeries) 
         dc.setRecordSource(QStringLiteral("Select * from  tblContacts Order By SongName"));
         dc.refresh();
         EXPECT_EQ(grid.model()->rowCount(), 300);
+    }
+    qInstallMessageHandler(previous);
+    modelTesterFailures = nullptr;
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+}
+
+// A long view shows its first rows at once and takes in the rest when they are read: at the
+// first idle moment after its paint, when a move reaches past them, or after a write read the
+// list to its end. Qt's model tester watches the rows come in.
+TEST_F(DbGridTest, ALongViewTakesInTheRestOfItsRowsOnceTheyAreRead) {
+    const platform::db::detail::ReadOnRows was = platform::db::detail::readOnRows();
+    platform::db::detail::readOnRows() = {20, 10};
+    const auto restore = qScopeGuard([&] { platform::db::detail::readOnRows() = was; });
+    QStringList failures;
+    modelTesterFailures = &failures;
+    const QtMessageHandler previous = qInstallMessageHandler(recordModelTesterFailure);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const auto paintThenIdle = [&] {
+        grid.viewport()->repaint();
+        QCoreApplication::processEvents();
+    };
+    const std::pair<const char *, std::function<void()>> ways[] = {
+        {"a paint, then an idle moment", paintThenIdle},
+        {"a write, then a paint",
+         [&] {
+             db->execute(QStringLiteral("Update tblContacts Set Year = '2000' Where SongName = 'Song 001'"));
+             paintThenIdle();
+         }},
+        {"a move to the last row", [&] { dc.moveLast(); }}, // last: the grid stays on that row
+    };
+    {
+        QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+        for (const auto &[what, way] : ways) {
+            dc.refresh();
+            EXPECT_LT(grid.model()->rowCount(), 300) << what;
+            way();
+            EXPECT_EQ(grid.model()->rowCount(), 300) << what;
+            EXPECT_EQ(cell(299, 1), QStringLiteral("Song 299")) << what;
+        }
+        EXPECT_EQ(grid.currentIndex().row(), 299);
     }
     qInstallMessageHandler(previous);
     modelTesterFailures = nullptr;

@@ -139,7 +139,7 @@ void CatgAssignAll::run(Command c) {
         if (c == Command::Remove && counts.changed > 0 && CategoryView(*w).shows(category)) {
             w->Data1->refresh();
             // As after a Find without hits: an empty view names no song below the grid.
-            if (w->recordCount() == 0) {
+            if (!w->hasRows()) {
                 w->txtName->clear();
                 w->clearArtistButton();
             }

@@ -52,7 +52,7 @@ QImage MainWindowPictures::slotPicture(const QString &slotText, QSize box) {
 }
 
 void MainWindowPictures::LoadSongPictures() {
-    if (w_.recordCount() <= 0)
+    if (!w_.hasRows())
         return;
     Pics3 *viewer = ui::form<Pics3>();
     // Each picture is decoded no larger than the viewer can show it, not at its own size.
@@ -63,7 +63,7 @@ void MainWindowPictures::LoadSongPictures() {
 }
 
 void MainWindowPictures::cmdPictures_Click() {
-    if (w_.recordCount() <= 0) {
+    if (!w_.hasRows()) {
         ui::msgBox(QStringLiteral("There are no pictures to display"), ui::Buttons::OK, ui::Icon::None,
                    QStringLiteral("No pictures"));
         return;

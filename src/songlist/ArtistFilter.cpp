@@ -20,7 +20,7 @@ QString ArtistFilter::whereClause(const QString &artist) {
 }
 
 void ArtistFilter::cmdShowArtistSongs_Click() {
-    if (w_.recordCount() <= 0)
+    if (!w_.hasRows())
         return;
     if (w_.cmdShowArtistSongs->text() != QLatin1String(ReturnCaption))
         enter();
@@ -58,7 +58,7 @@ void ArtistFilter::enter() {
 
     w_.setCategoryCaption(QString());
     w_.cmdAdd->setEnabled(false);
-    if (w_.recordCount() > 0) {
+    if (w_.hasRows()) {
         w_.cmdPlay->setEnabled(true);
         w_.cmdPlayAll->setEnabled(true);
     }

@@ -51,7 +51,7 @@ void DuplicateViews::show(View v) {
     ui::setMousePointer(ui::MousePointer::Hourglass);
     w_.Data1->setRecordSource(QString::fromLatin1(t.query));
     w_.Data1->refresh();
-    if (w_.recordCount() > 0) {
+    if (w_.hasRows()) {
         disableViewCommands();
         w_.setCategoryCaption(QString::fromLatin1(t.caption));
         w_.lblFilterMsg->setText(QString());

@@ -66,7 +66,7 @@ QString FindAllFields::whereBody(const QStringList &fieldNames, const QString &t
 }
 
 void FindAllFields::FindEditMenu_Click() {
-    if (w_.recordCount() < 1)
+    if (!w_.hasRows())
         return;
     auto &s = core::g();
     // What the error path puts back: the view before this find.
@@ -100,7 +100,7 @@ void FindAllFields::FindEditMenu_Click() {
         w_.lblFilterMsg->hide();
         w_.Data1->refresh();
         w_.clearArtistButton();
-        if (w_.recordCount() == 0) {
+        if (!w_.hasRows()) {
             w_.txtName->clear();
             ui::msgBox(QStringLiteral("No records found.\r\nPress Show All to see every song again."), ui::Buttons::OK,
                        ui::Icon::None, QStringLiteral("No records to display"));

@@ -57,7 +57,7 @@ void RecordCommands::cmdEdit_Click() {
     auto &s = core::g();
     try {
         w_.MarkColumnClicked = false;
-        if (w_.recordCount() > 0) {
+        if (w_.hasRows()) {
             ui::setMousePointer(ui::MousePointer::Hourglass);
             OtherWindows::setEditorOnExistingRecord(true);
             const bool addWasEnabled = w_.cmdAdd->isEnabled();
@@ -90,7 +90,7 @@ void RecordCommands::cmdEdit_Click() {
 
 void RecordCommands::cmdDelete_Click() {
     auto &s = core::g();
-    if (w_.recordCount() > 0) {
+    if (w_.hasRows()) {
         const QString name = TrimBlanks(w_.currentText(QStringLiteral("SongName")));
         const auto answer =
             ui::msgBox(QStringLiteral("Are you sure you want to delete this record?\r") + name, ui::Buttons::YesNo,
@@ -134,7 +134,7 @@ void RecordCommands::cmdDelete_Click() {
             rs = w_.Data1->recordset();
             if (rs && rs->eof() && rs->recordCount() > 0)
                 w_.Data1->movePrevious();
-            if (w_.recordCount() == 0) {
+            if (!w_.hasRows()) {
                 w_.cmdPlay->setEnabled(false);
                 w_.cmdPlayAll->setEnabled(false);
                 w_.cmdShowArtistSongs->hide();
@@ -188,7 +188,7 @@ QString RecordCommands::normalisedSelectedClause(const QString &selectedClause, 
 
 void RecordCommands::DisplayRecCntMenu_Click() {
     auto &s = core::g();
-    if (!(w_.recordCount() > 0)) {
+    if (!w_.hasRows()) {
         ui::msgBox(QStringLiteral("There are no records displayed in the current list."), ui::Buttons::OK,
                    ui::Icon::None, QStringLiteral("Record Count"));
         return;

@@ -9,7 +9,7 @@ namespace modMain {
 
 void ShowCategoryAssign() {
     const auto *w = songlist::NameList::instance();
-    if (!w || w->recordCount() <= 0)
+    if (!w || !w->hasRows())
         return;
     const QString name = QString::fromLatin1(songlist::OtherWindows::CategoryAssign);
     if (!songlist::OtherWindows::has(name))

@@ -163,11 +163,12 @@ inline void searchOnFreshKeys(benchmark::State &state, songlist::NameList &windo
         const QString text = texts.at(qsizetype(i++ % size_t(texts.size())));
         window.Data1->refresh();
         window.Data1->moveFirst();
-        // A long view's list is read to its end at the first idle moment after its first screen:
-        // a user types into a view already shown.
-        window.Data1->recordCount();
         if (settle)
             settle();
+        // The first idle moment after a long view's first screen reads the rest of its list and
+        // the grid takes its rows in: a user types into a view already shown.
+        window.Data1->recordCount();
+        QCoreApplication::processEvents();
         QElapsedTimer t;
         state.ResumeTiming();
         t.start();

@@ -172,7 +172,7 @@ long KeyList::nextStart() const {
         start = pos_;
     else if (hasCurrent())
         start = pos_ + 1;
-    else if (pos_ >= 0)
+    else if (pos_ >= 0 && !has(pos_))
         start = size();
     return start;
 }

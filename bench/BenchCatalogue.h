@@ -165,9 +165,9 @@ inline void searchOnFreshKeys(benchmark::State &state, songlist::NameList &windo
         window.Data1->moveFirst();
         if (settle)
             settle();
-        // The first idle moment after a long view's first screen reads the rest of its list and
-        // the grid takes its rows in: a user types into a view already shown.
-        window.Data1->recordCount();
+        // A user types into a view already shown: its first idle moment after the paint has read
+        // the rest of a long view's list, and the grid has taken its rows in.
+        window.Table1->viewport()->repaint();
         QCoreApplication::processEvents();
         QElapsedTimer t;
         state.ResumeTiming();

@@ -147,6 +147,13 @@ private:
     QTemporaryDir dataDir_;
 };
 
+// A view as a user meets it before acting on it: painted, and its first idle moment passed,
+// which reads the rest of a long view's list and gives the grid its rows.
+inline void viewShown(songlist::NameList &window) {
+    window.Table1->viewport()->repaint();
+    QCoreApplication::processEvents();
+}
+
 // The incremental search as a user meets it: each iteration reads the grid's key list afresh
 // (untimed), so the find starts with nothing learnt of it, as just after the view opened, and
 // then times one search for the next of `texts`, a different text each time. `search` is
@@ -165,10 +172,7 @@ inline void searchOnFreshKeys(benchmark::State &state, songlist::NameList &windo
         window.Data1->moveFirst();
         if (settle)
             settle();
-        // A user types into a view already shown: its first idle moment after the paint has read
-        // the rest of a long view's list, and the grid has taken its rows in.
-        window.Table1->viewport()->repaint();
-        QCoreApplication::processEvents();
+        viewShown(window);
         QElapsedTimer t;
         state.ResumeTiming();
         t.start();

@@ -81,6 +81,7 @@ BENCHMARK(BM_PlainSqliteCategoryJoin)->ArgsProduct({{kEverySong, kThousand}, {0,
 void showAllSongs() {
     core::g().OrderByClause = QString::fromLatin1(kOrders[0]);
     categories::CategoryView(*window).showAllSongs();
+    bench::viewShown(*window);
 }
 
 // Every displayed song into the bulk category, through the window's walk.

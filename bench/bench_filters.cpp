@@ -56,6 +56,7 @@ void showView(bool category) {
     window->ShowAllMenu_Click();
     if (category)
         categories::CategoryView(*window).showCategory(kCategory, QStringLiteral("Every second"));
+    bench::viewShown(*window);
 }
 
 // The window is opened untimed; the choice in its list, the apply and the paint are timed.

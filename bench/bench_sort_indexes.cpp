@@ -110,6 +110,7 @@ void BM_ArtistSortFind(benchmark::State &state) {
         state.PauseTiming();
         window->ShowAllMenu_Click();
         window->setSortText(QStringLiteral("Artist"));
+        bench::viewShown(*window);
         session->prompts->answerInput(QString::fromLatin1(kFindText));
         state.ResumeTiming();
         window->FindEditMenu_Click();

@@ -129,17 +129,32 @@ struct KeyList::Reader {
     bool needUnique = false;
     bool refused = false;        // a key part not an integer where one must be
     std::vector<char> rowidPart; // per key part: whether it is a row id
-    int missesBefore = 0;
     unsigned cacheSpent = 0;
     unsigned rowsToRelease = kRowsBetweenReleases;
 
-    // The pages the reading brought into the connection's cache. The counter wraps around after
-    // 2^32 misses: the pages read are counted modulo that.
-    unsigned broughtIn(sqlite3 *db) const {
-        int missesNow = 0, unused = 0;
-        sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_MISS, &missesNow, &unused, 0);
-        return unsigned(missesNow) - unsigned(missesBefore);
+    // The pages the reading itself brought into the connection's cache: the misses while it
+    // read, not those of the reads a list read on later leaves between (the first page, the
+    // paint). The counter wraps around after 2^32 misses: the pages are counted modulo that.
+    unsigned missed = 0;
+    std::optional<unsigned> from; // the count when the reading now under way began
+    static unsigned misses(sqlite3 *db) {
+        int now = 0, unused = 0;
+        sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_MISS, &now, &unused, 0);
+        return unsigned(now);
     }
+    unsigned broughtIn(sqlite3 *db) const { return missed + (from ? misses(db) - *from : 0); }
+    // Counts the misses of one stretch of reading.
+    struct Counting {
+        Reader &r;
+        sqlite3 *db;
+        Counting(Reader &reader, sqlite3 *d) : r(reader), db(d) { r.from = misses(db); }
+        ~Counting() {
+            r.missed += misses(db) - *r.from;
+            r.from.reset();
+        }
+        Counting(const Counting &) = delete;
+        Counting &operator=(const Counting &) = delete;
+    };
 };
 
 // Reads the key list of a lazy dynaset; false when keys are not unique or not integers.
@@ -178,8 +193,6 @@ bool KeyList::read(Stmt prepared) {
             // the list grows as it is read instead
         }
     }
-    int unused = 0;
-    sqlite3_db_status(plan_.db(), SQLITE_DBSTATUS_CACHE_MISS, &r->missesBefore, &unused, 0);
     r->cacheSpent = unsigned(plan_.keysSortedHere ? kCacheFilled : kIndexBroughtIn);
     pos_ = -1;
     curDeleted_ = false;
@@ -193,7 +206,10 @@ bool KeyList::read(Stmt prepared) {
         };
         RowidSink sink{keys_, handBack, kRowsBetweenReleases};
         sqlite3_bind_pointer(ks, 1, &sink, kRowidSinkType, nullptr);
-        step(plan_.db(), ks, plan_.keySql); // the aggregate's one row; an error throws
+        {
+            const Reader::Counting counting(*r, plan_.db());
+            step(plan_.db(), ks, plan_.keySql); // the aggregate's one row; an error throws
+        }
         sortRowids(keys_);
         const size_t n = keys_.size();
         serials_.assignRun(nextSerial_, n);
@@ -247,6 +263,7 @@ bool KeyList::readRows(Reader &r, long upTo) {
         if (!r.needUnique && keys_.size() >= kReleaseAfterKeys * size_t(kw) && r.broughtIn(plan_.db()) >= r.cacheSpent)
             sqlite3_db_release_memory(plan_.db());
     };
+    const Reader::Counting counting(r, plan_.db());
     const size_t firstNew = serials_.size();
     size_t rows = firstNew;
     bool more = true;

@@ -117,9 +117,13 @@ void Conn::close() {
     inTrans = false;
 }
 
+DbError Conn::closedError() {
+    return DbError(errn::ObjectClosed, QStringLiteral("Object invalid or no longer set (the database is closed)."));
+}
+
 void Conn::check() const {
     if (!db)
-        throw DbError(errn::ObjectClosed, QStringLiteral("Object invalid or no longer set (the database is closed)."));
+        throw closedError();
 }
 
 void Conn::loadCatalog() {

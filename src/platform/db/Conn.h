@@ -109,7 +109,8 @@ struct Conn {
 
     ~Conn();
     void close();
-    void check() const;
+    void check() const; // throws closedError() once the connection is closed
+    static DbError closedError();
     void loadCatalog();
     const TableInfo *table(const QString &name); // nullptr when not a table
     std::optional<QString> savedQuery(const QString &name) const;

@@ -296,7 +296,7 @@ bool KeyList::readRows(Reader &r, long upTo) {
     return !more;
 }
 
-// The statement has given its last row: it goes back to where it came from, and a long list
+// The statement has given its last row, and a long list
 // that brought a whole index or the whole source into the connection's cache (sized for the
 // import's writes) leaves pages no later read wants: they are handed back instead of staying for
 // the program's lifetime. A list read from pages already held leaves the cache as it is, so the
@@ -307,8 +307,6 @@ bool KeyList::readRows(Reader &r, long upTo) {
 // as slowly.
 void KeyList::endReading(Reader &r) {
     sqlite3_reset(r.stmt);
-    if (!r.cachedAs.empty() && r.owned)
-        plan_.conn->stmtCache.try_emplace(r.cachedAs, std::move(r.owned));
     if (serials_.size() >= kReleaseAfterKeys && r.broughtIn(plan_.db()) >= r.cacheSpent)
         sqlite3_db_release_memory(plan_.db());
 }
@@ -348,17 +346,23 @@ void KeyList::readToEnd() noexcept {
 
 void KeyList::abandon() noexcept {
     stopReading();
-    readFailed_ =
-        DbError(errn::ObjectClosed, QStringLiteral("Object invalid or no longer set (the database is closed)."));
+    readFailed_ = Conn::closedError();
 }
 
+// A list read to its end or left unread: the statement goes back to where it came from, so a
+// view shown again reads its keys without preparing them anew.
 void KeyList::stopReading() noexcept {
     if (!reader_)
         return;
     auto &reads = plan_.conn->unfinishedReads;
     reads.erase(std::remove(reads.begin(), reads.end(), this), reads.end());
-    if (reader_->stmt)
-        sqlite3_reset(reader_->stmt);
+    sqlite3_reset(reader_->stmt);
+    try {
+        if (!reader_->cachedAs.empty() && reader_->owned)
+            plan_.conn->stmtCache.try_emplace(reader_->cachedAs, std::move(reader_->owned));
+    } catch (const std::bad_alloc &) {
+        // not kept: prepared anew next time
+    }
     reader_.reset();
 }
 

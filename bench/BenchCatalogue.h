@@ -147,11 +147,12 @@ private:
     QTemporaryDir dataDir_;
 };
 
-// A view as a user meets it before acting on it: painted, and its first idle moment passed,
-// which reads the rest of a long view's list and gives the grid its rows.
+// A view as a user meets it before acting on it: painted, its first idle moment passed, which
+// reads the rest of a long view's list and gives the grid its rows, and painted with them.
 inline void viewShown(songlist::NameList &window) {
     window.Table1->viewport()->repaint();
     QCoreApplication::processEvents();
+    window.Table1->viewport()->repaint();
 }
 
 // The incremental search as a user meets it: each iteration reads the grid's key list afresh

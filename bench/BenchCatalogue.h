@@ -215,6 +215,7 @@ inline int runMainWindowBenchmarks(int argc, char **argv, int songs,
     {
         MainWindowSession session(songs);
         start(session);
+        viewShown(*session.window); // as a user meets the window before a first command
         traceStatementsWhenAsked(core::g().Db->handle());
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();

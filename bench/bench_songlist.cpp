@@ -84,6 +84,7 @@ BENCHMARK(BM_SortChange)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 // Page Down from the first row to the last, each page painted.
 void BM_ScrollTopToBottomByPages(benchmark::State &state) {
     window->setSortText(QStringLiteral("Song Name"));
+    bench::viewShown(*window);
     QScrollBar *bar = window->Table1->verticalScrollBar();
     const int page = std::max(1, window->Table1->visibleRows() - 1);
     long pages = 0;
@@ -102,12 +103,13 @@ void BM_ScrollTopToBottomByPages(benchmark::State &state) {
 }
 BENCHMARK(BM_ScrollTopToBottomByPages)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// One page deep in the middle of a fresh recordset: must not cost a read of every row.
+// One page deep in the middle of a fresh recordset: must not cost a read of every row. The
+// grid follows the data control there, as before its first idle moment it has no rows that far
+// for its scroll bar to reach.
 void BM_PageInTheMiddle(benchmark::State &state) {
-    QScrollBar *bar = window->Table1->verticalScrollBar();
     for (auto _ : state) {
         window->Data1->refresh();
-        bar->setValue(kSongs / 2);
+        window->Data1->setAbsolutePosition(kSongs / 2);
         paint();
     }
 }

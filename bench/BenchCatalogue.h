@@ -151,7 +151,8 @@ private:
 // reads the rest of a long view's list and gives the grid its rows, and painted with them.
 inline void viewShown(songlist::NameList &window) {
     window.Table1->viewport()->repaint();
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(); // the rest of the list read, the rows taken in
+    QCoreApplication::processEvents(); // the rows laid out: the scroll bar reaches them
     window.Table1->viewport()->repaint();
 }
 

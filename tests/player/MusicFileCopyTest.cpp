@@ -287,6 +287,9 @@ TEST_F(MusicFileCopyTest, OneSongWithoutItsFileSaysSo) {
 TEST_F(MusicFileCopyTest, PlayListCopiesInTrackOrderOnceByName) {
     testenv::writeFile(music + QStringLiteral("x/song.mp3"), "x");
     testenv::writeFile(music + QStringLiteral("y/song.mp3"), "y");
+    // Bits of its own, neither a new file's usual ones nor those of a temporary file.
+    QFile::setPermissions(music + QStringLiteral("y/song.mp3"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     const long id = addList(QStringLiteral("Trip"));
     const QStringList files{music + QStringLiteral("y/song.mp3"), QString(), music + QStringLiteral("x/song.mp3"),
                             music + QStringLiteral("missing.mp3")};
@@ -305,6 +308,8 @@ TEST_F(MusicFileCopyTest, PlayListCopiesInTrackOrderOnceByName) {
     EXPECT_EQ(prompts.lastMessage(),
               QStringLiteral("Number of files copied to folder\r\n") + target + QStringLiteral(" = 1"));
     EXPECT_EQ(readAll(target + QStringLiteral("song.mp3")), QByteArray("y"));
+    EXPECT_EQ(QFile::permissions(target + QStringLiteral("song.mp3")),
+              QFile::permissions(music + QStringLiteral("y/song.mp3")));
     EXPECT_TRUE(w->isVisible() && pl->isVisible());
 
     // A failure part way: the windows show again and the progress window is gone.

@@ -140,6 +140,30 @@ void addSongs(Database &db, int count) {
     db.executeEach(QStringLiteral("Insert Into tblContacts (SongName, Artist, TrackNum) Values (?, ?, ?)"), rows);
 }
 
+// A view longer than its opening reads, stepped to its end with MoveNext alone (a walk that only
+// tests EOF, before any field or the count is asked): every row is visited, however the list is
+// read on meanwhile.
+TEST_F(Walks, MoveNextAloneVisitsEveryRowOfALongView) {
+    sample::run(db->handle(),
+                "INSERT INTO tblContacts (SongName, Artist, TrackNum) WITH RECURSIVE n(i) AS (SELECT 0 "
+                "UNION ALL SELECT i + 1 FROM n WHERE i < 5999) SELECT 'Song ' || i, 'Artist ' || (i % 7), "
+                "i % 20 FROM n");
+    const struct {
+        const char *source, *plainCount;
+    } cases[] = {
+        {"Select * from tblContacts Order By SongName", "SELECT count(*) FROM tblContacts"},
+        {"Select RecordID, Artist from tblContacts Where TrackNum > 2 Order By Artist",
+         "SELECT count(*) FROM tblContacts WHERE TrackNum > 2"},
+    };
+    for (const auto &c : cases) {
+        auto rs = open(QString::fromLatin1(c.source));
+        long visited = 0;
+        for (; !rs->eof(); rs->moveNext())
+            ++visited;
+        EXPECT_EQ(visited, raw(QString::fromLatin1(c.plainCount)).toLong()) << c.source;
+    }
+}
+
 // A walk over a few of the fields, in a sort with ties, that edits every row it passes, adds
 // rows to its own recordset and to another table: every row is met once, in the recordset's
 // order, with the values as they are now (its own edits included), and the rows it added at the end.

@@ -182,11 +182,13 @@ TEST_F(SampleDbTest, DeleteLeavesNoCurrentRecordAndMoveNextGoesOn) {
 }
 
 // A grid edit, the category rename and the play-list renumbering each update a row they listed
-// before; another program may have deleted it meanwhile. Nothing may then be stored as if saved.
+// before; another program may have deleted it meanwhile. Nothing may then be stored as if saved,
+// also where the edit changes the song too and only the category link is gone.
 TEST_F(SampleDbTest, UpdateOfARowAnotherWriterDeletedGives3167AndStoresNothing) {
     struct Case {
         const char *source, *table, *key, *field, *value;
         RecordsetType type;
+        const char *songField = nullptr; // given the same value, in the view's first table
     };
     const Case cases[] = {
         {"Select * from tblContacts Order By SongName", "tblContacts", "RecordID = 7", "Rating", "*",
@@ -194,6 +196,8 @@ TEST_F(SampleDbTest, UpdateOfARowAnotherWriterDeletedGives3167AndStoresNothing) 
         {"tblCategoryDesc", "tblCategoryDesc", "CategoryNumber = 2", "CategoryDesc", "Renamed", RecordsetType::Table},
         {"Select SongTitle, ListTrackID From tblPlayListDetail Where ListID=1 order by ListTrackID",
          "tblPlayListDetail", "ListID = 1 And ListTrackID = 2", "ListTrackID", "99", RecordsetType::Dynaset},
+        {"Select * from qryContacts Where RecordID = 20", "tblCategoryID", "ID = 20 And CategoryNumber = 2",
+         "CategoryNumber", "9", RecordsetType::Dynaset, "Rating"},
     };
     auto other = Database::open(path);
     for (const Case &c : cases) {
@@ -209,12 +213,18 @@ TEST_F(SampleDbTest, UpdateOfARowAnotherWriterDeletedGives3167AndStoresNothing) 
         ASSERT_FALSE(rs->noMatch());
         rs->edit();
         rs->setValue(c.field, QString::fromUtf8(c.value));
+        if (c.songField)
+            rs->setValue(c.songField, QString::fromUtf8(c.value));
         other->execute(QStringLiteral("Delete from %1 Where %2").arg(table, key));
         const QString rows = raw(QStringLiteral("SELECT count(*) FROM %1").arg(table));
         EXPECT_DB_ERROR(err::RecordDeleted, rs->update());
         EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM %1").arg(table)), rows);
         EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = '%3'").arg(table, c.field, c.value)),
                   QStringLiteral("0"));
+        if (c.songField) {
+            EXPECT_EQ(raw(QStringLiteral("SELECT count(*) FROM tblContacts WHERE %1 = '%2'").arg(c.songField, c.value)),
+                      QStringLiteral("0"));
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QScopeGuard>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -346,6 +347,57 @@ TEST_F(SampleDbTest, ASongListedTwiceApartInTheJoinedViewShowsEachRowsOwnLink) {
             seen << rs->value(0).toString() + u'/' + rs->value(1).toString();
         EXPECT_EQ(seen.join(u','), QStringLiteral("Bohemian Rhapsody/1,Hey Jude/1,Jóga/1,Bohemian Rhapsody/2,"
                                                   "Dancing Queen/2,Love of My Life/3"));
+    }
+}
+
+// The same joined views, longer than their first read, with each new song in two categories and
+// twice in a play list: every row shows its own values, whether its key is the song and its link,
+// the song alone (a key that repeats, far past the first rows) or a song and link that repeat;
+// and a view of one category never shows a song's other link among the rows it reads ahead.
+TEST_F(SampleDbTest, LongJoinedViewsShowEachRowsOwnValues) {
+    sample::run(db->handle(),
+                "INSERT INTO tblContacts (SongName) WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n "
+                "WHERE i < 1499) SELECT 'Song ' || i FROM n;"
+                "INSERT INTO tblCategoryID (ID, CategoryNumber) SELECT RecordID, c FROM tblContacts, (SELECT 1 AS c "
+                "UNION ALL SELECT 2) WHERE RecordID > 22;"
+                "INSERT INTO tblPlayListDetail (ListID, ListTrackID, ContactRecordID) SELECT 2, 2 * RecordID + t, "
+                "RecordID FROM tblContacts, (SELECT 0 AS t UNION ALL SELECT 1) WHERE RecordID > 22");
+    const QString join = QStringLiteral("tblContacts INNER JOIN tblCategoryID ON RecordID = tblCategoryID.ID");
+    const struct {
+        const char *source, *plain, *where = "";
+    } cases[] = {
+        {"Select SongName, CategoryNumber As Cat from qryContacts Order By CategoryNumber, SongName",
+         "SongName || '/' || CategoryNumber"},
+        {"Select SongName, CategoryNumber + 0 As Cat from qryContacts Order By CategoryNumber, SongName",
+         "SongName || '/' || CategoryNumber"},
+        {"Select SongName, CategoryNumber + 0 As Cat from qryContacts Where CategoryNumber = 2 Order By SongName",
+         "SongName || '/' || CategoryNumber", " WHERE CategoryNumber = 2"},
+        {"Select tblContacts.SongName, tblCategoryID.CategoryNumber, tblPlayListDetail.ListTrackID + 0 As Track From "
+         "(tblContacts Inner Join tblCategoryID On tblContacts.RecordID = tblCategoryID.ID) Inner Join "
+         "tblPlayListDetail On tblContacts.RecordID = tblPlayListDetail.ContactRecordID Order By "
+         "tblCategoryID.CategoryNumber, tblContacts.SongName",
+         "SongName || '/' || CategoryNumber || '/' || ListTrackID",
+         " INNER JOIN tblPlayListDetail ON RecordID = ContactRecordID"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.source);
+        auto rs = open(QString::fromLatin1(c.source));
+        QStringList rows; // as the grid reads them, by place
+        for (long p = 0, n = rs->recordCount(); p < n; ++p) {
+            QStringList fields;
+            for (int f = 0; f < rs->fieldCount(); ++f)
+                fields << rs->valueAt(p, f).toString();
+            rows << fields.join(u'/');
+        }
+        QStringList plain = raw(QStringLiteral("SELECT group_concat(%1, '|') FROM %2%3")
+                                    .arg(QLatin1String(c.plain), join, QLatin1String(c.where)))
+                                .split(u'|');
+        ASSERT_EQ(rows.size(), plain.size());
+        std::sort(rows.begin(), rows.end());
+        std::sort(plain.begin(), plain.end());
+        const auto differs = std::mismatch(rows.begin(), rows.end(), plain.begin());
+        EXPECT_TRUE(differs.first == rows.end())
+            << differs.first->toStdString() << " where plain SQLite has " << differs.second->toStdString();
     }
 }
 

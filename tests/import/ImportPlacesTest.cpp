@@ -289,3 +289,28 @@ TEST_F(RefusingCatalogueTest, AFullDiskAtTheCommitOfSeveralFoldersCountsEveryFol
     host.yield = nullptr;
     EXPECT_EQ(importFolder(music).added, 15); // with room again: nothing was half stored
 }
+
+// The disk fills at the insert of a song part way through a folder: the import stops there as it
+// does where the refusal comes at a batch's start or commit, and the batch is not stored.
+TEST_F(RefusingCatalogueTest, AFullDiskAtASongsInsertStopsTheImportAsAtTheCommit) {
+    for (int i = 0; i < 40; ++i)
+        put("untagged.mp3", QStringLiteral("%1.mp3").arg(i, 2, 10, QLatin1Char('0')));
+    host.commitEveryMs = 60000;
+    // The catalogue may grow no more (asked for one page, it keeps the pages it has): the first
+    // song that needs a new page is refused at its insert, whatever the log and the commit do.
+    sqlite3 *const db = core::g().Db->handle();
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    const auto r = importFolder(music);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA max_page_count = 1073741823", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(prompts.lastMessage(), "40 songs were not added: the catalogue " + core::g().DatabasePath +
+                                         " cannot be written (the disk is full).\r\n\r\n"
+                                         "Number of songs added to database: 0\r\n"
+                                         "Number of songs not added because they were already in database: 0")
+        << prompts.lastMessage().toStdString();
+    EXPECT_EQ(r.added, 0);
+    EXPECT_EQ(r.notAdded, 40);
+    EXPECT_FALSE(core::g().Db->inTransaction());
+    EXPECT_EQ(songCount(), 0);
+    EXPECT_EQ(importFolder(music).added, 40); // with room again: nothing was half stored
+}

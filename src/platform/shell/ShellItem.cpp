@@ -5,10 +5,17 @@
 #include <QFile>
 #include <QMimeDatabase>
 
+#include <functional>
+#include <span>
+#include <vector>
+
 #include <taglib/apetag.h>
 #include <taglib/audioproperties.h>
+#include <taglib/commentsframe.h>
 #include <taglib/fileref.h>
+#include <taglib/id3v1tag.h>
 #include <taglib/id3v2tag.h>
+#include <taglib/infotag.h>
 #include <taglib/mpegfile.h>
 #include <taglib/tag.h>
 #include <taglib/tpropertymap.h>
@@ -30,7 +37,6 @@ void readTag(const TagLib::Tag &tag, TagTexts &t) {
     t.artist = toQString(tag.artist());
     t.album = toQString(tag.album());
     t.genre = toQString(tag.genre());
-    t.comment = toQString(tag.comment());
     t.year = tag.year() > 0 ? QString::number(tag.year()) : QString();
     t.track = tag.track() > 0 ? QString::number(tag.track()) : QString();
 }
@@ -45,33 +51,62 @@ QString withoutId3v1Padding(QString s) {
     return s;
 }
 
+// The tags a file's merged tag reads, in the order it takes a field from them (absent ones null).
+std::vector<const TagLib::Tag *> mergedTags(TagLib::File &file) {
+    if (auto *mpeg = dynamic_cast<TagLib::MPEG::File *>(&file))
+        return {mpeg->hasID3v2Tag() ? mpeg->ID3v2Tag() : nullptr, mpeg->hasAPETag() ? mpeg->APETag() : nullptr,
+                mpeg->hasID3v1Tag() ? mpeg->ID3v1Tag() : nullptr};
+    if (auto *wav = dynamic_cast<TagLib::RIFF::WAV::File *>(&file))
+        return {wav->hasID3v2Tag() ? wav->ID3v2Tag() : nullptr, wav->hasInfoTag() ? wav->InfoTag() : nullptr};
+    return {file.tag()};
+}
+
+// The comment a tag holds for the user. In ID3v2 that is the COMM frame without a description:
+// rippers keep their own figures (loudness, gapless playback) in COMM frames they describe, and
+// TagLib would give the first of those when there is no plain one.
+TagLib::String plainComment(const TagLib::Tag &tag) {
+    if (const auto *id3 = dynamic_cast<const TagLib::ID3v2::Tag *>(&tag)) {
+        const auto *frame = TagLib::ID3v2::CommentsFrame::findByDescription(id3, TagLib::String());
+        return frame ? frame->text() : TagLib::String();
+    }
+    return tag.comment();
+}
+
+QString mergedComment(TagLib::File &file) {
+    for (const TagLib::Tag *tag : mergedTags(file))
+        if (tag)
+            if (const TagLib::String c = plainComment(*tag); !c.isEmpty())
+                return toQString(c);
+    return {};
+}
+
 // The merged tag of an MP3 takes each field from its ID3v2 tag, else its APE tag, else its ID3v1
 // tag; only a value that came from the ID3v1 tag loses the padding. Genre, year and track are
 // numbers there.
 void dropId3v1Padding(TagLib::MPEG::File &file, TagTexts &t) {
     if (!file.hasID3v1Tag())
         return;
-    const TagLib::Tag *const before[] = {file.hasID3v2Tag() ? file.ID3v2Tag() : nullptr,
-                                         file.hasAPETag() ? file.APETag() : nullptr};
-    const auto fromId3v1 = [&before](TagLib::String (TagLib::Tag::*field)() const) {
+    const std::vector<const TagLib::Tag *> tags = mergedTags(file);
+    const auto fromId3v1 = [before = std::span(tags).first(2)](auto field) {
         for (const TagLib::Tag *tag : before)
-            if (tag && !(tag->*field)().isEmpty())
+            if (tag && !field(*tag).isEmpty())
                 return false;
         return true;
     };
-    if (fromId3v1(&TagLib::Tag::title))
+    if (fromId3v1(std::mem_fn(&TagLib::Tag::title)))
         t.title = withoutId3v1Padding(t.title);
-    if (fromId3v1(&TagLib::Tag::artist))
+    if (fromId3v1(std::mem_fn(&TagLib::Tag::artist)))
         t.artist = withoutId3v1Padding(t.artist);
-    if (fromId3v1(&TagLib::Tag::album))
+    if (fromId3v1(std::mem_fn(&TagLib::Tag::album)))
         t.album = withoutId3v1Padding(t.album);
-    if (fromId3v1(&TagLib::Tag::comment))
+    if (fromId3v1(plainComment))
         t.comment = withoutId3v1Padding(t.comment);
 }
 
 void readTags(TagLib::File &file, TagTexts &t) {
     if (const TagLib::Tag *tag = file.tag())
         readTag(*tag, t);
+    t.comment = mergedComment(file);
     if (auto *mpeg = dynamic_cast<TagLib::MPEG::File *>(&file))
         dropId3v1Padding(*mpeg, t);
     // A WAV file's tag is its ID3v2 chunk; most rippers write a RIFF INFO chunk instead, which

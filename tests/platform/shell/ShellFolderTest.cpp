@@ -194,6 +194,61 @@ TEST_F(ShellFolderTest, Id3v1PaddingIsNoTextWhileOtherTagsKeepTheirBlanks) {
     }
 }
 
+// An ID3v2.3 tag of these (frame id, body) pairs, laid out as a jukebox program rips it, in front
+// of the first three frames of the untagged MP3.
+static QByteArray mp3WithId3v23(const std::vector<std::pair<const char *, QByteArray>> &frames) {
+    const auto be32 = [](quint32 v) {
+        const char b[4] = {char(v >> 24), char((v >> 16) & 0xFF), char((v >> 8) & 0xFF), char(v & 0xFF)};
+        return QByteArray(b, 4);
+    };
+    QByteArray body;
+    for (const auto &[id, data] : frames)
+        body += QByteArray(id, 4) + be32(quint32(data.size())) + QByteArray(2, '\0') + data;
+    const auto size = quint32(body.size());
+    const char syncsafe[4] = {char((size >> 21) & 0x7F), char((size >> 14) & 0x7F), char((size >> 7) & 0x7F),
+                              char(size & 0x7F)};
+    QFile stream(dataDir + "untagged.mp3");
+    EXPECT_TRUE(stream.open(QIODevice::ReadOnly));
+    return QByteArray("ID3\x03\x00\x00", 6) + QByteArray(syncsafe, 4) + body + stream.read(418);
+}
+
+// A ripped MP3 had no comment of its own but COMM frames described "iTunNORM" and "iTunSMPB",
+// and the first of them, its loudness figures, became the song's notes. Only the COMM frame
+// without a description is the comment; where there is none the next tag's comment counts.
+TEST_F(ShellFolderTest, RipperCommentFramesWithADescriptionAreNoComment) {
+    const auto text = [](const char *t) { return QByteArray("\0", 1) + t; };
+    const auto comm = [](const char *description, const char *t) {
+        return QByteArray("\0eng", 4) + description + QByteArray("\0", 1) + t;
+    };
+    const auto norm = comm("iTunNORM", " 0000021F 00000201 00001B2C 00001A0F 0000D8B4 0000D8B4 00007F8A");
+    const auto smpb = comm("iTunSMPB", " 00000000 00000210 000007E4 00000000000E4FDC");
+    const QByteArray id3v1 = "TAG" + QByteArray("Alte Weise").leftJustified(30, ' ') + QByteArray(30, ' ') +
+                             QByteArray(30, ' ') + "1998" + QByteArray("from the sleeve").leftJustified(30, ' ') +
+                             char(17);
+    const struct {
+        const char *file;
+        QByteArray bytes;
+        const char *comment;
+    } cases[] = {
+        {"ripped.mp3", mp3WithId3v23({{"TIT2", text("Night Train")}, {"COMM", norm}, {"COMM", smpb}}), ""},
+        {"ripped-with-comment.mp3",
+         mp3WithId3v23(
+             {{"TIT2", text("Night Train")}, {"COMM", norm}, {"COMM", comm("", "Live take")}, {"COMM", smpb}}),
+         "Live take"},
+        {"ripped-over-id3v1.mp3", mp3WithId3v23({{"TIT2", text("Night Train")}, {"COMM", norm}}) + id3v1,
+         "from the sleeve"},
+    };
+    for (const auto &c : cases)
+        testenv::writeFile(tmp.file(c.file), c.bytes);
+    auto folder = open();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const ShellItem &item = find(*folder, QString::fromLatin1(c.file));
+        EXPECT_EQ(s(item.detail(Detail::Title)), "Night Train");
+        EXPECT_EQ(s(item.detail(Detail::Comment)), c.comment);
+    }
+}
+
 TEST_F(ShellFolderTest, ConstantBitRateFileGivesItsExactRate) {
     copy({"untagged.mp3"});
     auto folder = open();

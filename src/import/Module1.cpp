@@ -1,6 +1,9 @@
 #include "import/Module1.h"
 
 #include <QFile>
+#include <QStringDecoder>
+
+#include <optional>
 
 namespace import::Module1 {
 
@@ -67,22 +70,54 @@ VorbisComments readFlac(BudgetReader &in, QByteArray magic) {
     }
 }
 
-VorbisComments readOgg(BudgetReader &in, QByteArray first4) {
-    bool haveSerial = false;
-    qint32 serial = 0;
+// How a stream of an Ogg file carries its comments, told by its first packet.
+enum class OggCodec { Unknown, Vorbis, Opus, Flac };
+
+OggCodec codecOf(QByteArrayView firstPacket) {
+    if (firstPacket.startsWith("\x01vorbis"))
+        return OggCodec::Vorbis;
+    if (firstPacket.startsWith("OpusHead"))
+        return OggCodec::Opus;
+    if (firstPacket.startsWith("\x7F"
+                               "FLAC"))
+        return OggCodec::Flac;
+    return OggCodec::Unknown;
+}
+
+// The comments of a stream's second packet; nothing when it is not the codec's comment packet.
+std::optional<VorbisComments> commentPacket(OggCodec codec, const QByteArray &p) {
+    switch (codec) {
+    case OggCodec::Vorbis:
+        if (p.startsWith("\x03vorbis"))
+            return parseCommentList(p, 7);
+        break;
+    case OggCodec::Opus:
+        if (p.startsWith("OpusTags"))
+            return parseCommentList(p, 8);
+        break;
+    case OggCodec::Flac: // a metadata block: its four header bytes (type 4 is VORBIS_COMMENT), the list
+        if (!p.isEmpty() && (uchar(p[0]) & 0x7F) == 4)
+            return parseCommentList(p, 4);
+        break;
+    case OggCodec::Unknown: break;
+    }
+    return std::nullopt;
+}
+
+// Puts together the comment packet of the first stream whose codec it knows; the first pages of
+// all streams come before any other, so a skeleton or a video stream in front is passed over.
+// Nothing when no such packet begins.
+std::optional<VorbisComments> walkOgg(BudgetReader &in, QByteArray first4) {
+    std::optional<qint32> serial;
+    OggCodec codec = OggCodec::Unknown;
     int packetIndex = 0;
-    bool opus = false;
     QByteArray packet;
     QByteArray header = std::move(first4);
-    const auto commentsOf = [&opus](const QByteArray &p) -> VorbisComments {
-        if (opus)
-            return p.startsWith("OpusTags") ? parseCommentList(p, 8) : VorbisComments{};
-        return p.startsWith("\x03vorbis") ? parseCommentList(p, 7) : VorbisComments{};
-    };
     for (;;) {
         header += in.read(27 - header.size());
         if (header.size() < 27 || !header.startsWith("OggS"))
             break;
+        const bool firstPageOfStream = uchar(header[5]) & 0x02;
         const int segments = uchar(header[26]);
         const qint32 pageSerial = LittleEndianToLong(QByteArrayView(header).sliced(14, 4));
         header.clear();
@@ -92,16 +127,22 @@ VorbisComments readOgg(BudgetReader &in, QByteArray first4) {
         qint64 bodySize = 0;
         for (char s : table)
             bodySize += uchar(s);
-        if (!haveSerial) {
-            haveSerial = true;
-            serial = pageSerial;
-        }
-        if (pageSerial != serial) { // a page of another logical stream
+        if (serial && pageSerial != *serial) { // a page of another logical stream
             if (!in.skip(bodySize))
                 break;
             continue;
         }
         const QByteArray body = in.read(bodySize);
+        if (!serial) {
+            codec = codecOf(body);
+            if (codec == OggCodec::Unknown) {
+                // A stream it cannot read is passed over while the streams' first pages last.
+                if (firstPageOfStream && body.size() == bodySize && !in.exhausted())
+                    continue;
+                break;
+            }
+            serial = pageSerial;
+        }
         qsizetype at = 0;
         for (char s : table) {
             const int len = uchar(s);
@@ -111,14 +152,8 @@ VorbisComments readOgg(BudgetReader &in, QByteArray first4) {
                 break; // cut off: the packet stays incomplete
             if (len == 255)
                 continue;
-            if (packetIndex == 0) {
-                if (packet.startsWith("OpusHead"))
-                    opus = true;
-                else if (!packet.startsWith("\x01vorbis"))
-                    return {};
-            } else {
-                return commentsOf(packet);
-            }
+            if (packetIndex == 1)
+                return commentPacket(codec, packet);
             ++packetIndex;
             packet.clear();
         }
@@ -126,7 +161,44 @@ VorbisComments readOgg(BudgetReader &in, QByteArray first4) {
             break;
     }
     // The comment packet was cut off: the comments that arrived whole still count.
-    return packetIndex == 1 ? commentsOf(packet) : VorbisComments{};
+    return packetIndex == 1 ? commentPacket(codec, packet) : std::nullopt;
+}
+
+// The comment names the field step reads.
+constexpr const char *FieldCommentNames[] = {"ARTIST", "TITLE",    "ALBUM",       "DATE",
+                                             "GENRE",  "COMPOSER", "TRACKNUMBER", "COMMENT"};
+constexpr qsizetype SearchedBytes = 1000;
+
+// Finds the field step's comments in a file's first 1000 bytes without knowing its layout: a
+// NUL, the name in any case and "=". The NUL is the highest byte of the comment's length, so
+// "ARTIST=" is not found inside "ALBUMARTIST="; the four bytes ending with it give the length,
+// and the value ends there or at the end of the bytes searched. The first occurrence counts.
+VorbisComments searchFirstBytes(QIODevice &device) {
+    if (!device.seek(0))
+        return {};
+    const QByteArray block = device.read(SearchedBytes);
+    const QByteArray upper = block.toUpper();
+    VorbisComments out;
+    for (const char *name : FieldCommentNames) {
+        const QByteArray key = QByteArray(1, '\0') + name + '=';
+        const qsizetype p = upper.indexOf(key);
+        if (p < 3) // absent, or no room for its length in front
+            continue;
+        const qint64 length = qint64(LittleEndianToLong(QByteArrayView(block).sliced(p - 3, 4))) - (key.size() - 1);
+        if (length < 0)
+            continue;
+        const QByteArrayView rest = QByteArrayView(block).sliced(p + key.size());
+        // A value cut off inside a character loses that character, not the text before it.
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        out.emplace_back(QString::fromLatin1(name), utf8(rest.first(std::min<qint64>(length, rest.size()))));
+    }
+    return out;
+}
+
+VorbisComments readOgg(QIODevice &device, BudgetReader &in, QByteArray first4) {
+    if (std::optional<VorbisComments> found = walkOgg(in, std::move(first4)))
+        return *std::move(found);
+    return searchFirstBytes(device);
 }
 
 } // namespace
@@ -174,7 +246,7 @@ VorbisComments readVorbisComments(QIODevice &device) {
     BudgetReader in(device);
     const QByteArray magic = in.read(4);
     if (magic == "OggS")
-        return readOgg(in, magic);
+        return readOgg(device, in, magic);
     return readFlac(in, magic);
 }
 

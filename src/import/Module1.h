@@ -3,10 +3,12 @@
 //
 // A FLAC file's metadata blocks are walked up to its VORBIS_COMMENT block (behind STREAMINFO,
 // pictures, seek tables or padding alike; an ID3v2 tag in front of "fLaC" is skipped). In an Ogg
-// file the comment packet (the second packet of the first logical stream, Vorbis or Opus) is
-// put together from its pages. At most 1 MiB of the file is read; a comment list cut off by that
-// limit or by the end of the file gives the comments that are complete. Every length is checked
-// against the bytes that are left, so a damaged file gives fewer comments or none, never more.
+// file the comment packet (the second packet of the first logical stream of Vorbis, Opus or
+// FLAC; a skeleton stream in front is passed over) is put together from its pages. At most 1 MiB
+// of the file is read; a comment list cut off by that limit or by the end of the file gives the
+// comments that are complete. Every length is checked against the bytes that are left, so a
+// damaged file gives fewer comments or none, never more. An Ogg file whose pages lead to no
+// comment packet is searched instead: its first 1000 bytes, for the names the field step reads.
 // Values are UTF-8.
 #include "import/SongFields.h"
 

@@ -160,6 +160,60 @@ TEST(VorbisOgg, OpusTagsAndForeignStreams) {
     const QByteArray opus = oggStream(
         {QByteArray("OpusHead") + QByteArray(11, '\0'), QByteArray("OpusTags") + commentList({"TITLE=opus"})});
     EXPECT_EQ(GetVorbisComment(commentsOf(opus), "TITLE"), "opus");
+}
+
+// Pages of several streams, one page at a time from each in turn, the first stream's pages first.
+static QByteArray interleaved(const QByteArray &first, const QByteArray &second) {
+    const auto pages = [](const QByteArray &stream) {
+        QList<QByteArray> out;
+        for (qsizetype at = 0; at < stream.size();) {
+            const qsizetype next = stream.indexOf("OggS", at + 4);
+            out.append(stream.mid(at, next < 0 ? -1 : next - at));
+            at = next < 0 ? stream.size() : next;
+        }
+        return out;
+    };
+    const QList<QByteArray> a = pages(first), b = pages(second);
+    QByteArray out;
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i)
+        out += a.value(i) + b.value(i);
+    return out;
+}
+
+// "flac --ogg" files gave no comments at all, nor did files whose first stream is a skeleton
+// (an index of the others): the walk knew only a first stream of Vorbis or Opus.
+TEST(VorbisOgg, FlacInOggAndAStreamBehindASkeletonGiveTheirComments) {
+    const QByteArray flacHead = QByteArray("\x7F"
+                                           "FLAC\x01\x00\x00\x01"
+                                           "fLaC") +
+                                flacBlock(0, QByteArray(34, '\0'));
+    const QByteArray oggFlac =
+        oggStream({flacHead, flacBlock(4, commentList({"TITLE=In Ogg", "ARTIST=Flac"}), true)}, 0x51, 1);
+    EXPECT_EQ(GetVorbisComment(commentsOf(oggFlac), "TITLE"), "In Ogg");
+    EXPECT_EQ(GetVorbisComment(commentsOf(oggFlac), "ARTIST"), "Flac");
+
+    const QByteArray skeleton = oggStream({QByteArray("fishead\0", 8) + QByteArray(56, '\0'),
+                                           QByteArray("fisbone\0", 8) + QByteArray(44, '\0'), QByteArray()},
+                                          7, 1);
+    const QByteArray vorbis = oggStream({vorbisIdPacket(), vorbisCommentPacket({"TITLE=Behind the index"})}, 8, 1);
+    EXPECT_EQ(GetVorbisComment(commentsOf(interleaved(skeleton, vorbis)), "TITLE"), "Behind the index");
+}
+
+// Where the pages lead to no comment packet (a stream the walk does not know, a damaged page),
+// the file's first 1000 bytes are searched for each name the field step reads.
+TEST(VorbisOgg, WithoutACommentPacketTheFirstThousandBytesAreSearched) {
     const QByteArray theora = oggStream({QByteArray("\x80theora"), vorbisCommentPacket({"TITLE=x"})});
-    EXPECT_TRUE(commentsOf(theora).empty());
+    EXPECT_EQ(GetVorbisComment(commentsOf(theora), "TITLE"), "x");
+
+    const QByteArray damaged = "OggS" + QByteArray(40, '\xEE');
+    const QByteArray list =
+        commentList({"ALBUMARTIST=X", "artist=Abba", "ARTIST=Later", "ALBUM=" + QByteArray(2000, 'a')});
+    const VorbisComments c = commentsOf(damaged + list + commentList({"GENRE=far"}));
+    EXPECT_EQ(GetVorbisComment(c, "ARTIST"), "Abba"); // the first, with its case kept
+    EXPECT_EQ(GetVorbisComment(c, "ALBUM"), QByteArray(1000 - damaged.size() - list.indexOf("ALBUM=") - 6, 'a'));
+    EXPECT_EQ(GetVorbisComment(c, "GENRE"), ""); // starts beyond the bytes searched
+    // The four bytes ending in the name's NUL are the comment's length: one shorter than the name
+    // leaves the value absent.
+    EXPECT_EQ(GetVorbisComment(commentsOf(QByteArray("OggS\x05\0\0\0TITLE=a", 15)), "TITLE"), "");
+    EXPECT_EQ(GetVorbisComment(commentsOf(QByteArray("OggS\x07\0\0\0TITLE=a", 15)), "TITLE"), "a");
 }

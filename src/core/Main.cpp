@@ -60,6 +60,15 @@ bool tabletMode() {
 
 bool fileExists(const QString &path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
+// The catalogue a start looks for in the data folder: the one chosen when a start found none,
+// whatever its name, while it is there and the data folder is still its folder; else OVdata.mdb.
+QString catalogueInDataFolder(const QString &dataFolder) {
+    const QString chosen = core::RegistryOptions::databaseFile();
+    if (fileExists(chosen) && mCommon::SameFile(QFileInfo(chosen).absolutePath(), dataFolder))
+        return chosen;
+    return dataFolder + kCatalogueFileName;
+}
+
 // A second copy: tell the user, raise the first copy's windows.
 void refuseSecondCopy() {
     ui::msgBox(QStringLiteral("Orvalis is already running!  Make sure both the Player window and the main "
@@ -326,7 +335,8 @@ bool chooseCatalogue(const QString &notMade = {}) {
     s.DatabasePath = fileName;
     if (!core::ShippedCatalogue::is(fileName)) {
         s.DataFolder = fileName.left(fileName.lastIndexOf(QLatin1Char('/')) + 1);
-        core::RegistryOptions::setDatabaseLocation(s.DataFolder);
+        if (core::RegistryOptions::setDatabaseLocation(s.DataFolder))
+            core::RegistryOptions::setDatabaseFile(fileName);
     }
     return true;
 }
@@ -352,7 +362,7 @@ std::optional<StartResult> firstStart(const QString &commandLine) {
     const bool defaultDataFolder = s.DataFolder.isEmpty();
     if (defaultDataFolder)
         s.DataFolder = core::RegistryOptions::defaultDataFolder();
-    s.DatabasePath = s.DataFolder + kCatalogueFileName;
+    s.DatabasePath = catalogueInDataFolder(s.DataFolder);
 
     const CommandLine cmd = classifyCommandLine(commandLine);
     if (cmd.kind == CommandLine::Kind::MusicFile)

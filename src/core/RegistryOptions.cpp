@@ -38,6 +38,8 @@ bool RegistryOptions::save(const QString &k, const QString &value) {
 
 QString RegistryOptions::databaseLocation() { return get(key(DatabaseLocationKey)); }
 bool RegistryOptions::setDatabaseLocation(const QString &folder) { return save(key(DatabaseLocationKey), folder); }
+QString RegistryOptions::databaseFile() { return get(key(DatabaseFileKey)); }
+bool RegistryOptions::setDatabaseFile(const QString &path) { return save(key(DatabaseFileKey), path); }
 QString RegistryOptions::defaultDataFolder() { return QDir::homePath() + QStringLiteral("/Orvalis/"); }
 
 QString RegistryOptions::font() { return get(key(FontKey)); }

@@ -15,6 +15,7 @@ class RegistryOptions {
 public:
     // Key names.
     static constexpr const char *DatabaseLocationKey = "Database Location";
+    static constexpr const char *DatabaseFileKey = "Database File";
     static constexpr const char *FontKey = "Font";
     static constexpr const char *RptLinesPerPageKey = "RptLinesPerPage";
     static constexpr const char *RememberWindowSizeKey = "Remember Window Size";
@@ -31,6 +32,10 @@ public:
     static bool setDatabaseLocation(const QString &folder);
     // The folder used when the key is absent: $HOME/Orvalis/.
     static QString defaultDataFolder();
+    // "Database File": the catalogue chosen when a start found none, whole path; "" when absent.
+    // A start opens it, whatever its name, while it lies in the "Database Location" folder.
+    static QString databaseFile();
+    static bool setDatabaseFile(const QString &path);
 
     // "Font": the screen font name; "" when absent.
     static QString font();

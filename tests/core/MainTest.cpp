@@ -314,6 +314,30 @@ TEST_F(MainTest, ChosenCatalogueIsRememberedForTheNextStart) {
     EXPECT_EQ(g().DatabasePath, chosen);
 }
 
+// A catalogue chosen under another name than OVdata.mdb was looked for under that name in its
+// folder, so the box and the dialog came back at every start. It is opened while the data folder
+// stays its folder; a data folder moved elsewhere opens its own OVdata.mdb.
+TEST_F(MainTest, AChosenCatalogueOfAnyNameIsRememberedWhileTheDataFolderStaysItsFolder) {
+    const QString chosen = catalogueIn(tmp.path() + "/picked", "Jazz 1959.mdb");
+    catalogueIn(tmp.path() + "/picked");
+    prompts.answerFile(chosen);
+    EXPECT_EQ(modMain::Main(), StartResult::MainWindowShown);
+    EXPECT_EQ(g().DatabasePath, chosen);
+
+    newRun();
+    EXPECT_EQ(modMain::Main(), StartResult::MainWindowShown);
+    EXPECT_TRUE(prompts.asked().isEmpty());
+    EXPECT_EQ(g().DatabasePath, chosen);
+    EXPECT_EQ(g().DataFolder, tmp.path() + "/picked/");
+
+    core::RegistryOptions::setDatabaseLocation(dataFolder);
+    const QString own = catalogueIn(dataFolder);
+    newRun();
+    EXPECT_EQ(modMain::Main(), StartResult::MainWindowShown);
+    EXPECT_TRUE(prompts.asked().isEmpty());
+    EXPECT_EQ(g().DatabasePath, own);
+}
+
 TEST_F(MainTest, CancelledDialogSaysNoCatalogueWasOpenedAndCreatesNoFile) {
     prompts.answerFile(std::nullopt);
     EXPECT_EQ(modMain::Main(), StartResult::Ended);

@@ -141,7 +141,8 @@ int ColumnLayoutFile::read(const QString &path, QList<GridColumn> &columns) {
         if (isNumeric(caption))
             break;
         double w = 0, a = 0;
-        if (!isNumeric(width, &w) || !isNumeric(alignment, &a) || w < 0 || a < 0 || a > 3)
+        if (!isNumeric(width, &w) || !isNumeric(alignment, &a) || !platform::ui::isColumnWidth(w) ||
+            !(a >= 0 && a <= 3))
             break; // a value the grid cannot take
         GridColumn c;
         c.Caption = caption;

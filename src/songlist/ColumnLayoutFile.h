@@ -24,7 +24,8 @@ public:
     // Reads the file into columns 1 to the last: each column read replaces the one at its
     // index (given divider style inset and made visible). Reading stops without a word at the
     // first line whose caption is numeric, at the end of the file, or at a value that cannot be
-    // read; columns replaced before that keep their new settings. A missing file changes
+    // read or that no grid column takes (a width isColumnWidth refuses, an alignment other than
+    // 0 to 3); columns replaced before that keep their new settings. A missing file changes
     // nothing. Returns the number of columns replaced.
     static int read(const QString &path, QList<platform::ui::GridColumn> &columns);
 };

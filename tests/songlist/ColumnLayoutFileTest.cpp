@@ -62,6 +62,11 @@ TEST_F(ColumnLayoutFileTest, ReadingStopsWhereTheFileStopsMakingSense) {
         {"fewer lines than columns", "\"A\",\"Artist\",100,0\r\n\"B\",\"SongName\",200,1\r\n", 2},
         {"numeric caption", "\"A\",\"Artist\",100,0\r\n\"12\",\"SongName\",200,1\r\n\"C\",\"Year\",3,0\r\n", 1},
         {"unreadable width", "\"A\",\"Artist\",100,0\r\n\"B\",\"SongName\",wide,1\r\n", 1},
+        // Widths no grid shows were taken and drawn 0 pixels wide, then written back for good.
+        {"width beyond any screen", "\"A\",\"Artist\",100,0\r\n\"B\",\"SongName\",1e30,1\r\n", 1},
+        {"infinite width", "\"A\",\"Artist\",100,0\r\n\"B\",\"SongName\",inf,1\r\n", 1},
+        {"width not a number", "\"A\",\"Artist\",100,0\r\n\"B\",\"SongName\",nan,1\r\n", 1},
+        {"alignment not a number", "\"A\",\"Artist\",100,0\r\n\"B\",\"SongName\",200,nan\r\n", 1},
         {"line cut short", "\"A\",\"Artist\",100,0\r\n\"B\",\"SongName\"", 1},
     };
     for (const auto &c : cases) {

@@ -25,6 +25,13 @@ enum DividerStyle {
     DividerInset = 4
 };
 
+// The widest column a grid takes, in twips: far wider than any screen (about 17 metres), and
+// narrow enough that the header, whose sections hold at most 1048575 pixels, shows it at any
+// resolution and font scale the program runs at.
+inline constexpr double MaxColumnWidthTwips = 1'000'000;
+// A width a grid column can be given: from 0 to MaxColumnWidthTwips (not infinite, not NaN).
+inline bool isColumnWidth(double twips) { return twips >= 0 && twips <= MaxColumnWidthTwips; }
+
 struct GridColumn {
     QString Caption;
     QString DataField;

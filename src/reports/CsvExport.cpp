@@ -125,7 +125,8 @@ QStringList CsvExport::headers(bool WithNotes) {
 }
 
 QString CsvExport::textValue(const QVariant &v) {
-    QString t = TrimBlanks(asText(v));
+    // A NUL is no text, and many readers take it for the end of the file or the line.
+    QString t = TrimBlanks(asText(v).remove(QChar(u'\0')));
     t.replace(QLatin1Char('"'), QLatin1Char('\''));
     if (readAsFormula(t))
         t.prepend(QLatin1Char('\''));

@@ -32,10 +32,10 @@ public:
 
     // The header texts: 21 columns, 22 with the notes.
     static QStringList headers(bool WithNotes);
-    // A text column's value: Null as "", blanks trimmed, double quotes made apostrophes, and an
-    // apostrophe in front of a value that a spreadsheet would run as a formula: one starting
-    // with "=", "@", a tab or a carriage return, or with "+" or "-" unless it is that sign alone
-    // or a plain number (a sign, digits and at most one decimal point).
+    // A text column's value: Null as "", NUL characters dropped, blanks trimmed, double quotes
+    // made apostrophes, and an apostrophe in front of a value that a spreadsheet would run as a
+    // formula: one starting with "=", "@", a tab or a carriage return, or with "+" or "-" unless
+    // it is that sign alone or a plain number (a sign, digits and at most one decimal point).
     static QString textValue(const QVariant &v);
     // A date column's value: the date alone in the short date, "" for Null or empty; a text
     // that is no date as textValue writes it.

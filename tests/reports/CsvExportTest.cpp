@@ -49,8 +49,11 @@ protected:
 };
 
 TEST_F(CsvTest, HeaderQuotingAndNotesSpanningLines) {
+    // A NUL inside a value went into the file as a NUL byte, which ends the text for many readers.
     song(QStringLiteral("  Say \"Hi\"  "), QStringLiteral("Zoë, \"Z\""),
-         {{"Year", QStringLiteral("1999")}, {"Notes", QStringLiteral("first\r\nsecond, \"third\"")}});
+         {{"Year", QStringLiteral("1999")},
+          {"Code", QStringLiteral("A") + QChar(0) + QStringLiteral("B")},
+          {"Notes", QStringLiteral("first\r\nsecond, \"third\"")}});
     open();
     const QByteArray plain = exportFile(false);
     EXPECT_EQ(prompts.asked().first().text,
@@ -71,7 +74,8 @@ TEST_F(CsvTest, HeaderQuotingAndNotesSpanningLines) {
     const QByteArray row = plain.mid(Header21.size() + 2);
     EXPECT_TRUE(row.startsWith(QStringLiteral("\"Say 'Hi'\",\"Zoë, 'Z'\",\"\",\"\",\"1999\",").toUtf8()))
         << row.constData();
-    EXPECT_TRUE(row.endsWith("\"\"\r\n"));
+    EXPECT_TRUE(row.endsWith(",\"AB\"\r\n"));
+    EXPECT_FALSE(plain.contains('\0'));
     EXPECT_EQ(row.count(','), 20 + 1); // 20 separators and the comma inside the artist
 
     const QByteArray withNotes = exportFile(true, QStringLiteral("notes.csv"));
@@ -118,6 +122,8 @@ TEST_F(CsvTest, ValuesASpreadsheetWouldRunAsFormulasGetAnApostrophe) {
     };
     for (const auto &c : cases)
         EXPECT_EQ(CsvExport::textValue(QString::fromLatin1(c.value)), QString::fromLatin1(c.cell)) << c.value;
+    // A NUL is dropped before the check, so it cannot hide a formula behind it.
+    EXPECT_EQ(CsvExport::textValue(QChar(0) + QStringLiteral("=1+2")), QStringLiteral("'=1+2"));
 
     song(QStringLiteral("=1+2"), QStringLiteral("@x"),
          {{"Composer", QStringLiteral("-5")},

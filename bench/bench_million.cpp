@@ -32,13 +32,16 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -165,6 +168,42 @@ QString sortedSource(const QString &sort) {
 
 void paint() { window->Table1->viewport()->repaint(); }
 
+// Whether the grid holds every row of its view: the list read to its end and the rows taken in.
+bool listWhole() {
+    const auto *rs = window->Data1->recordset();
+    return rs && rs->allRowsKnown() && window->Table1->model()->rowCount() == rs->rowsKnown();
+}
+
+// What a user meets after a view opens: the event loop runs as it does between inputs, and a
+// timer of 1 ms stands for input arriving at any moment. Gives the longest time the window left
+// it waiting (the longest gap between two of its ticks, the first counted from the call) and the
+// time until the grid holds every row, both in ms.
+struct Answering {
+    double longestWait = 0;
+    double whole = 0;
+};
+Answering untilListWhole() {
+    QElapsedTimer since;
+    since.start();
+    qint64 last = 0, longest = 0;
+    QEventLoop loop;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        const qint64 now = since.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+        if (listWhole())
+            loop.quit();
+    });
+    tick.start();
+    loop.exec();
+    // A last read may end between two ticks: the wait before the tick that saw the list whole
+    // is counted above.
+    return {double(longest) / 1e6, double(since.nsecsElapsed()) / 1e6};
+}
+
 // The criteria of the incremental search for a text typed in a search's field.
 QString findCriteria(const Search &search, const QString &text) {
     return QString::fromLatin1(search.field) + QStringLiteral(" like \"") + text + QStringLiteral("*\"");
@@ -217,6 +256,10 @@ double runChild(const QStringList &args, QList<double> *printed) {
     // The child uses this run's catalogue, whatever the build has made since.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ORVALIS_BENCH_CATALOGUE"), catalogue);
+    env.insert(QStringLiteral("ORVALIS_BENCH_SPAWNED_NS"),
+               QString::number(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count()));
     p.setProcessEnvironment(env);
     QElapsedTimer t;
     t.start();
@@ -238,6 +281,46 @@ int childFirstPaint() {
     window = session.window;
     paint();
     std::printf("%.1f", peakMegabytes());
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+// Milliseconds from this process's spawn, as the parent gave its clock then; from now when it
+// gave none.
+double msSinceSpawn() {
+    using namespace std::chrono;
+    static const qint64 spawned = [] {
+        bool ok = false;
+        const qint64 given = qEnvironmentVariable("ORVALIS_BENCH_SPAWNED_NS").toLongLong(&ok);
+        return ok ? given : qint64(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count());
+    }();
+    return double(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count() - spawned) / 1e6;
+}
+
+const char *const kAnsweringSorts[] = {"Artist", "Year", "File Size"};
+
+// The start in this fresh process and three sorts chosen after it, each until the window holds
+// its whole list: prints the first paint (from the spawn), the longest wait and the list whole
+// (from the first paint), the peak memory once the list is whole, then per sort its first screen
+// (from the choice), its longest wait and its list whole (from the first screen).
+int childAnswers() {
+    msSinceSpawn();
+    bench::MainWindowSession session(catalogue);
+    window = session.window;
+    paint();
+    const double firstPaint = msSinceSpawn();
+    const Answering start = untilListWhole();
+    std::printf("%.1f %.1f %.1f %.1f", firstPaint, start.longestWait, start.whole, peakMegabytes());
+    for (const char *sort : kAnsweringSorts) {
+        QElapsedTimer t;
+        t.start();
+        window->setSortText(QString::fromLatin1(sort));
+        paint();
+        const double firstScreen = double(t.nsecsElapsed()) / 1e6;
+        const Answering after = untilListWhole();
+        std::printf(" %.1f %.1f %.1f", firstScreen, after.longestWait, after.whole);
+    }
+    std::printf(" %.1f", peakMegabytes());
     std::fflush(stdout);
     std::_Exit(0);
 }
@@ -314,6 +397,32 @@ void BM_StartToFirstPaint(benchmark::State &state) {
 }
 BENCHMARK(BM_StartToFirstPaint)->DenseRange(0, 3)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The start of a fresh process and three sorts after it, until the window holds each whole
+// list, with the longest time the window left input waiting meanwhile (the time is the
+// process's own).
+void BM_StartAndSortsUntilAnswering(benchmark::State &state) {
+    core::SettingsRows::write(QString::fromLatin1(core::SettingsRows::GridSortOrder), QStringLiteral("Song Name"));
+    QList<double> v;
+    for (auto _ : state) {
+        v.clear();
+        state.SetIterationTime(runChild({QStringLiteral("--answers")}, &v));
+    }
+    if (v.size() < 5 + 3 * int(std::size(kAnsweringSorts)))
+        return state.SkipWithError("the child printed too little");
+    state.counters["first_paint_ms"] = v[0];
+    state.counters["start_wait_ms"] = v[1];
+    state.counters["start_whole_ms"] = v[2];
+    state.counters["whole_peak_MB"] = v[3];
+    for (int i = 0; i < int(std::size(kAnsweringSorts)); ++i) {
+        const std::string sort = QString::fromLatin1(kAnsweringSorts[i]).remove(u' ').toStdString();
+        state.counters[sort + "_screen_ms"] = v[4 + 3 * i];
+        state.counters[sort + "_wait_ms"] = v[5 + 3 * i];
+        state.counters[sort + "_whole_ms"] = v[6 + 3 * i];
+    }
+    state.counters["end_peak_MB"] = v.last();
+}
+BENCHMARK(BM_StartAndSortsUntilAnswering)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // Plain SQLite from starting a fresh process to the first page of the same sort.
 void BM_PlainSqliteStartFirstPage(benchmark::State &state) {
     const QString sort = QString::fromLatin1(kStartSorts[state.range(0)]);
@@ -381,6 +490,33 @@ void BM_Keystroke(benchmark::State &state) {
         paint);
 }
 BENCHMARK(BM_Keystroke)->Apply(perText)->Unit(benchmark::kMillisecond);
+
+// A keystroke typed right after a sort change: the new order's first screen painted, then the
+// text typed before any idle moment, until the grid paints the found row. Each iteration picks
+// the search's sort afresh from another sort.
+void BM_KeystrokeAfterSortChange(benchmark::State &state) {
+    const Search &search = kSearches[state.range(0)];
+    state.SetLabel(search.sort);
+    size_t i = 0;
+    double worst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString text = search.texts.at(qsizetype(i++ % size_t(search.texts.size())));
+        window->setSortText(QStringLiteral("File Size"));
+        paint();
+        untilListWhole();
+        window->setSortText(QString::fromLatin1(search.sort));
+        paint();
+        QElapsedTimer t;
+        state.ResumeTiming();
+        t.start();
+        bench::typeInLocateBox(*window, text);
+        paint();
+        worst = std::max(worst, double(t.nsecsElapsed()) / 1e6);
+    }
+    state.counters["worst_ms"] = worst;
+}
+BENCHMARK(BM_KeystrokeAfterSortChange)->Apply(perText)->Unit(benchmark::kMillisecond);
 
 // Qt's own table view painting the page a keystroke of BM_Keystroke shows: the same texts in
 // the same cells (the view's size, font, columns and widths copied from the grid), a different
@@ -497,6 +633,8 @@ int main(int argc, char **argv) {
     catalogue = given.isEmpty() ? cachedCatalogue() : QString::fromLocal8Bit(given);
     if (mode == QLatin1String("--first-paint"))
         return childFirstPaint();
+    if (mode == QLatin1String("--answers"))
+        return childAnswers();
     if (mode == QLatin1String("--plain-first-page"))
         return childPlainFirstPage(QString::fromLocal8Bit(argv[2]));
     if (mode == QLatin1String("--memory-walk"))

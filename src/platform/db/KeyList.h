@@ -25,9 +25,10 @@
 // (save, restore): after it the recordset lists what it listed before BeginTrans.
 //
 // A long list without a key to prove unique is read as far as it is needed: the first rows at
-// its opening, then on as rows past them are asked for (`has`), and to its end when its length
-// is (`size`) or before anything else touches the connection's snapshot (UnfinishedRead). Its
-// statement stands meanwhile, so the rows read later are those the list had at its opening.
+// its opening, then on as rows past them are asked for (`has`), a slice at a time while the
+// program waits for input (`readOnFor`), and to its end when its length is (`size`) or before
+// anything else touches the connection's snapshot (UnfinishedRead). Its statement stands
+// meanwhile, so the rows read later are those the list had at its opening.
 //
 // The list is the only writer of this state: the recordset and its other parts move, read and
 // change it through the operations below. Whoever walks the list by position is told before
@@ -36,6 +37,7 @@
 #include "platform/db/SerialList.h"
 #include "platform/db/SourcePlan.h"
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -89,6 +91,9 @@ public:
     // The rows read so far, and whether they are all.
     long sizeSoFar() const { return long(serials_.size()); }
     bool complete() const { return !reader_; }
+    // Reads on for about `budget` (a little more: the rows are read in small runs); true once
+    // the list is read to its end. Throws what the reading met.
+    bool readOnFor(std::chrono::nanoseconds budget) const;
     long pos() const { return pos_; }
     qint64 serialAt(long p) const { return serials_[size_t(p)]; }
     const qint64 *keyAt(long p) const { return keys_.data() + size_t(p) * size_t(plan_.keyWidth); }
@@ -199,6 +204,9 @@ private:
     struct Reader;
     // Reads on until there is a row at `p` (to the end for -1); throws what the reading met.
     void readOn(long p) const;
+    // Reads on until there is a row at `upTo` (to the end for -1), ending the reading at the
+    // list's end; throws what the reading met, which stays with the list.
+    void readUpTo(long upTo) const;
     bool readRows(Reader &r, long upTo);
     void endReading(Reader &r);
     void stopReading() noexcept;

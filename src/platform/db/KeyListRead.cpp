@@ -316,7 +316,9 @@ KeyList::KeyList(const SourcePlan &plan, std::function<void()> beforeChange)
 
 KeyList::~KeyList() { stopReading(); }
 
-void KeyList::readOn(long p) const {
+void KeyList::readOn(long p) const { readUpTo(p < 0 ? -1 : p + readOnRows().ahead); }
+
+void KeyList::readUpTo(long upTo) const {
     if (readFailed_)
         throw *readFailed_;
     if (!reader_)
@@ -324,7 +326,6 @@ void KeyList::readOn(long p) const {
     // Reading on adds rows the list had from its opening: no row it has moves or changes.
     auto &self = const_cast<KeyList &>(*this);
     try {
-        const long upTo = p < 0 ? -1 : p + readOnRows().ahead;
         if (!self.readRows(*reader_, upTo))
             return;
     } catch (const DbError &e) {
@@ -334,6 +335,17 @@ void KeyList::readOn(long p) const {
     }
     self.endReading(*reader_);
     self.stopReading();
+}
+
+// The clock is read between runs of rows short enough that a run never takes long: one step
+// of the key statement reads a row from pages already in order.
+bool KeyList::readOnFor(std::chrono::nanoseconds budget) const {
+    constexpr long kRun = 2048;
+    const auto until = std::chrono::steady_clock::now() + budget;
+    do
+        readUpTo(sizeSoFar() + kRun - 1);
+    while (reader_ && std::chrono::steady_clock::now() < until);
+    return !reader_;
 }
 
 void KeyList::readToEnd() noexcept {

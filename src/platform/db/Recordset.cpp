@@ -131,6 +131,13 @@ long Recordset::rowsKnown() const {
 
 bool Recordset::allRowsKnown() const { return d_->keys.complete(); }
 
+bool Recordset::readOnFor(std::chrono::nanoseconds budget) {
+    const InvariantCheck checked(*this);
+    Impl &d = *d_;
+    d.check();
+    return d.keys.readOnFor(budget);
+}
+
 long Recordset::absolutePosition() const {
     const InvariantCheck checked(*this);
     Impl &d = *d_;

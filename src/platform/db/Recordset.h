@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -68,6 +69,9 @@ public:
     // once `allRowsKnown`. Neither reads on.
     long rowsKnown() const;
     bool allRowsKnown() const;
+    // Reads on such a list for about `budget`, so that a program waiting for input can read it
+    // a slice at a time between inputs; true once all its rows are known.
+    bool readOnFor(std::chrono::nanoseconds budget);
     long absolutePosition() const; // 0-based; -1 with no current record
     void setAbsolutePosition(long position);
     Bookmark bookmark() const;           // throws 3021 with no current record

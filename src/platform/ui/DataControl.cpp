@@ -5,7 +5,17 @@ namespace platform::ui {
 using platform::db::DbError;
 using platform::db::RecordsetType;
 
-DataControl::DataControl(QObject *parent) : QObject(parent) {}
+namespace {
+// A slice of reading between two inputs: short enough that a click, a key or a drag of the
+// scroll bar that arrives meanwhile is answered without a wait the user notices, long enough
+// that a million keys are read within a second or so.
+constexpr std::chrono::milliseconds kReadSlice{8};
+} // namespace
+
+DataControl::DataControl(QObject *parent) : QObject(parent), readOn_(new QTimer(this)) {
+    readOn_->setInterval(0);
+    connect(readOn_, &QTimer::timeout, this, &DataControl::readOnSlice);
+}
 
 DataControl::~DataControl() = default;
 
@@ -23,6 +33,7 @@ void DataControl::refresh() {
         rs->moveFirst();
     rs_ = std::move(rs);
     emit recordsetReplaced();
+    readOnLater();
 }
 
 void DataControl::setRecordset(std::unique_ptr<platform::db::Recordset> rs) {
@@ -30,6 +41,30 @@ void DataControl::setRecordset(std::unique_ptr<platform::db::Recordset> rs) {
     if (rs_)
         recordSource_ = rs_->source();
     emit recordsetReplaced();
+    readOnLater();
+}
+
+void DataControl::readOnLater() {
+    try {
+        if (rs_ && !rs_->allRowsKnown() && !readOn_->isActive())
+            readOn_->start();
+    } catch (const DbError &) {
+        // a closed recordset has nothing to read
+    }
+}
+
+void DataControl::readOnSlice() {
+    bool whole = true;
+    if (rs_) {
+        try {
+            whole = rs_->readOnFor(kReadSlice);
+        } catch (const DbError &) {
+            // the rows read stay; the error comes to whoever asks for the rest
+        }
+    }
+    if (whole)
+        readOn_->stop();
+    emit rowsRead();
 }
 
 long DataControl::recordCount() const { return rs_ ? rs_->recordCount() : 0; }
@@ -100,7 +135,10 @@ void DataControl::deleteCurrent() {
 
 void DataControl::rowMoved() { emit currentRowMoved(); }
 
-void DataControl::rowsChanged() { emit dataChanged(); }
+void DataControl::rowsChanged() {
+    emit dataChanged();
+    readOnLater();
+}
 
 void DataControl::currentRowValuesChanged() {
     if (hasCurrentRow())
@@ -115,6 +153,7 @@ void DataControl::close() {
     } catch (...) {
     }
     rs_.reset();
+    readOn_->stop();
     emit recordsetReplaced();
 }
 

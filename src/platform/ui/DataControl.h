@@ -3,7 +3,10 @@
 // row that every bound control and every other window shares.
 //
 // The record source is kept exactly as set (callers compare it with saved-query names and cut it
-// at its ORDER BY tail). Refresh runs it as a dynaset and moves to the first row. Code that moves
+// at its ORDER BY tail). Refresh runs it as a dynaset and moves to the first row. A long
+// dynaset comes with the rows a first screen needs; the control reads the rest of its list a
+// short slice at a time whenever the program waits for input, whether a window shows it or
+// not, so input is answered while the list is read and the read ends soon in any case. Code that moves
 // the recordset should do so through the move methods here, or call rowMoved() afterwards, so
 // that bound grids follow the current row.
 #include "platform/db/Database.h"
@@ -11,6 +14,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <memory>
 
 namespace platform::ui {
@@ -76,11 +80,19 @@ signals:
     void dataChanged();
     // Values of the row at this position changed.
     void rowValuesChanged(long position);
+    // More rows of the bound recordset are known (a slice read, or the list read to its end by
+    // a write): bound grids take them in.
+    void rowsRead();
 
 private:
+    // Starts reading the bound recordset's list on between inputs, when it is not whole.
+    void readOnLater();
+    void readOnSlice();
+
     platform::db::Database *db_ = nullptr;
     QString recordSource_;
     std::unique_ptr<platform::db::Recordset> rs_;
+    QTimer *readOn_ = nullptr;
 };
 
 } // namespace platform::ui

@@ -102,6 +102,8 @@ void DbGrid::setDataSource(DataControl *dc) {
         connect(dc_, &DataControl::currentRowMoved, this, &DbGrid::onCurrentRowMoved);
         connect(dc_, &DataControl::dataChanged, this, &DbGrid::onDataChanged);
         connect(dc_, &DataControl::rowValuesChanged, this, &DbGrid::onRowValuesChanged);
+        // The rows of a long list come in at the end as the data control reads it on.
+        connect(dc_, &DataControl::rowsRead, model_, &GridModel::catchUp);
         connect(dc_, &QObject::destroyed, this, [this] {
             dc_ = nullptr;
             model_->setDataControl(nullptr);
@@ -579,34 +581,6 @@ void DbGrid::paintEvent(QPaintEvent *e) {
     QTableView::paintEvent(e);
     if (showGrid() && gridStyle() == Qt::NoPen)
         paintGridLines(e->region());
-    readRestAfterPaint();
-}
-
-// A long view's first screen is shown from the first rows of its list; the rest of the list
-// is read at the first idle moment after, and the grid takes its rows in then. A list read to
-// its end meanwhile (before a write, say) is taken in the same way.
-void DbGrid::readRestAfterPaint() {
-    const auto *rs = dc_ ? dc_->recordset() : nullptr;
-    if (readRestQueued_ || !rs)
-        return;
-    try {
-        if (rs->allRowsKnown() && rs->rowsKnown() <= model_->rowCount())
-            return;
-    } catch (const DbError &) {
-        return;
-    }
-    readRestQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-        readRestQueued_ = false;
-        if (auto *now = dc_ ? dc_->recordset() : nullptr) {
-            try {
-                now->recordCount();
-            } catch (const DbError &) {
-                // the grid keeps the rows it has; the error comes to whoever needs the rest
-            }
-            model_->catchUp();
-        }
-    });
 }
 
 // The lines the view draws with a solid pen one pixel wide, at the same places and in the same

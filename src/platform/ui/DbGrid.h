@@ -145,7 +145,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
-    void readRestAfterPaint();
     void changeEvent(QEvent *e) override;
 
 private:
@@ -182,7 +181,6 @@ private:
     int wantedCol_ = 0;
     bool following_ = false; // the grid is moving to the data control's row
     bool sizing_ = false;    // widths are being set from code
-    bool readRestQueued_ = false;
     bool editing_ = false;
     int editingCol_ = -1;
     // Rows whose values changed while a cell editor was open; redrawn once it has closed, so

@@ -130,8 +130,8 @@ void GridModel::reload() {
     endResetModel();
 }
 
-// A long list is read as far as it is needed, and to its end at the first idle moment after
-// the grid shows it: the rows it read since come in at the end.
+// A long list is read as far as it is needed, and on a slice at a time between inputs: the rows
+// it read since come in at the end.
 void GridModel::catchUp() {
     if (!dc_ || !dc_->recordset())
         return;

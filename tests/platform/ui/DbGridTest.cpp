@@ -9,6 +9,8 @@
 #include "platform/ui/GridStyle.h"
 #include "platform/ui/ScriptedPrompts.h"
 
+#include <sqlite3.h>
+
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QHeaderView>
@@ -188,9 +190,10 @@ TEST_F(DbGridTest, ModelKeepsTheRulesViewsRelyOnThroughAddsDeletesAndRequeries) 
     EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
 }
 
-// A long view shows its first rows at once and takes in the rest when they are read: at the
-// first idle moment after its paint, when a move reaches past them, or after a write read the
-// list to its end. Qt's model tester watches the rows come in.
+// A long view shows its first rows at once and takes in the rest when they are read: a slice
+// at a time at idle moments, when a move reaches past them, or after a write read the list to
+// its end. A click on a row of the first screen reads no row beyond it. Qt's model tester
+// watches the rows come in.
 TEST_F(DbGridTest, ALongViewTakesInTheRestOfItsRowsOnceTheyAreRead) {
     const platform::db::detail::ReadOnRows was = platform::db::detail::readOnRows();
     platform::db::detail::readOnRows() = {20, 10};
@@ -200,16 +203,17 @@ TEST_F(DbGridTest, ALongViewTakesInTheRestOfItsRowsOnceTheyAreRead) {
     const QtMessageHandler previous = qInstallMessageHandler(recordModelTesterFailure);
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-    const auto paintThenIdle = [&] {
-        grid.viewport()->repaint();
-        QCoreApplication::processEvents();
-    };
+    dc.refresh();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(3, 1)).center());
+    EXPECT_EQ(dc.recordset()->absolutePosition(), 3);
+    EXPECT_EQ(dc.recordset()->rowsKnown(), 20) << "a click on the first screen reads no row beyond it";
+    const auto idle = [] { QCoreApplication::processEvents(); };
     const std::pair<const char *, std::function<void()>> ways[] = {
-        {"a paint, then an idle moment", paintThenIdle},
-        {"a write, then a paint",
+        {"an idle moment", idle},
+        {"a write, then an idle moment",
          [&] {
              db->execute(QStringLiteral("Update tblContacts Set Year = '2000' Where SongName = 'Song 001'"));
-             paintThenIdle();
+             idle();
          }},
         {"a move to the last row", [&] { dc.moveLast(); }}, // last: the grid stays on that row
     };
@@ -227,6 +231,29 @@ TEST_F(DbGridTest, ALongViewTakesInTheRestOfItsRowsOnceTheyAreRead) {
     qInstallMessageHandler(previous);
     modelTesterFailures = nullptr;
     EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+}
+
+// A view opened while its grid is hidden (the window minimised, a sort chosen from a menu) is
+// read on all the same: its list's reading ends without a paint, so the snapshot it held goes
+// and another program's commits can be checkpointed out of the log meanwhile.
+TEST_F(DbGridTest, AViewOpenedWhileItsGridIsHiddenIsReadOnAndFreesTheLog) {
+    const platform::db::detail::ReadOnRows was = platform::db::detail::readOnRows();
+    platform::db::detail::readOnRows() = {20, 10};
+    const auto restore = qScopeGuard([&] { platform::db::detail::readOnRows() = was; });
+    ASSERT_FALSE(grid.isVisible());
+    dc.refresh();
+    ASSERT_FALSE(dc.recordset()->allRowsKnown());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dc.recordset()->allRowsKnown(); }, 5000));
+    EXPECT_EQ(grid.model()->rowCount(), 300);
+
+    const auto other = Database::open(tmp.file("OVdata.mdb"));
+    for (int i = 0; i < 8; ++i)
+        other->execute(QStringLiteral("Update tblContacts Set Year = '2001' Where SongName = 'Song 001'"));
+    int logged = -1, moved = -1;
+    EXPECT_EQ(sqlite3_wal_checkpoint_v2(other->handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logged, &moved),
+              SQLITE_OK)
+        << "a reader holds the log back";
+    EXPECT_EQ(logged, 0) << "the log was emptied";
 }
 
 TEST(GridCells, DateAndTimeShowWithoutATimeZone) {

@@ -170,14 +170,10 @@ std::optional<long> RowFind::findEqual(const QString &criteria, const QVariantLi
     return -1L;
 }
 
-// FindFirst/FindNext of `field Like "text*"` where the field leads the order (what the
-// incremental search sends), in a lazy dynaset or snapshot: gives the position (-1 for no
-// match), or nothing when the criteria or the recordset do not allow it. The text collations
-// sort a text's case and accent variants among its base letters, so every row that can match
-// lies between the first row not below the text and the first row past every text starting
-// with its base letters; both are found by halves. Like tells accents apart where the order
-// does not, so the rows between are tried in order for the first true match.
-std::optional<long> RowFind::findPrefix(const QString &criteria, const QString &expr, long start) {
+// The leading sort term and the text of `field Like "text*"` where the field leads the order
+// (what the incremental search sends), in a lazy dynaset or snapshot whose list stands in its
+// order; nothing when the criteria or the recordset do not allow a search by halves.
+std::optional<RowFind::PrefixLike> RowFind::prefixLike(const QString &criteria) {
     if (plan_.table || !plan_.parts || !keys_.orderedGen() || *keys_.orderedGen() != plan_.conn->gen() ||
         plan_.keyWidth <= 0)
         return std::nullopt;
@@ -196,33 +192,43 @@ std::optional<long> RowFind::findPrefix(const QString &criteria, const QString &
         return std::nullopt;
     const QString lead = term.captured(1) + term.captured(3);
     const QString field = stripBrackets(like.captured(1));
-    const QString fieldExpr = findNames().value(fold(field), field);
+    if (!leadIsField(lead, findNames().value(fold(field), field)))
+        return std::nullopt;
+    return PrefixLike{lead, like.captured(2).toUtf8()};
+}
+
+// Whether the field and the leading sort term are one table column with a text collation; the
+// answer is kept with the probes.
+bool RowFind::leadIsField(const QString &lead, const QString &fieldExpr) {
     if (!prefixProbes_)
         prefixProbes_.emplace();
     PrefixProbes &pp = *prefixProbes_;
-    // The field and the leading sort term must be one table column with a text collation.
     const QString checked = lead + u'\n' + fieldExpr;
-    if (pp.checked != checked) {
-        pp.checked = checked;
-        pp.usable = false;
-        const ColumnOrigins *same =
-            plan_.conn->origins(QStringLiteral("SELECT %1, %2 FROM %3").arg(lead, fieldExpr, plan_.parts->from));
-        if (!same || same->size() != 2)
-            return std::nullopt;
-        const ColumnOrigin &a = (*same)[0], &b = (*same)[1];
-        if (a.table.isNull() || a.column.isNull() || b.table.isNull() || b.column.isNull() || a.table != b.table ||
-            sqlite3_stricmp(a.column.constData(), b.column.constData()) != 0)
-            return std::nullopt;
-        const char *collation = nullptr;
-        if (sqlite3_table_column_metadata(plan_.db(), a.database.constData(), a.table.constData(), a.column.constData(),
-                                          nullptr, &collation, nullptr, nullptr, nullptr) != SQLITE_OK ||
-            !collation || (sqlite3_stricmp(collation, "JETTEXT") != 0 && sqlite3_stricmp(collation, "JETPATH") != 0))
-            return std::nullopt;
-        pp.usable = true;
-    }
-    if (!pp.usable)
-        return std::nullopt;
+    if (pp.checked == checked)
+        return pp.usable;
+    pp.checked = checked;
+    pp.usable = false;
+    const ColumnOrigins *same =
+        plan_.conn->origins(QStringLiteral("SELECT %1, %2 FROM %3").arg(lead, fieldExpr, plan_.parts->from));
+    if (!same || same->size() != 2)
+        return false;
+    const ColumnOrigin &a = (*same)[0], &b = (*same)[1];
+    if (a.table.isNull() || a.column.isNull() || b.table.isNull() || b.column.isNull() || a.table != b.table ||
+        sqlite3_stricmp(a.column.constData(), b.column.constData()) != 0)
+        return false;
+    const char *collation = nullptr;
+    if (sqlite3_table_column_metadata(plan_.db(), a.database.constData(), a.table.constData(), a.column.constData(),
+                                      nullptr, &collation, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        !collation || (sqlite3_stricmp(collation, "JETTEXT") != 0 && sqlite3_stricmp(collation, "JETPATH") != 0))
+        return false;
+    pp.usable = true;
+    return true;
+}
 
+// The statements that read the leading field of one row and test the criteria on it, kept
+// while their texts stand; the values read are kept while the lead's statement stands.
+void RowFind::prepareProbes(const QString &lead, const QString &expr) {
+    PrefixProbes &pp = *prefixProbes_;
     const QString keyCond = oneRowByKeys() + QStringLiteral(" LIMIT 1");
     const QString leadSql = QStringLiteral("SELECT (%1)").arg(lead) + plan_.matchFrom + keyCond;
     const QString matchSql =
@@ -238,77 +244,124 @@ std::optional<long> RowFind::findPrefix(const QString &criteria, const QString &
         pp.matchSql = matchSql;
         bindNamed(pp.match.get(), kSourceParams, plan_.params);
     }
-    const auto bindKey = [this](sqlite3_stmt *st, long p) {
-        sqlite3_reset(st);
-        const qint64 *key = keys_.keyAt(p);
-        for (int j = 0; j < plan_.keyWidth; ++j) {
-            if (key[j] == kNullKey)
-                sqlite3_bind_null(st, j + 1);
-            else
-                sqlite3_bind_int64(st, j + 1, key[j]);
-        }
-    };
-    // The leading field at a position, as read before or read now; nothing when the row no
-    // longer reads (changed by another program).
-    using ProbeKind = PrefixProbes::Kind;
-    const auto leadAt = [&](long p) -> const PrefixProbes::Value * {
-        if (const auto it = pp.at.find(p); it != pp.at.end())
-            return &it->second;
-        sqlite3_stmt *st = pp.lead.get();
-        bindKey(st, p);
-        if (!step(plan_.db(), st, leadSql))
-            return nullptr;
-        PrefixProbes::Value v;
-        switch (sqlite3_column_type(st, 0)) {
-        case SQLITE_NULL: v.kind = ProbeKind::Null; break;
-        case SQLITE_INTEGER:
-        case SQLITE_FLOAT: v.kind = ProbeKind::Number; break;
-        case SQLITE_BLOB: v.kind = ProbeKind::Blob; break;
-        default:
-            v.kind = ProbeKind::Text;
-            v.text =
-                QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0));
-        }
-        sqlite3_reset(st);
-        if (pp.at.size() >= 4096)
-            pp.at.clear();
-        return &pp.at.emplace(p, std::move(v)).first->second;
-    };
-    // The first position in [from, n) whose value is not below `bound` as the index orders
-    // (a Null first, then numbers, texts by the text collation, blobs); -2 when a row of the
-    // list no longer reads: the caller then walks the rows. Case-blind throughout: the path
-    // collation breaks ties by case after the text one, so its order is the text collation's
-    // order too, and a name that differs from the text only in case is not below it.
-    const long n = keys_.size();
-    const auto firstNotBelow = [&](long from, const QByteArray &bound) -> long {
-        long lo = from, hi = n;
-        while (lo < hi) {
-            const long mid = lo + (hi - lo) / 2;
-            const PrefixProbes::Value *v = leadAt(mid);
-            if (!v)
-                return -2;
-            const bool isBelow = v->kind == ProbeKind::Null || v->kind == ProbeKind::Number ||
-                                 (v->kind == ProbeKind::Text && jet::compareTextUtf8(v->text, bound) < 0);
-            if (isBelow)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        return lo;
-    };
-    const QByteArray text = like.captured(2).toUtf8();
-    const long first = firstNotBelow(0, text);
-    const long past = first < 0 ? first : firstNotBelow(first, text + QString::fromUcs4(U"\U0010FFFF", 1).toUtf8());
-    if (first < 0 || past < 0)
-        return std::nullopt;
-    for (long p = std::max(first, start); p < past; ++p) {
-        bindKey(pp.match.get(), p);
-        const bool hit = step(plan_.db(), pp.match.get(), matchSql);
-        sqlite3_reset(pp.match.get());
-        if (hit)
-            return p;
+}
+
+// Binds the key of the row at `p` to a statement's first marks, after a reset.
+void RowFind::bindKeyAt(sqlite3_stmt *st, long p) const {
+    sqlite3_reset(st);
+    const qint64 *key = keys_.keyAt(p);
+    for (int j = 0; j < plan_.keyWidth; ++j) {
+        if (key[j] == kNullKey)
+            sqlite3_bind_null(st, j + 1);
+        else
+            sqlite3_bind_int64(st, j + 1, key[j]);
     }
-    return -1;
+}
+
+// The leading field at a position, as read before or read now; nothing when the row no longer
+// reads (changed by another program).
+const PrefixProbes::Value *RowFind::leadAt(long p) {
+    PrefixProbes &pp = *prefixProbes_;
+    if (const auto it = pp.at.find(p); it != pp.at.end())
+        return &it->second;
+    sqlite3_stmt *st = pp.lead.get();
+    bindKeyAt(st, p);
+    if (!step(plan_.db(), st, pp.leadSql))
+        return nullptr;
+    using ProbeKind = PrefixProbes::Kind;
+    PrefixProbes::Value v;
+    switch (sqlite3_column_type(st, 0)) {
+    case SQLITE_NULL: v.kind = ProbeKind::Null; break;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: v.kind = ProbeKind::Number; break;
+    case SQLITE_BLOB: v.kind = ProbeKind::Blob; break;
+    default:
+        v.kind = ProbeKind::Text;
+        v.text = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0));
+    }
+    sqlite3_reset(st);
+    if (pp.at.size() >= 4096)
+        pp.at.clear();
+    return &pp.at.emplace(p, std::move(v)).first->second;
+}
+
+// Whether a value lies below `bound` as the index orders (a Null first, then numbers, texts by
+// the text collation, blobs). Case-blind throughout: the path collation breaks ties by case
+// after the text one, so its order is the text collation's order too, and a name that differs
+// from the text only in case is not below it.
+bool PrefixProbes::below(const Value &v, const QByteArray &bound) {
+    return v.kind == Kind::Null || v.kind == Kind::Number ||
+           (v.kind == Kind::Text && jet::compareTextUtf8(v.text, bound) < 0);
+}
+
+// The first position in [from, rows read so far) whose value is not below `bound`, the rows
+// read so far when none is; -2 when a row of the list no longer reads: the caller then walks
+// the rows.
+long RowFind::firstNotBelow(long from, const QByteArray &bound) {
+    long lo = from, hi = keys_.sizeSoFar();
+    while (lo < hi) {
+        const long mid = lo + (hi - lo) / 2;
+        const PrefixProbes::Value *v = leadAt(mid);
+        if (!v)
+            return -2;
+        if (PrefixProbes::below(*v, bound))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+// Reads a list still being read on until its last row read is not below `bound`, or to its
+// end: the rows from `bound` on then start among the rows read. Each step reads an eighth
+// more (at least a run that costs far more than the probe of its last row), so a list is read
+// little past the rows needed. False when a row no longer reads.
+bool RowFind::readOnTo(const QByteArray &bound) {
+    for (long n = keys_.sizeSoFar(); !keys_.complete() && n > 0; n = keys_.sizeSoFar()) {
+        const PrefixProbes::Value *last = leadAt(n - 1);
+        if (!last)
+            return false;
+        if (!PrefixProbes::below(*last, bound))
+            break;
+        keys_.has(n + std::max(n / 8, 16384L));
+    }
+    return true;
+}
+
+// FindFirst/FindNext of `field Like "text*"` where the field leads the order: gives the position
+// (-1 for no match), or nothing when the criteria or the recordset do not allow it. The text
+// collations sort a text's case and accent variants among its base letters, so every row that
+// can match lies between the first row not below the text and the first row past every text
+// starting with its base letters; both are found by halves. Like tells accents apart where the
+// order does not, so the rows between are tried in order for the first true match. A list still
+// being read is read only as far as the rows tried.
+std::optional<long> RowFind::findPrefix(const QString &criteria, const QString &expr, long start) {
+    const auto like = prefixLike(criteria);
+    if (!like)
+        return std::nullopt;
+    prepareProbes(like->lead, expr);
+    if (!readOnTo(like->text))
+        return std::nullopt;
+    const long first = firstNotBelow(0, like->text);
+    if (first < 0)
+        return std::nullopt;
+    const QByteArray pastEvery = like->text + QString::fromUcs4(U"\U0010FFFF", 1).toUtf8();
+    for (long p = std::max(first, start);;) {
+        const long past = firstNotBelow(p, pastEvery);
+        if (past < 0)
+            return std::nullopt;
+        for (; p < past; ++p) {
+            sqlite3_stmt *match = prefixProbes_->match.get();
+            bindKeyAt(match, p);
+            const bool hit = step(plan_.db(), match, prefixProbes_->matchSql);
+            sqlite3_reset(match);
+            if (hit)
+                return p;
+        }
+        // Every row read so far lay below the end of the matches: the list reads on.
+        if (past < keys_.sizeSoFar() || !keys_.has(past))
+            return -1;
+    }
 }
 
 // The first position from `start` on (in `dir`) whose row meets `expr`, in a lazy recordset,
@@ -438,13 +491,13 @@ QString RowFind::translateCriteria(const QString &criteria, jet::Placeholders *w
 
 // Tries the rows next to `start` one by one. Gives the row found, or -1 when those rows were
 // all there was to try; no value, with `start` moved past them, when the search goes on.
-std::optional<long> RowFind::findNearStart(const QString &expr, long &start, int dir, long n,
+std::optional<long> RowFind::findNearStart(const QString &expr, long &start, int dir,
                                            const std::function<void(sqlite3_stmt *)> &bindAll) {
     // The rows next to the start are tried one by one first: FindNext in a loop and a
-    // match near the top cost no pass over the whole source.
-    // A view of a few thousand rows is tried row by row to its end: cheaper than a pass
+    // match near the top cost no pass over the whole source, nor the reading of a list to its
+    // end. A view of a few thousand rows is tried row by row to its end: cheaper than a pass
     // over the whole source.
-    const long kProbe = n <= 4096 ? n : 64;
+    const long kProbe = keys_.has(4096) ? 64 : keys_.size();
     long found = -1;
     const QString pq =
         plan_.table
@@ -453,21 +506,14 @@ std::optional<long> RowFind::findNearStart(const QString &expr, long &start, int
                   QStringLiteral(" LIMIT 1");
     Stmt probe = prepare(plan_.db(), pq);
     bindAll(probe.get());
-    for (long p = start, i = 0; p >= 0 && p < n && i < kProbe; p += dir, ++i) {
-        sqlite3_reset(probe.get());
-        const qint64 *key = keys_.keyAt(p);
-        for (int j = 0; j < plan_.keyWidth; ++j) {
-            if (key[j] == kNullKey)
-                sqlite3_bind_null(probe.get(), j + 1);
-            else
-                sqlite3_bind_int64(probe.get(), j + 1, key[j]);
-        }
+    for (long p = start, i = 0; p >= 0 && keys_.has(p) && i < kProbe; p += dir, ++i) {
+        bindKeyAt(probe.get(), p);
         if (step(plan_.db(), probe.get(), pq)) {
             found = p;
             break;
         }
     }
-    if (found >= 0 || n - (dir > 0 ? start : n - 1 - start) <= kProbe)
+    if (found >= 0 || (dir > 0 ? !keys_.has(start + kProbe) : start - kProbe < 0))
         return found;
     start += dir * kProbe;
     return std::nullopt;
@@ -537,7 +583,6 @@ bool RowFind::find(const QString &criteria, const QVariantList &values, long sta
         bindNamed(st, kFindParams, values);
     };
     keys_.sync();
-    const long n = keys_.size();
     long found = -1;
     if (plan_.lazy && dir > 0 && values.isEmpty() && !plan_.table) {
         if (const auto at = findPrefix(criteria, expr, start)) {
@@ -548,7 +593,7 @@ bool RowFind::find(const QString &criteria, const QVariantList &values, long sta
         }
     }
     if (plan_.lazy) {
-        if (const auto near = findNearStart(expr, start, dir, n, bindAll)) {
+        if (const auto near = findNearStart(expr, start, dir, bindAll)) {
             noMatch_ = *near < 0;
             if (*near >= 0)
                 keys_.setPos(*near);
@@ -560,7 +605,7 @@ bool RowFind::find(const QString &criteria, const QVariantList &values, long sta
         if (quick) {
             found = *quick;
         } else {
-            found = findInRowsRead(criteria, expr, values, start, dir, n);
+            found = findInRowsRead(criteria, expr, values, start, dir, keys_.size());
         }
     }
     noMatch_ = found < 0;

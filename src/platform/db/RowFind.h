@@ -52,6 +52,7 @@ struct PrefixProbes {
         QByteArray text;
     };
     std::unordered_map<long, Value> at;
+    static bool below(const Value &v, const QByteArray &bound);
 };
 
 class KeyList;
@@ -80,10 +81,21 @@ private:
     static bool textEqual(QByteArrayView a, QByteArrayView b, TextEq how);
     std::optional<long> findEqual(const QString &criteria, const QVariantList &values, long start, int dir);
     std::optional<long> findPrefix(const QString &criteria, const QString &expr, long start);
+    struct PrefixLike {
+        QString lead;    // the leading sort term
+        QByteArray text; // what the matches start with
+    };
+    std::optional<PrefixLike> prefixLike(const QString &criteria);
+    bool leadIsField(const QString &lead, const QString &fieldExpr);
+    void prepareProbes(const QString &lead, const QString &expr);
+    void bindKeyAt(sqlite3_stmt *st, long p) const;
+    const PrefixProbes::Value *leadAt(long p);
+    long firstNotBelow(long from, const QByteArray &bound);
+    bool readOnTo(const QByteArray &bound);
     long findInBatches(const QString &expr, long start, int dir, const std::function<void(sqlite3_stmt *)> &bindAll);
     QString oneRowByKeys() const;
     QString translateCriteria(const QString &criteria, jet::Placeholders *withMarks);
-    std::optional<long> findNearStart(const QString &expr, long &start, int dir, long n,
+    std::optional<long> findNearStart(const QString &expr, long &start, int dir,
                                       const std::function<void(sqlite3_stmt *)> &bindAll);
     long findInRowsRead(const QString &criteria, const QString &expr, const QVariantList &values, long start, int dir,
                         long n);

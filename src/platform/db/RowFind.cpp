@@ -314,8 +314,8 @@ long RowFind::firstNotBelow(long from, const QByteArray &bound) {
 
 // Reads a list still being read on until its last row read is not below `bound`, or to its
 // end: the rows from `bound` on then start among the rows read. Each step reads an eighth
-// more (at least a run that costs far more than the probe of its last row), so a list is read
-// little past the rows needed. False when a row no longer reads.
+// more (at least four reads on, which cost far more than the probe of the last row), so a
+// list is read little past the rows needed. False when a row no longer reads.
 bool RowFind::readOnTo(const QByteArray &bound) {
     for (long n = keys_.sizeSoFar(); !keys_.complete() && n > 0; n = keys_.sizeSoFar()) {
         const PrefixProbes::Value *last = leadAt(n - 1);
@@ -323,7 +323,7 @@ bool RowFind::readOnTo(const QByteArray &bound) {
             return false;
         if (!PrefixProbes::below(*last, bound))
             break;
-        keys_.has(n + std::max(n / 8, 16384L));
+        keys_.has(n + std::max(n / 8, 4 * readOnRows().ahead));
     }
     return true;
 }

@@ -1288,4 +1288,25 @@ TEST_F(SampleDbTest, AListReadOnAsNeededStaysTheListOfItsOpening) {
     EXPECT_DB_ERROR(3420, rs->recordCount());
 }
 
+// What the incremental search sends, a Like on the leading sort field, finds its row in a list
+// still being read without reading the list past the rows it tries; a text past every row
+// needs them all.
+TEST_F(SampleDbTest, AFindOfTheLeadingFieldReadsAListOnlyAsFarAsItsMatch) {
+    const detail::ReadOnRows was = detail::readOnRows();
+    detail::readOnRows() = {2, 1};
+    const auto restore = qScopeGuard([&] { detail::readOnRows() = was; });
+    const QString source = QStringLiteral("Select * from tblContacts Order By SongName");
+    const QStringList songs = column(source, QStringLiteral("SongName"));
+    ASSERT_GT(songs.size(), 12);
+    auto rs = open(source);
+    rs->findFirst(QStringLiteral("SongName Like \"%1*\"").arg(songs.at(3)));
+    ASSERT_FALSE(rs->noMatch());
+    EXPECT_EQ(rs->absolutePosition(), songs.indexOf(songs.at(3)));
+    EXPECT_FALSE(rs->allRowsKnown()) << rs->rowsKnown() << " of " << songs.size() << " rows read";
+    rs->findFirst(QStringLiteral("SongName Like \"zzz*\""));
+    EXPECT_TRUE(rs->noMatch());
+    EXPECT_EQ(rs->absolutePosition(), songs.indexOf(songs.at(3)));
+    EXPECT_TRUE(rs->allRowsKnown());
+}
+
 } // namespace

@@ -49,9 +49,9 @@ bool anyFileMatches(const QString &path) {
     const QDir dir(folder);
     if (!dir.exists())
         return false;
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QString &n : names)
-        if (wildcardMatches(pattern, n))
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo &e : entries)
+        if (e.isFile() && wildcardMatches(pattern, e.fileName()))
             return true;
     return false;
 }
@@ -74,8 +74,7 @@ bool FileExists(const QString &path) {
     if (path.isEmpty())
         return false;
     // A missing drive or a malformed path simply matches nothing: nothing here throws.
-    const QFileInfo fi(path);
-    if (fi.exists() && !fi.isDir())
+    if (QFileInfo(path).isFile())
         return true;
     return anyFileMatches(path);
 }

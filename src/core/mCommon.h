@@ -4,9 +4,10 @@
 
 namespace mCommon {
 
-// True when `path` names an existing file (hidden and read-only ones included; a folder is not
-// a file). When no such file exists and the last part of the path holds "*" or "?", that part
-// is matched as a pattern against the files of its folder ("*.*" matches every file).
+// True when `path` names an existing regular file, or a link to one (hidden and read-only ones
+// included; a folder is not a file, nor is a device, a pipe or a socket: reading one may never
+// end). When no such file exists and the last part of the path holds "*" or "?", that part is
+// matched as a pattern against the files of its folder ("*.*" matches every file).
 bool FileExists(const QString &path);
 
 // True when a file, or a link to one, is at exactly this path. Unlike FileExists no pattern is

@@ -49,18 +49,21 @@ void setCount(QLabel *label, long count) {
         label->setText(text);
 }
 
-// Files a plain directory listing shows: neither hidden nor folders.
+// Files a plain directory listing shows: neither hidden nor folders, and, as for the folder's
+// items, regular files only (Qt lists a link to a device or a pipe as a file).
 long countPlainFiles(const QString &folder) {
     long n = 0;
     QDirIterator it(folder, QDir::Files);
     while (it.hasNext()) {
         it.next();
-        ++n;
+        if (it.fileInfo().isFile())
+            ++n;
     }
     return n;
 }
 
-// What a file in the listed folder is now: gone, a folder, or a file of some size.
+// What a file in the listed folder is now: gone or no regular file (a folder, a device, a pipe,
+// also behind a link), or a file of some size.
 struct FileNow {
     bool file = false;
     qint64 size = 0;
@@ -68,7 +71,7 @@ struct FileNow {
 
 FileNow fileNow(const QString &path) {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISDIR(st.st_mode))
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return {};
     return {true, qint64(st.st_size)};
 }

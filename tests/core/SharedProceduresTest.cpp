@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <sys/stat.h>
+
 class SharedProcedures : public OrvalisTest {};
 
 TEST_F(SharedProcedures, ReplaceTextSkipsWhatItInsertedAndIsCaseSensitive) {
@@ -103,6 +105,19 @@ TEST_F(SharedProcedures, FileExistsFindsFilesNotFolders) {
     EXPECT_FALSE(mCommon::FileExists(tmp.file("sub")));
     EXPECT_FALSE(mCommon::FileExists(tmp.file("missing.mp3")));
     EXPECT_FALSE(mCommon::FileExists("/no/such/folder/x.mp3"));
+
+    // A device or a pipe, also behind a link, is no file: reading it may never end.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tmp.file("pipe.mp3")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(tmp.path()).mkdir("links"));
+    ASSERT_TRUE(QFile::link(tmp.file("pipe.mp3"), tmp.file("links/fifo.mp3")));
+    ASSERT_TRUE(QFile::link("/dev/zero", tmp.file("links/dev.mp3")));
+    ASSERT_TRUE(QFile::link(tmp.file("song.mp3"), tmp.file("links/song.mp3")));
+    EXPECT_FALSE(mCommon::FileExists(tmp.file("pipe.mp3")));
+    EXPECT_FALSE(mCommon::FileExists(tmp.file("links/fifo.mp3")));
+    EXPECT_FALSE(mCommon::FileExists(tmp.file("links/dev.mp3")));
+    EXPECT_TRUE(mCommon::FileExists(tmp.file("links/song.mp3")));
+    QFile::remove(tmp.file("links/song.mp3"));
+    EXPECT_FALSE(mCommon::FileExists(tmp.file("links/*.mp3")));
 }
 
 TEST_F(SharedProcedures, FileExistsMatchesAPatternOnlyWhenNoSuchFileExists) {

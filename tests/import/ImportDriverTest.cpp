@@ -2,6 +2,8 @@
 // how it ends (normally, cancelled, with failures), and its small rules.
 #include "ImportFixture.h"
 
+#include "common/Deadline.h"
+
 #include "import/ScanDriveForm.h"
 #include "import/ScanFolderForm.h"
 #include "platform/shell/DetailColumns.h"
@@ -322,6 +324,33 @@ TEST_F(ImportTreeTest, FolderThatVanishesOrCannotBeReadIsPassedOver) {
     EXPECT_EQ(songs().contains(music + "b/2.mp3"), root);
     EXPECT_EQ(r.added, root ? 3 : 2);
     EXPECT_FALSE(core::g().Db->inTransaction());
+}
+
+// A link named like a music file that leads to a device or a pipe is no music file: reading the
+// device never ends and opening the pipe waits for a writer, on the thread that Cancel needs.
+TEST_F(ImportTreeTest, LinksToADeviceOrAPipeArePassedOverAndTheScanEnds) {
+    put("untagged.mp3", "a.mp3");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tmp.file("pipe")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", music + "dev.mp3"));
+    ASSERT_TRUE(QFile::link(tmp.file("pipe"), music + "fifo.mp3"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(music + "pipe.mp3").constData(), 0600), 0);
+    const testenv::Deadline deadline(std::chrono::seconds(60), "an import of links to a device and a pipe");
+    struct Case {
+        const char *fileName;
+        bool drive;
+        long added;
+    };
+    for (const Case &c :
+         {Case{"", false, 1}, Case{"", true, 1}, Case{"dev.mp3", false, 0}, Case{"fifo.mp3", false, 0}}) {
+        SCOPED_TRACE(c.fileName);
+        core::g().Db->execute(QStringLiteral("Delete From tblContacts"));
+        const auto r = importFolder(music, QString::fromLatin1(c.fileName), c.drive);
+        EXPECT_FALSE(r.cancelled);
+        EXPECT_EQ(r.added, c.added);
+        EXPECT_EQ(r.read, 1) << "only the music file is an item";
+        EXPECT_EQ(r.expected, c.drive ? 0 : 1);
+        EXPECT_TRUE(prompts.lastMessage().startsWith(done(c.added, 0)));
+    }
 }
 
 TEST_F(ImportTreeTest, CancelInAFolderKeepsWhatWasStoredThereAndBefore) {

@@ -2,6 +2,7 @@
 // which texts, the temporary play list they write, the flags and boxes they set, and their
 // messages.
 #include "player/PlayCommands.h"
+#include "common/Deadline.h"
 #include "common/FakeMediaPlayer.h"
 #include "core/MsgForm.h"
 #include "core/StartFolders.h"
@@ -22,6 +23,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+
+#include <sys/stat.h>
 
 using core::g;
 using player::PlayForm;
@@ -310,10 +313,16 @@ TEST_F(PlayCommandsTest, PlayFolderTakesTheMusicFilesOfOneFolderAndTheTreeComman
     EXPECT_EQ(g().LastCopyFolder, QStringLiteral("/start/")) << "not changed by the tree command";
 }
 
+// A link named like a music file that leads to a device or a pipe is no music file: reading its
+// tags would never end, or wait for a writer.
 TEST_F(PlayCommandsTest, PlayFolderCancelledOrEmptyPlaysNothing) {
     const QString root = tmp.path() + QStringLiteral("/empty/");
     QDir().mkpath(root + QStringLiteral("sub"));
     testenv::writeFile(root + QStringLiteral("cover.jpg"), "x");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tmp.file("pipe")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(tmp.file("pipe"), root + QStringLiteral("sub/fifo.mp3")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), root + QStringLiteral("dev.mp3")));
+    const testenv::Deadline deadline(std::chrono::seconds(60), "playing a folder of links to a device and a pipe");
     open();
     g().LastCopyFolder.clear();
     prompts.clear();

@@ -61,7 +61,8 @@ std::unique_ptr<ShellFolder> ShellFolder::nameSpace(const QString &path, int win
     std::vector<ShellItem> items;
     items.reserve(std::size_t(entries.size()));
     for (const QFileInfo &e : entries)
-        items.emplace_back(e);
+        if (e.isDir() || e.isFile()) // a link counts as what it leads to
+            items.emplace_back(e);
     if (!chosen.isEmpty()) {
         const QFileInfo file(dir.filePath(chosen));
         if (file.isHidden() && file.isFile() && !chosen.contains(QLatin1Char('/')))

@@ -12,7 +12,8 @@
 //
 // Column numbers are those of DetailColumns.h for the version given to nameSpace(). Items are
 // the folder's entries that are not hidden, folders first, then by name (case-blind), taken
-// once when the folder is opened.
+// once when the folder is opened. Only folders and regular files are items, a link counting as
+// what it leads to: reading a device may never end and opening a pipe waits for a writer.
 //
 // A name whose bytes are not valid UTF-8 (written by an older system, or on a share mounted
 // without a UTF-8 character set) cannot be held in a text path that opens the entry again, so

@@ -279,7 +279,6 @@ private:
     // The music files and folders of the i-th folder that were passed over because their names
     // are not valid UTF-8; in one-file mode only the file asked for.
     void noteUndecodable(const shell::ShellFolder &listing, int i) {
-        constexpr qsizetype kNamesShown = 5;
         const QString within = folders_.at(i - 1).mid(folder_.size());
         for (const shell::UndecodableEntry &entry : listing.undecodable()) {
             const QString name = QString::fromUtf8(entry.name); // the bad bytes as replacement characters
@@ -287,7 +286,7 @@ private:
                          : !entry.isFolder && acceptedExtension(name).isEmpty())
                 continue;
             ++(entry.isFolder ? r_.undecodableFolders : r_.undecodableFiles);
-            if (r_.undecodableNames.size() < kNamesShown)
+            if (r_.undecodableNames.size() < undecodableNamesShown)
                 r_.undecodableNames << within + escapedName(entry.name) +
                                            (entry.isFolder ? QStringLiteral("/") : QString());
         }

@@ -105,8 +105,11 @@ int elapsedSeconds(int start, int end);
 // the counts when it is not empty.
 QString doneText(long added, long present, int seconds, const QString &undecodable = {});
 // That paragraph: how many music files and folders were passed over for their names, and the
-// first of them; "" when none was.
-QString undecodableText(long files, long folders, const QStringList &firstNames);
+// first of them (at most undecodableNamesShown); "" when none was. It says they were not added
+// to the catalogue, or, for the play commands, not played.
+constexpr qsizetype undecodableNamesShown = 5;
+enum class NotDone { Added, Played };
+QString undecodableText(long files, long folders, const QStringList &firstNames, NotDone notDone = NotDone::Added);
 // A name's bytes for showing: what is valid UTF-8 as its characters, every other byte (and
 // every control character) as an escape such as "\xE9".
 QString escapedName(const QByteArray &name);

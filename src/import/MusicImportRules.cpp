@@ -87,7 +87,7 @@ QString doneText(long added, long present, int seconds, const QString &undecodab
                           "menu.  This will remove unused space from your database file.");
 }
 
-QString undecodableText(long files, long folders, const QStringList &firstNames) {
+QString undecodableText(long files, long folders, const QStringList &firstNames, NotDone notDone) {
     if (files == 0 && folders == 0)
         return {};
     QStringList counts;
@@ -97,8 +97,12 @@ QString undecodableText(long files, long folders, const QStringList &firstNames)
     if (folders > 0)
         counts << QString::number(folders) + (folders == 1 ? QStringLiteral(" folder with all it holds")
                                                            : QStringLiteral(" folders with all they hold"));
-    QString text = QStringLiteral("Not added because their names are not valid UTF-8 (rename them to add them): ") +
-                   counts.join(QStringLiteral(", "));
+    QString text =
+        (notDone == NotDone::Added
+             ? QStringLiteral("Not added because their names are not valid UTF-8 (rename them to add them): ")
+             : QStringLiteral("Not played because their names are not valid UTF-8 (rename them to play "
+                              "them): ")) +
+        counts.join(QStringLiteral(", "));
     for (const QString &name : firstNames)
         text += QStringLiteral("\r\n    ") + name;
     if (const long more = files + folders - firstNames.size(); more > 0)

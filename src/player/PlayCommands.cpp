@@ -8,6 +8,7 @@
 #include "core/mCommon.h"
 #include "core/mRecursiveDir.h"
 #include "editor/NameEdit.h"
+#include "import/MusicImport.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/shell/ShellFolder.h"
@@ -303,6 +304,11 @@ QString extensionOf(const QString &name, bool dotFlac) {
     return ext;
 }
 
+// Whether the tree command takes a file by its name.
+bool treeMusic(const QString &name) {
+    return !name.startsWith(u'.') && kTreeExtensions.contains(extensionOf(name, false));
+}
+
 // Title and artist of an item from the shell's columns, with their fallbacks.
 Song folderSong(const platform::shell::ShellFolder &folder, const platform::shell::ShellItem &item,
                 const QString &fileName) {
@@ -355,20 +361,56 @@ QString folderFileName(const platform::shell::ShellFolder &folder, const platfor
     return (name + ext).left(255);
 }
 
+// The music files and folders a folder command passed over because their names are not valid
+// UTF-8, so that no text path opens them, counted and named as the import does.
+class PassedOver {
+public:
+    explicit PassedOver(QString chosen) : chosen_(std::move(chosen)) {}
+
+    // Notes those of a listed folder: the entries `isMusic` takes, and with `folders` the folders
+    // (the walk below leaves them out, with all they hold).
+    template <class IsMusic> void note(const platform::shell::ShellFolder &folder, bool folders, IsMusic isMusic) {
+        const QString within = folder.path().mid(chosen_.size());
+        for (const platform::shell::UndecodableEntry &entry : folder.undecodable()) {
+            // The bad bytes as replacement characters: the extension is still there to judge.
+            if (entry.isFolder ? !folders : !isMusic(QString::fromUtf8(entry.name)))
+                continue;
+            ++(entry.isFolder ? folders_ : files_);
+            if (names_.size() < import::undecodableNamesShown)
+                names_ << within + import::escapedName(entry.name) + (entry.isFolder ? QStringLiteral("/") : QString());
+        }
+    }
+    // What the user is told: "" when nothing was passed over.
+    QString text() const { return import::undecodableText(files_, folders_, names_, import::NotDone::Played); }
+
+private:
+    QString chosen_;
+    long files_ = 0;
+    long folders_ = 0;
+    QStringList names_;
+};
+
 // Writes a folder's songs as the temporary play list and closes the progress window. With no
 // song found it says so, closes the player and returns false; else the player is to play the list.
-bool writeFolderList(const QStringList &lines) {
+// Either way it names the music files passed over for their names.
+bool writeFolderList(const QStringList &lines, const PassedOver &passed) {
     PlayListFile::write(tempListPath(), lines);
     unloadProgress();
+    const QString passedText = passed.text();
     if (lines.isEmpty()) {
         ui::setMousePointer(ui::MousePointer::Default);
-        ui::msgBox(QStringLiteral("No music files found in this folder."), ui::Buttons::OK, ui::Icon::Exclamation,
-                   QStringLiteral("No songs found to play"));
+        ui::msgBox(QStringLiteral("No music files found in this folder.") +
+                       (passedText.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + passedText),
+                   ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("No songs found to play"));
         g().PlayFromFolder = true;
         closePlayer(true);
         return false;
     }
     g().PlayPath = tempListPath();
+    if (!passedText.isEmpty()) {
+        ui::setMousePointer(ui::MousePointer::Default);
+        ui::msgBox(passedText, ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("Songs not played"));
+    }
     return true;
 }
 
@@ -403,6 +445,7 @@ void mnuPlayFolder_Click() {
         showProgress(QStringLiteral("Loading songs into Player..."));
         QList<Song> songs;
         QStringList lines;
+        PassedOver passed(folderPath);
         if (auto folder = platform::shell::ShellFolder::nameSpace(folderPath, s.WinMajorVersion)) {
             for (const auto &item : folder->items()) {
                 const QString fileName = folderFileName(*folder, item);
@@ -411,8 +454,10 @@ void mnuPlayFolder_Click() {
                 songs << folderSong(*folder, item, fileName);
                 lines << songs.last().path;
             }
+            passed.note(*folder, false,
+                        [](const QString &name) { return kFolderExtensions.contains(extensionOf(name, true)); });
         }
-        if (!writeFolderList(lines))
+        if (!writeFolderList(lines, passed))
             return;
         s.PlayCaption = QStringLiteral("All Songs in Folder");
         PlayForm *p = handTo(songs);
@@ -444,14 +489,16 @@ void mnuPlayFolderAndSubfolders_Click() {
         progress->Label1->setVisible(true);
         QList<Song> songs;
         QStringList lines;
+        PassedOver passed(folderPath);
         for (int i = 0; i < folders.size(); ++i) {
             progress->advanceProgress(i + 1, folders.size());
             auto folder = platform::shell::ShellFolder::nameSpace(folders[i], s.WinMajorVersion);
             if (!folder)
                 continue;
+            passed.note(*folder, true, treeMusic);
             for (const auto &item : folder->items()) {
                 const QString name = item.name();
-                if (name.startsWith(u'.') || !kTreeExtensions.contains(extensionOf(name, false)))
+                if (!treeMusic(name))
                     continue;
                 const QString fileName = name.left(255);
                 if (!playable(folders[i], fileName))
@@ -460,7 +507,7 @@ void mnuPlayFolderAndSubfolders_Click() {
                 lines << songs.last().path;
             }
         }
-        if (!writeFolderList(lines))
+        if (!writeFolderList(lines, passed))
             return;
         s.PlayCaption = folderPath;
         PlayForm *p = handTo(songs);

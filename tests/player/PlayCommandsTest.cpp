@@ -24,7 +24,9 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using core::g;
 using player::PlayForm;
@@ -342,6 +344,72 @@ TEST_F(PlayCommandsTest, PlayFolderCancelledOrEmptyPlaysNothing) {
         EXPECT_EQ(prompts.asked()[1].text, QStringLiteral("No music files found in this folder."));
         EXPECT_FALSE(g().PlayFromFolder);
         EXPECT_EQ(tempList(), QByteArray("<none>"));
+    }
+}
+
+// A name that is not valid UTF-8 (an older system's, a share mounted without UTF-8) cannot be
+// played from a text path: the folder commands say which music files they passed over and why,
+// also when nothing else is left to play.
+TEST_F(PlayCommandsTest, PlayFolderNamesTheMusicFilesItPassedOverForNamesThatAreNotUtf8) {
+    const QString root = tmp.path() + QStringLiteral("/latin1/");
+    QDir().mkpath(root + QStringLiteral("sub"));
+    // Qt cannot name them, so the temporary folder's own removal would leave them behind.
+    struct RawNames {
+        QList<QByteArray> paths;
+        ~RawNames() {
+            for (auto it = paths.crbegin(); it != paths.crend(); ++it)
+                it->endsWith('/') ? ::rmdir(it->constData()) : ::unlink(it->constData());
+        }
+    } made;
+    const auto putRaw = [&](const QByteArray &relative) {
+        const QByteArray path = QFile::encodeName(root) + relative;
+        made.paths << path;
+        if (relative.endsWith('/')) {
+            ASSERT_EQ(::mkdir(path.constData(), 0755), 0);
+            return;
+        }
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "x", 1), 1);
+        ::close(fd);
+    };
+    putRaw("caf\xe9.mp3");
+    putRaw("cover \xe9.jpg"); // no music: not named
+    putRaw("Caf\xe9/");
+    putRaw("sub/d\xfc.flac");
+    testenv::writeFile(root + QStringLiteral("ok.ogg"), "x");
+    open();
+    const QString lead = QStringLiteral("Not played because their names are not valid UTF-8 (rename them to play "
+                                        "them): ");
+    const QString oneFolder = lead + QStringLiteral("1 music file\r\n    caf\\xE9.mp3");
+    const QString tree = lead + QStringLiteral("2 music files, 1 folder with all it holds\r\n    Caf\\xE9/\r\n    "
+                                               "caf\\xE9.mp3\r\n    sub/d\\xFC.flac");
+    for (const auto &[command, text] :
+         {std::pair{w->mnuPlayFolder, oneFolder}, std::pair{w->mnuPlayFolderAndSubfolders, tree}}) {
+        SCOPED_TRACE(command->text().toStdString());
+        player::closePlayer(false);
+        prompts.clear();
+        prompts.answerFolder(root);
+        command->trigger();
+        ASSERT_EQ(prompts.asked().size(), 2);
+        EXPECT_EQ(prompts.asked()[1].title, QStringLiteral("Songs not played"));
+        EXPECT_EQ(prompts.asked()[1].text, text);
+        EXPECT_EQ(prompts.asked()[1].icon, platform::ui::Icon::Exclamation);
+        ASSERT_TRUE(player());
+        EXPECT_EQ(entries(player()->lbSongURL), QStringList{root + QStringLiteral("ok.ogg")});
+    }
+    QFile::remove(root + QStringLiteral("ok.ogg"));
+    for (const auto &[command, text] :
+         {std::pair{w->mnuPlayFolder, oneFolder}, std::pair{w->mnuPlayFolderAndSubfolders, tree}}) {
+        SCOPED_TRACE(command->text().toStdString());
+        player::closePlayer(false);
+        prompts.clear();
+        prompts.answerFolder(root);
+        command->trigger();
+        EXPECT_FALSE(player());
+        ASSERT_EQ(prompts.asked().size(), 2);
+        EXPECT_EQ(prompts.asked()[1].title, QStringLiteral("No songs found to play"));
+        EXPECT_EQ(prompts.asked()[1].text, QStringLiteral("No music files found in this folder.\r\n\r\n") + text);
     }
 }
 

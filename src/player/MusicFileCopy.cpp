@@ -116,6 +116,18 @@ private:
     core::NoReplaceFiles::Batch batch_;
 };
 
+// Writes all of `bytes`. A short write (the disk filling up) says nothing of why, so the rest is
+// written again until a write fails with its reason, which `out` then holds.
+bool writeWhole(QSaveFile &out, const QByteArray &bytes) {
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 n = out.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
 } // namespace
 
 QString MusicFileCopy::startFolder() {
@@ -133,12 +145,15 @@ void MusicFileCopy::copyReplacing(const QString &source, const QString &target) 
     if (!out.open(QIODevice::WriteOnly))
         throw core::FileError(75, QStringLiteral("Could not write \"%1\": %2").arg(target, out.errorString()));
     constexpr qint64 kChunk = 1 << 20;
+    bool written = true;
     for (;;) {
         const QByteArray piece = in.read(kChunk);
         if (piece.isEmpty())
             break;
-        if (out.write(piece) != piece.size())
+        if (!writeWhole(out, piece)) {
+            written = false; // a failed write of the last piece also leaves the source read to its end
             break;
+        }
     }
     if (in.error() != QFileDevice::NoError) {
         out.cancelWriting();
@@ -146,11 +161,17 @@ void MusicFileCopy::copyReplacing(const QString &source, const QString &target) 
     }
     // A short write while the buffer is flushed (a full disk) is not reported by commit(), so
     // flush() is checked first; on failure the temporary file is removed and the target kept.
-    const bool whole = in.atEnd() && out.flush();
-    if (!whole)
+    const bool whole = written && in.atEnd() && out.flush();
+    const auto cannotWrite = [&](const QString &reason) {
+        return core::FileError(75, QStringLiteral("Could not write \"%1\": %2").arg(target, reason));
+    };
+    if (!whole) {
+        const QString reason = out.errorString(); // cancelling puts its own text in its place
         out.cancelWriting();
-    if (!whole || !out.commit())
-        throw core::FileError(75, QStringLiteral("Could not write \"%1\": %2").arg(target, out.errorString()));
+        throw cannotWrite(reason);
+    }
+    if (!out.commit())
+        throw cannotWrite(out.errorString());
 }
 
 // ============================================================================ displayed songs
@@ -251,8 +272,9 @@ void MusicFileCopy::mnuPopupCopyFile_Click() {
     }
     try {
         copyReplacing(source, target);
-    } catch (const core::FileError &) {
-        return; // the command ends without a message; the old file, if any, is untouched
+    } catch (const core::FileError &e) {
+        showCopyError(e, QString(), 0); // the old file, if any, is untouched
+        return;
     }
     ui::msgBox(QStringLiteral("File \"") + fileName + QStringLiteral("\"\r\ncopied to folder\r\n") + folder,
                ui::Buttons::OK, ui::Icon::None, QStringLiteral("File Copied"));

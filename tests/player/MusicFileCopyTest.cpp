@@ -252,6 +252,41 @@ TEST_F(MusicFileCopyTest, AFailedReplaceKeepsTheOldFileWhole) {
     }
 }
 
+// A copy that fails says why (a folder the user may not write, a full stick), and the file
+// already there, if any, is kept.
+TEST_F(MusicFileCopyTest, OneSongIntoAFolderItCannotWriteSaysWhy) {
+    song(QStringLiteral("A"), QStringLiteral("one"), QStringLiteral("a.mp3"), QByteArray(64 * 1024, 'a'));
+    const QString locked = tmp.file(QStringLiteral("locked")) + QLatin1Char('/');
+    QDir().mkpath(locked);
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const bool root = ::geteuid() == 0; // permissions do not stop root
+    open();
+    struct Case {
+        const char *what;
+        QString folder;
+        QString reason;
+        rlim_t sizeLimit;
+    };
+    std::vector<Case> cases{{"a full stick", target, QStringLiteral("File too large"), 16 * 1024}};
+    if (!root)
+        cases.push_back(
+            {"a folder without the right to write", locked, QStringLiteral("Permission denied"), RLIM_INFINITY});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.clear();
+        prompts.answerFolder(c.folder);
+        {
+            FileSizeLimit full(c.sizeLimit);
+            w->mnuPopupCopyFile_Click();
+        }
+        ASSERT_EQ(prompts.asked().size(), 2);
+        EXPECT_EQ(prompts.lastMessage(),
+                  QStringLiteral("Could not write \"") + c.folder + QStringLiteral("a.mp3\": ") + c.reason);
+        EXPECT_EQ(QDir(c.folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 TEST_F(MusicFileCopyTest, OneSongIsNeverCopiedOntoItselfByAnySpelling) {
     song(QStringLiteral("A"), QStringLiteral("one"), QStringLiteral("a.mp3"), "the only copy");
     const QString link = tmp.file(QStringLiteral("linked"));

@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/CatalogueInUse.h"
+#include "core/CopiesUnderWay.h"
 #include "core/DuplicateQueries.h"
 #include "core/InputForm.h"
 #include "core/PendingFileMoves.h"
@@ -416,6 +417,9 @@ std::optional<StartResult> firstStart(const QString &commandLine) {
                    QStringLiteral("No database file found"));
         return finish(StartResult::Ended);
     }
+    // Copies to another folder that a kill cut short left hidden files there; this copy of the
+    // program is the only one running, so none of them is being written now.
+    core::CopiesUnderWay::clearLeftovers();
     return std::nullopt;
 }
 

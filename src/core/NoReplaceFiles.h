@@ -7,7 +7,8 @@
 // A copy is written under a hidden temporary name (".orvalis-copy-" and six characters) in the
 // target's own folder, given the source's permission bits, synced to the disk, and only then
 // linked onto its real name. What a kill leaves is that temporary file alone, which
-// clearCutCopies() removes the next time files are copied into the folder. Many files copied
+// clearCutCopies() removes: the next copy of many files into any folder, or the next start,
+// does so for every folder such a copy was writing into (CopiesUnderWay). Many files copied
 // into a folder go in batches (Batch below), which sync once a batch rather than once a file.
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,7 @@
 #include "player/MusicFileCopy.h"
 
 #include "core/AppState.h"
+#include "core/CopiesUnderWay.h"
 #include "core/FileError.h"
 #include "core/MsgForm.h"
 #include "core/NoReplaceFiles.h"
@@ -67,10 +68,8 @@ void showCopyError(const std::exception &e, const QString &folder, long copied) 
 // whole and get their names then, so that the files copied so far stay copied.
 class FolderCopy {
 public:
-    // Clears what a kill left of an earlier copy into `folder`.
-    explicit FolderCopy(const QString &folder, long &copied) : folder_(folder), copied_(copied) {
-        core::NoReplaceFiles::clearCutCopies(folder);
-    }
+    // Clears what a kill left of earlier copies, into `folder` or any other, and notes this one.
+    explicit FolderCopy(const QString &folder, long &copied) : underWay_(folder), folder_(folder), copied_(copied) {}
     // Names the copies still waiting when an error ends the copy; a failure among them goes
     // unreported, as the error on its way is the one the user is told.
     ~FolderCopy() { copied_ += batch_.commit().named; }
@@ -111,6 +110,7 @@ private:
                      full ? QStringLiteral("the disk is full") : QString::fromLocal8Bit(std::strerror(e))));
     }
 
+    core::CopyUnderWay underWay_; // first, so that it goes once the batch has removed what it did not name
     QString folder_;
     long &copied_;
     core::NoReplaceFiles::Batch batch_;

@@ -6,7 +6,7 @@
 // and replaces only a different file, through a temporary name. The many-file copies go in
 // batches (core::NoReplaceFiles::Batch): a file reaches its name whole or not at all, even when
 // the program is killed or the power fails meanwhile, and each copy first clears what such a
-// kill left in its folder.
+// kill left in any folder (core::CopiesUnderWay).
 #include <QString>
 
 namespace player {

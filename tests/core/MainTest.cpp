@@ -6,6 +6,7 @@
 
 #include "core/AppState.h"
 #include "core/CatalogueInUse.h"
+#include "core/CopiesUnderWay.h"
 #include "core/Main.h"
 #include "core/RegistryOptions.h"
 #include "core/SingleInstance.h"
@@ -209,6 +210,26 @@ TEST_F(MainTest, AMoveLeftUnfinishedByAKilledSaveIsFinishedBeforeTheWindowShows)
     EXPECT_EQ(g().Db->openRecordset("Select FileName from tblPlayListDetail")->value(0).toString(), to);
     EXPECT_EQ(g().Db->openRecordset("Select count(*) from tblSettings Where Type='FILEMOVE'")->value(0).toInt(), 0);
     EXPECT_TRUE(prompts.asked().isEmpty());
+}
+
+// A copy of many files killed part way leaves hidden temporary files in its folder (a memory
+// stick, say); the next start removes them, and remembers a folder that is not there now.
+TEST_F(MainTest, WhatAKilledCopyLeftInItsFolderGoesAtTheNextStart) {
+    core::RegistryOptions::setDatabaseLocation(dataFolder);
+    catalogueIn(dataFolder);
+    const QString unplugged = tmp.path() + "/unplugged/", stick = tmp.path() + "/my stick\n2/";
+    QDir().mkpath(unplugged);
+    QDir().mkpath(stick);
+    core::CopiesUnderWay::begin(unplugged);
+    QDir(unplugged).removeRecursively();
+    core::CopiesUnderWay::begin(stick); // both killed before their end
+    testenv::writeFile(stick + ".orvalis-copy-Ab12Cd", QByteArray(4096, 'x'));
+    testenv::writeFile(stick + "whole.mp3", "x");
+    ASSERT_EQ(core::CopiesUnderWay::noted(), (QStringList{unplugged, stick}));
+
+    EXPECT_EQ(modMain::Main(), StartResult::MainWindowShown);
+    EXPECT_EQ(QDir(stick).entryList(QDir::Files | QDir::Hidden), QStringList{"whole.mp3"});
+    EXPECT_EQ(core::CopiesUnderWay::noted(), QStringList{unplugged});
 }
 
 // --- Start-up values and the search for the catalogue -----------------------------------------

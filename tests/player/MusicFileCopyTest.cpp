@@ -7,6 +7,7 @@
 #include "common/FileSizeLimit.h"
 #include "common/ScopedSystemCalls.h"
 
+#include "core/CopiesUnderWay.h"
 #include "core/FileError.h"
 #include "core/MsgForm.h"
 #include "core/StartFolders.h"
@@ -443,7 +444,19 @@ TEST_F(MusicFileCopyTest, ACopyKilledInTheMiddleOfAFileLeavesNoCutSongAndTheNext
         EXPECT_TRUE(core::NoReplaceFiles::isCutCopyName(left[0])) << left[0].toStdString();
         EXPECT_EQ(QFileInfo(into + left[0]).size(), 2 << 20);
 
-        // Copied again: the cut song arrives whole and what the kill left goes.
+        // The next copy, into any folder, removes what the kill left.
+        const QString elsewhere = tmp.file(QStringLiteral("elsewhere")) + QLatin1Char('/');
+        QDir(elsewhere).removeRecursively();
+        QDir().mkpath(elsewhere);
+        into = elsewhere;
+        prompts.clear();
+        c.copy();
+        EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden), names);
+        EXPECT_EQ(QDir(c.folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.mp3")});
+        EXPECT_TRUE(core::CopiesUnderWay::noted().isEmpty());
+
+        // Copied again: the cut song arrives whole.
+        into = c.folder;
         prompts.clear();
         c.copy();
         EXPECT_EQ(prompts.lastMessage(),

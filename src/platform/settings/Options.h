@@ -1,6 +1,7 @@
 #pragma once
 // The per-user options store: values under organisation and application "Orvalis", one group
-// per section (the program uses the one section "Options"). Every value is kept as text;
+// per section (the program uses the section "Options" for the user's options, and "Copies" for
+// the folders that copies of music files are writing into). Every value is kept as text;
 // on/off options as "-1" and "0".
 #include <QString>
 

@@ -110,6 +110,9 @@ QString doneText(long added, long present, int seconds, const QString &undecodab
 constexpr qsizetype undecodableNamesShown = 5;
 enum class NotDone { Added, Played };
 QString undecodableText(long files, long folders, const QStringList &firstNames, NotDone notDone = NotDone::Added);
+// The first names of `total` passed over, each on a line of its own and indented, then
+// "... and N more" for the rest.
+QString listedNames(const QStringList &firstNames, long total);
 // A name's bytes for showing: what is valid UTF-8 as its characters, every other byte (and
 // every control character) as an escape such as "\xE9".
 QString escapedName(const QByteArray &name);

@@ -103,9 +103,14 @@ QString undecodableText(long files, long folders, const QStringList &firstNames,
              : QStringLiteral("Not played because their names are not valid UTF-8 (rename them to play "
                               "them): ")) +
         counts.join(QStringLiteral(", "));
+    return text + listedNames(firstNames, files + folders);
+}
+
+QString listedNames(const QStringList &firstNames, long total) {
+    QString text;
     for (const QString &name : firstNames)
         text += QStringLiteral("\r\n    ") + name;
-    if (const long more = files + folders - firstNames.size(); more > 0)
+    if (const long more = total - firstNames.size(); more > 0)
         text += QStringLiteral("\r\n    ... and ") + QString::number(more) + QStringLiteral(" more");
     return text;
 }

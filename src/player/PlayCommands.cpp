@@ -8,7 +8,6 @@
 #include "core/mCommon.h"
 #include "core/mRecursiveDir.h"
 #include "editor/NameEdit.h"
-#include "import/MusicImport.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/shell/ShellFolder.h"
@@ -19,6 +18,7 @@
 #include "player/PlayListAppend.h"
 #include "player/PlayListFile.h"
 #include "player/PlayerTexts.h"
+#include "player/SongsNotPlayed.h"
 #include "songlist/NameList.h"
 #include "songlist/OtherWindows.h"
 
@@ -82,8 +82,10 @@ void unloadProgress() {
         ui::unloadForm(m);
 }
 
-bool playable(const QString &pathName, const QString &fileName) {
-    return !fileName.isEmpty() && PlayListFile::fits(pathName + fileName) && mCommon::FileExists(pathName + fileName);
+// A song whose file is there and whose path the play list can hold; a file whose path holds a
+// line break is noted in `notPlayed`.
+bool playable(const QString &pathName, const QString &fileName, SongsNotPlayed &notPlayed) {
+    return !fileName.isEmpty() && mCommon::FileExists(pathName + fileName) && notPlayed.fits(pathName + fileName);
 }
 
 QString field(db::Recordset &rs, const char *name) { return rs.value(QString::fromLatin1(name)).toString(); }
@@ -190,10 +192,11 @@ void cmdPlayAll_Click() {
         // cannot be written leaves no player behind.
         QList<Song> songs;
         QStringList lines;
+        SongsNotPlayed notPlayed;
         for (rs->moveFirst(); !rs->eof(); rs->moveNext()) {
             const QString pathName = field(*rs, "PathName");
             const QString fileName = field(*rs, "FileName");
-            if (!playable(pathName, fileName))
+            if (!playable(pathName, fileName, notPlayed))
                 continue;
             lines << pathName + fileName;
             songs.append({pathName + fileName, songText(field(*rs, "SongName"), field(*rs, "Artist"))});
@@ -203,13 +206,14 @@ void cmdPlayAll_Click() {
         unloadProgress();
         if (songs.isEmpty()) {
             busy.reset();
-            ui::msgBox(QStringLiteral("No music files found for the displayed songs.  They may have changed folder "
-                                      "locations or been deleted from this machine."),
+            ui::msgBox(notPlayed.after(QStringLiteral("No music files found for the displayed songs.  They may have "
+                                                      "changed folder locations or been deleted from this machine.")),
                        ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("No music files found for these songs"));
             s.PlayFromMain = true;
             closePlayer(true);
             return;
         }
+        notPlayed.show();
         s.PlayPath = tempListPath();
         s.PlayCaption = QStringLiteral("All Songs");
         PlayForm *p = handTo(songs);
@@ -361,56 +365,22 @@ QString folderFileName(const platform::shell::ShellFolder &folder, const platfor
     return (name + ext).left(255);
 }
 
-// The music files and folders a folder command passed over because their names are not valid
-// UTF-8, so that no text path opens them, counted and named as the import does.
-class PassedOver {
-public:
-    explicit PassedOver(QString chosen) : chosen_(std::move(chosen)) {}
-
-    // Notes those of a listed folder: the entries `isMusic` takes, and with `folders` the folders
-    // (the walk below leaves them out, with all they hold).
-    template <class IsMusic> void note(const platform::shell::ShellFolder &folder, bool folders, IsMusic isMusic) {
-        const QString within = folder.path().mid(chosen_.size());
-        for (const platform::shell::UndecodableEntry &entry : folder.undecodable()) {
-            // The bad bytes as replacement characters: the extension is still there to judge.
-            if (entry.isFolder ? !folders : !isMusic(QString::fromUtf8(entry.name)))
-                continue;
-            ++(entry.isFolder ? folders_ : files_);
-            if (names_.size() < import::undecodableNamesShown)
-                names_ << within + import::escapedName(entry.name) + (entry.isFolder ? QStringLiteral("/") : QString());
-        }
-    }
-    // What the user is told: "" when nothing was passed over.
-    QString text() const { return import::undecodableText(files_, folders_, names_, import::NotDone::Played); }
-
-private:
-    QString chosen_;
-    long files_ = 0;
-    long folders_ = 0;
-    QStringList names_;
-};
-
 // Writes a folder's songs as the temporary play list and closes the progress window. With no
 // song found it says so, closes the player and returns false; else the player is to play the list.
-// Either way it names the music files passed over for their names.
-bool writeFolderList(const QStringList &lines, const PassedOver &passed) {
+// Either way it names the music files that could not be played.
+bool writeFolderList(const QStringList &lines, const SongsNotPlayed &notPlayed) {
     PlayListFile::write(tempListPath(), lines);
     unloadProgress();
-    const QString passedText = passed.text();
     if (lines.isEmpty()) {
         ui::setMousePointer(ui::MousePointer::Default);
-        ui::msgBox(QStringLiteral("No music files found in this folder.") +
-                       (passedText.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + passedText),
-                   ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("No songs found to play"));
+        ui::msgBox(notPlayed.after(QStringLiteral("No music files found in this folder.")), ui::Buttons::OK,
+                   ui::Icon::Exclamation, QStringLiteral("No songs found to play"));
         g().PlayFromFolder = true;
         closePlayer(true);
         return false;
     }
     g().PlayPath = tempListPath();
-    if (!passedText.isEmpty()) {
-        ui::setMousePointer(ui::MousePointer::Default);
-        ui::msgBox(passedText, ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("Songs not played"));
-    }
+    notPlayed.show();
     return true;
 }
 
@@ -445,19 +415,20 @@ void mnuPlayFolder_Click() {
         showProgress(QStringLiteral("Loading songs into Player..."));
         QList<Song> songs;
         QStringList lines;
-        PassedOver passed(folderPath);
+        SongsNotPlayed notPlayed(folderPath);
         if (auto folder = platform::shell::ShellFolder::nameSpace(folderPath, s.WinMajorVersion)) {
             for (const auto &item : folder->items()) {
                 const QString fileName = folderFileName(*folder, item);
-                if (!playable(folderPath, fileName))
+                if (!playable(folderPath, fileName, notPlayed))
                     continue;
                 songs << folderSong(*folder, item, fileName);
                 lines << songs.last().path;
             }
-            passed.note(*folder, false,
-                        [](const QString &name) { return kFolderExtensions.contains(extensionOf(name, true)); });
+            notPlayed.noteUndecodable(*folder, false, [](const QString &name) {
+                return kFolderExtensions.contains(extensionOf(name, true));
+            });
         }
-        if (!writeFolderList(lines, passed))
+        if (!writeFolderList(lines, notPlayed))
             return;
         s.PlayCaption = QStringLiteral("All Songs in Folder");
         PlayForm *p = handTo(songs);
@@ -489,25 +460,25 @@ void mnuPlayFolderAndSubfolders_Click() {
         progress->Label1->setVisible(true);
         QList<Song> songs;
         QStringList lines;
-        PassedOver passed(folderPath);
+        SongsNotPlayed notPlayed(folderPath);
         for (int i = 0; i < folders.size(); ++i) {
             progress->advanceProgress(i + 1, folders.size());
             auto folder = platform::shell::ShellFolder::nameSpace(folders[i], s.WinMajorVersion);
             if (!folder)
                 continue;
-            passed.note(*folder, true, treeMusic);
+            notPlayed.noteUndecodable(*folder, true, treeMusic);
             for (const auto &item : folder->items()) {
                 const QString name = item.name();
                 if (!treeMusic(name))
                     continue;
                 const QString fileName = name.left(255);
-                if (!playable(folders[i], fileName))
+                if (!playable(folders[i], fileName, notPlayed))
                     continue;
                 songs << folderSong(*folder, item, fileName);
                 lines << songs.last().path;
             }
         }
-        if (!writeFolderList(lines, passed))
+        if (!writeFolderList(lines, notPlayed))
             return;
         s.PlayCaption = folderPath;
         PlayForm *p = handTo(songs);

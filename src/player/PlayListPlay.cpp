@@ -14,6 +14,7 @@
 #include "player/PlayForm.h"
 #include "player/PlayListFile.h"
 #include "player/PlayerTexts.h"
+#include "player/SongsNotPlayed.h"
 #include "player/frmPlay.h"
 
 #include <QComboBox>
@@ -35,11 +36,13 @@ namespace {
 
 const QString kNoFilesTitle = QStringLiteral("No music files found for these songs");
 
-// A track the player can play: its file is there and the path names a file, not a folder.
-// A regular file is known from one look at it; only another entry takes the full test, which
-// asks the system twice per file (a list of thousands of tracks makes that the command's cost).
-bool playableTrack(const QString &path) {
-    return PlayListFile::namesFile(path) && (QFileInfo(path).isFile() || mCommon::FileExists(path));
+// A track the player can play: its file is there, the path names a file, not a folder, and
+// the play list can hold it (a path holding a line break is noted in `notPlayed`). A regular
+// file is known from one look at it; only another entry takes the full test, which asks the
+// system twice per file (a list of thousands of tracks makes that the command's cost).
+bool playableTrack(const QString &path, SongsNotPlayed &notPlayed) {
+    return !path.isEmpty() && !path.endsWith(u'/') && (QFileInfo(path).isFile() || mCommon::FileExists(path)) &&
+           notPlayed.fits(path);
 }
 
 } // namespace
@@ -67,9 +70,10 @@ void frmPlayList::cmdPlay_Click() {
     // written leaves no player behind.
     // Read once, first to last, by the SELECT's own column order.
     QStringList lines, texts;
+    SongsNotPlayed notPlayed;
     for (; !rs->eof(); rs->moveNext()) {
         const QString path = textOf(rs->value(0));
-        if (!playableTrack(path))
+        if (!playableTrack(path, notPlayed))
             continue;
         lines << path;
         texts << songText(textOf(rs->value(1)), textOf(rs->value(2)));
@@ -79,12 +83,13 @@ void frmPlayList::cmdPlay_Click() {
     PlayListFile::write(listPath, lines);
     busy.reset();
     if (lines.isEmpty()) {
-        ui::msgBox(QStringLiteral("No music files found for the songs in this Play List.  They may have changed folder "
-                                  "locations or been deleted from this machine."),
+        ui::msgBox(notPlayed.after(QStringLiteral("No music files found for the songs in this Play List.  They may "
+                                                  "have changed folder locations or been deleted from this machine.")),
                    ui::Buttons::OK, ui::Icon::Exclamation, kNoFilesTitle);
         closePlayer(true);
         return;
     }
+    notPlayed.show();
 
     s.PlayPath = listPath;
     s.PlayCaption = QStringLiteral("PlayList: ") + name;

@@ -93,11 +93,17 @@ TEST_F(PlayAPlayListTest, PlayAllHandsThePlayableTracksToThePlayerAndClosesTheWi
     track(mix, 3, QStringLiteral("Gamma"), {}, QStringLiteral("c.mp3"));
     track(mix, 4, QStringLiteral("NoFile"), {}, {});
     track(mix, 5, QStringLiteral("Folder"), {}, QStringLiteral("./"));
+    track(mix, 6, QStringLiteral("Two lines"), {}, QStringLiteral("line\nbreak.mp3"));
     openPlayLists();
     chooseList(QStringLiteral("Mix"));
     pl->cmdPlay->click();
 
-    EXPECT_TRUE(prompts.asked().isEmpty());
+    // The track whose file is there but whose path no line of the list can hold is named.
+    ASSERT_EQ(prompts.asked().size(), 1);
+    EXPECT_EQ(lastBox().title, QStringLiteral("Songs not played"));
+    EXPECT_EQ(lastBox().text, QStringLiteral("Not played because their paths hold a line break, which a play list "
+                                             "cannot hold (rename them to play them): 1 music file\r\n    ") +
+                                  music + QStringLiteral("line\\x0Abreak.mp3"));
     EXPECT_EQ(tempList(), (music + QStringLiteral("a.mp3\r\n") + music + QStringLiteral("c.mp3\r\n")).toUtf8());
     PlayForm *p = playerWindow();
     ASSERT_TRUE(p);
@@ -140,13 +146,21 @@ TEST_F(PlayAPlayListTest, PlayAllWithNothingToPlaySaysWhyAndOpensNoPlayer) {
     track(names, 1, QStringLiteral("A"), {}, {});
     const long gone = addList(QStringLiteral("Gone"));
     track(gone, 1, QStringLiteral("A"), {}, QStringLiteral("missing.mp3"), false);
+    const long broken = addList(QStringLiteral("Broken"));
+    track(broken, 1, QStringLiteral("A"), {}, QStringLiteral("a\rb.mp3"));
+    const QString notFound = QStringLiteral("No music files found for the songs in this Play List.  They may have "
+                                            "changed folder locations or been deleted from this machine.");
     const struct {
-        const char *list, *text;
+        const char *list;
+        QString text;
     } cases[] = {
-        {"NoNames",
-         "No music files were associated with any of the songs in this Play List, so there is nothing to play."},
-        {"Gone", "No music files found for the songs in this Play List.  They may have changed folder locations or "
-                 "been deleted from this machine."},
+        {"NoNames", QStringLiteral("No music files were associated with any of the songs in this Play List, so there "
+                                   "is nothing to play.")},
+        {"Gone", notFound},
+        {"Broken", notFound +
+                       QStringLiteral("\r\n\r\nNot played because their paths hold a line break, which a play list "
+                                      "cannot hold (rename them to play them): 1 music file\r\n    ") +
+                       music + QStringLiteral("a\\x0Db.mp3")},
     };
     for (const auto &c : cases) {
         openPlayLists();
@@ -154,7 +168,7 @@ TEST_F(PlayAPlayListTest, PlayAllWithNothingToPlaySaysWhyAndOpensNoPlayer) {
         prompts.clear();
         pl->cmdPlay->click();
         ASSERT_EQ(prompts.asked().size(), 1);
-        EXPECT_EQ(lastBox().text, QString::fromLatin1(c.text));
+        EXPECT_EQ(lastBox().text, c.text);
         EXPECT_EQ(lastBox().title, QStringLiteral("No music files found for these songs"));
         EXPECT_EQ(lastBox().icon, ui::Icon::Exclamation);
         EXPECT_FALSE(playerWindow());

@@ -202,7 +202,13 @@ TEST_F(PlayCommandsTest, PlayAllListsThePlayableSongsInGridOrderAndWritesThemAsT
     EXPECT_EQ(p->windowTitle(), QStringLiteral("All Songs"));
     EXPECT_EQ(p->lblNumSongs->text(), QStringLiteral("Number of songs: 2"));
     EXPECT_TRUE(p->cmdDelete->isHidden());
-    EXPECT_TRUE(prompts.asked().isEmpty());
+    // The song whose file is there but whose path no line of the list can hold is named.
+    ASSERT_EQ(prompts.asked().size(), 1);
+    EXPECT_EQ(prompts.asked()[0].title, QStringLiteral("Songs not played"));
+    EXPECT_EQ(prompts.asked()[0].text, QStringLiteral("Not played because their paths hold a line break, which a play "
+                                                      "list cannot hold (rename them to play them): 1 music file\r\n"
+                                                      "    ") +
+                                           music + QStringLiteral("line\\x0Abreak.mp3"));
     EXPECT_FALSE(platform::ui::findForm<core::MsgForm>()) << "the progress window is gone";
 }
 
@@ -348,9 +354,10 @@ TEST_F(PlayCommandsTest, PlayFolderCancelledOrEmptyPlaysNothing) {
 }
 
 // A name that is not valid UTF-8 (an older system's, a share mounted without UTF-8) cannot be
-// played from a text path: the folder commands say which music files they passed over and why,
-// also when nothing else is left to play.
-TEST_F(PlayCommandsTest, PlayFolderNamesTheMusicFilesItPassedOverForNamesThatAreNotUtf8) {
+// played from a text path, nor a path holding a line break from a line of the play list: the
+// folder commands say which music files they passed over and why, also when nothing else is
+// left to play.
+TEST_F(PlayCommandsTest, PlayFolderNamesTheMusicFilesItCannotPlayForTheirNames) {
     const QString root = tmp.path() + QStringLiteral("/latin1/");
     QDir().mkpath(root + QStringLiteral("sub"));
     // Qt cannot name them, so the temporary folder's own removal would leave them behind.
@@ -378,12 +385,16 @@ TEST_F(PlayCommandsTest, PlayFolderNamesTheMusicFilesItPassedOverForNamesThatAre
     putRaw("Caf\xe9/");
     putRaw("sub/d\xfc.flac");
     testenv::writeFile(root + QStringLiteral("ok.ogg"), "x");
+    testenv::writeFile(root + QStringLiteral("sub/two\nlines.mp3"), "x");
     open();
     const QString lead = QStringLiteral("Not played because their names are not valid UTF-8 (rename them to play "
                                         "them): ");
     const QString oneFolder = lead + QStringLiteral("1 music file\r\n    caf\\xE9.mp3");
-    const QString tree = lead + QStringLiteral("2 music files, 1 folder with all it holds\r\n    Caf\\xE9/\r\n    "
-                                               "caf\\xE9.mp3\r\n    sub/d\\xFC.flac");
+    const QString tree = lead +
+                         QStringLiteral("2 music files, 1 folder with all it holds\r\n    Caf\\xE9/\r\n    "
+                                        "caf\\xE9.mp3\r\n    sub/d\\xFC.flac\r\n\r\n") +
+                         QStringLiteral("Not played because their paths hold a line break, which a play list cannot "
+                                        "hold (rename them to play them): 1 music file\r\n    sub/two\\x0Alines.mp3");
     for (const auto &[command, text] :
          {std::pair{w->mnuPlayFolder, oneFolder}, std::pair{w->mnuPlayFolderAndSubfolders, tree}}) {
         SCOPED_TRACE(command->text().toStdString());

@@ -433,137 +433,169 @@ void bindValue(sqlite3_stmt *s, int idx, const QVariant &v) {
     }
 }
 
-QVariant convertForField(const QVariant &v, Kind kind, const QString &fieldName) {
-    if (!v.isValid() || v.isNull())
-        return QVariant();
-    const int type = v.typeId();
-    const bool isText = type == QMetaType::QString || type == QMetaType::QByteArray || type == QMetaType::QChar;
-    const bool isDate = type == QMetaType::QDateTime || type == QMetaType::QDate || type == QMetaType::QTime;
-    const bool isBool = type == QMetaType::Bool;
-    auto fail = [&]() -> QVariant {
+namespace {
+
+// A value assigned to a field, with what it is, and the refusal of one the field cannot take.
+struct Assigned {
+    Assigned(const QVariant &value, const QString &field)
+        : v(value), fieldName(field), type(value.typeId()),
+          isText(type == QMetaType::QString || type == QMetaType::QByteArray || type == QMetaType::QChar),
+          isDate(type == QMetaType::QDateTime || type == QMetaType::QDate || type == QMetaType::QTime),
+          isBool(type == QMetaType::Bool) {}
+
+    [[noreturn]] void refuse() const {
         throw DbError(errn::ConversionError,
                       QStringLiteral("Data type conversion error: '%1' cannot be stored in the field '%2'.")
                           .arg(v.toString(), fieldName));
-    };
-    auto asDateTime = [&]() -> QDateTime {
+    }
+    // A date or a time alone as a date and time: a time is one of the day the dates count from.
+    QDateTime asDateTime() const {
         if (type == QMetaType::QDate)
             return QDateTime(v.toDate(), QTime(0, 0));
         if (type == QMetaType::QTime)
             return QDateTime(QDate(1899, 12, 30), v.toTime());
         return v.toDateTime();
+    }
+
+    const QVariant &v;
+    const QString &fieldName;
+    const int type;
+    const bool isText, isDate, isBool;
+};
+
+QVariant toText(const Assigned &a) {
+    if (a.isBool)
+        return QString(a.v.toBool() ? QStringLiteral("-1") : QStringLiteral("0"));
+    if (a.isDate)
+        return dateText(a.asDateTime());
+    if (a.type == QMetaType::Double || a.type == QMetaType::Float)
+        return QString::number(a.v.toDouble(), 'g', 15);
+    return a.v.toString();
+}
+
+QVariant toLong(const Assigned &a) {
+    const QVariant &v = a.v;
+    if (a.type == QMetaType::Int)
+        return QVariant(qint64(*static_cast<const int *>(v.constData())));
+    if (a.type == QMetaType::LongLong)
+        return v;
+    if (a.isBool)
+        return QVariant(qint64(v.toBool() ? -1 : 0));
+    if (a.isDate)
+        return QVariant(qint64(std::nearbyint(oleDate(a.asDateTime()))));
+    double d = 0;
+    if (a.isText) {
+        if (v.toString().trimmed().isEmpty())
+            return QVariant();
+        const auto n = parseNumber(v.toString());
+        if (!n)
+            a.refuse();
+        d = *n;
+    } else {
+        bool ok = false;
+        d = v.toDouble(&ok);
+        if (!ok)
+            a.refuse();
+        if (a.type == QMetaType::LongLong || a.type == QMetaType::Int || a.type == QMetaType::UInt ||
+            a.type == QMetaType::ULongLong || a.type == QMetaType::Long)
+            return QVariant(v.toLongLong());
+    }
+    if (!std::isfinite(d) || std::fabs(d) > 9.2e18)
+        a.refuse();
+    return QVariant(qint64(std::nearbyint(d))); // Jet rounds half to even
+}
+
+QVariant toDouble(const Assigned &a) {
+    const QVariant &v = a.v;
+    if (a.isBool)
+        return QVariant(v.toBool() ? -1.0 : 0.0);
+    if (a.isDate)
+        return QVariant(oleDate(a.asDateTime()));
+    if (a.isText) {
+        if (v.toString().trimmed().isEmpty())
+            return QVariant();
+        const auto n = parseNumber(v.toString());
+        if (!n)
+            a.refuse();
+        return QVariant(*n);
+    }
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        a.refuse(); // no field holds NaN or an infinity
+    return QVariant(d);
+}
+
+QVariant toDate(const Assigned &a) {
+    const QVariant &v = a.v;
+    // A date is stored as a text the reader parses back; one it could not is refused.
+    const auto storable = [&](const QDateTime &dt) {
+        if (!storableYear(dt.date().year()))
+            a.refuse();
+        return QVariant(dt);
     };
+    if (a.isDate) {
+        const QDateTime dt = a.asDateTime();
+        if (!dt.isValid())
+            return QVariant(); // no date at all
+        return storable(dt);
+    }
+    if (a.isText) {
+        if (v.toString().trimmed().isEmpty())
+            return QVariant();
+        if (auto d = parseDateText(v.toString()))
+            return storable(*d);
+        a.refuse();
+    }
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok)
+        a.refuse();
+    if (const auto dt = fromOleDate(d))
+        return QVariant(*dt);
+    a.refuse();
+}
+
+QVariant toBool(const Assigned &a) {
+    const QVariant &v = a.v;
+    if (a.isBool)
+        return v;
+    if (a.isText) {
+        const QString t = v.toString().trimmed();
+        if (t.compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0 ||
+            t.compare(QLatin1String("On"), Qt::CaseInsensitive) == 0)
+            return QVariant(true);
+        if (t.compare(QLatin1String("No"), Qt::CaseInsensitive) == 0 ||
+            t.compare(QLatin1String("Off"), Qt::CaseInsensitive) == 0)
+            return QVariant(false);
+        const auto n = parseNumber(t);
+        if (!n)
+            a.refuse();
+        return QVariant(*n != 0);
+    }
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok)
+        a.refuse();
+    return QVariant(d != 0);
+}
+
+} // namespace
+
+QVariant convertForField(const QVariant &v, Kind kind, const QString &fieldName) {
+    if (!v.isValid() || v.isNull())
+        return QVariant();
+    const Assigned a(v, fieldName);
     switch (kind) {
-    case Kind::Text:
-        if (isBool)
-            return QString(v.toBool() ? QStringLiteral("-1") : QStringLiteral("0"));
-        if (isDate)
-            return dateText(asDateTime());
-        if (type == QMetaType::Double || type == QMetaType::Float)
-            return QString::number(v.toDouble(), 'g', 15);
-        return v.toString();
-    case Kind::Long: {
-        if (type == QMetaType::Int)
-            return QVariant(qint64(*static_cast<const int *>(v.constData())));
-        if (type == QMetaType::LongLong)
-            return v;
-        if (isBool)
-            return QVariant(qint64(v.toBool() ? -1 : 0));
-        if (isDate)
-            return QVariant(qint64(std::nearbyint(oleDate(asDateTime()))));
-        double d = 0;
-        if (isText) {
-            if (v.toString().trimmed().isEmpty())
-                return QVariant();
-            const auto n = parseNumber(v.toString());
-            if (!n)
-                return fail();
-            d = *n;
-        } else {
-            bool ok = false;
-            d = v.toDouble(&ok);
-            if (!ok)
-                return fail();
-            if (type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::UInt ||
-                type == QMetaType::ULongLong || type == QMetaType::Long)
-                return QVariant(v.toLongLong());
-        }
-        if (!std::isfinite(d) || std::fabs(d) > 9.2e18)
-            return fail();
-        return QVariant(qint64(std::nearbyint(d))); // Jet rounds half to even
-    }
-    case Kind::Double: {
-        if (isBool)
-            return QVariant(v.toBool() ? -1.0 : 0.0);
-        if (isDate)
-            return QVariant(oleDate(asDateTime()));
-        if (isText) {
-            if (v.toString().trimmed().isEmpty())
-                return QVariant();
-            const auto n = parseNumber(v.toString());
-            if (!n)
-                return fail();
-            return QVariant(*n);
-        }
-        bool ok = false;
-        const double d = v.toDouble(&ok);
-        if (!ok || !std::isfinite(d))
-            return fail(); // no field holds NaN or an infinity
-        return QVariant(d);
-    }
-    case Kind::Date: {
-        // A date is stored as a text the reader parses back; one it could not is refused.
-        const auto storable = [&](const QDateTime &dt) {
-            if (!storableYear(dt.date().year()))
-                return fail();
-            return QVariant(dt);
-        };
-        if (isDate) {
-            const QDateTime dt = asDateTime();
-            if (!dt.isValid())
-                return QVariant(); // no date at all
-            return storable(dt);
-        }
-        if (isText) {
-            if (v.toString().trimmed().isEmpty())
-                return QVariant();
-            if (auto d = parseDateText(v.toString()))
-                return storable(*d);
-            return fail();
-        }
-        bool ok = false;
-        const double d = v.toDouble(&ok);
-        if (!ok)
-            return fail();
-        if (const auto dt = fromOleDate(d))
-            return QVariant(*dt);
-        return fail();
-    }
-    case Kind::Bool: {
-        if (isBool)
-            return v;
-        if (isText) {
-            const QString t = v.toString().trimmed();
-            if (t.compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0 ||
-                t.compare(QLatin1String("On"), Qt::CaseInsensitive) == 0)
-                return QVariant(true);
-            if (t.compare(QLatin1String("No"), Qt::CaseInsensitive) == 0 ||
-                t.compare(QLatin1String("Off"), Qt::CaseInsensitive) == 0)
-                return QVariant(false);
-            const auto n = parseNumber(t);
-            if (!n)
-                return fail();
-            return QVariant(*n != 0);
-        }
-        bool ok = false;
-        const double d = v.toDouble(&ok);
-        if (!ok)
-            return fail();
-        return QVariant(d != 0);
-    }
+    case Kind::Text: return toText(a);
+    case Kind::Long: return toLong(a);
+    case Kind::Double: return toDouble(a);
+    case Kind::Date: return toDate(a);
+    case Kind::Bool: return toBool(a);
     case Kind::Unknown: break;
     }
-    if (isDate)
-        return dateText(asDateTime());
+    if (a.isDate)
+        return dateText(a.asDateTime());
     return v;
 }
 

@@ -279,30 +279,23 @@ long salvageTable(sqlite3 *src, sqlite3 *dst, const QString &table) {
     return copied;
 }
 
-} // namespace
+// One entry of a catalogue's schema: a table, an index, a trigger or a view.
+struct SchemaEntry {
+    QString type, name, table, sql;
+};
 
-void Database::repairDatabase(const QString &linkOrPath) {
-    if (!QFileInfo(linkOrPath).isFile())
-        notFound(linkOrPath);
-    // A catalogue reached through a link is repaired where it lies; the link stays a link.
-    const QString path = realPath(linkOrPath);
-    struct Entry {
-        QString type, name, table, sql;
-    };
-    std::vector<Entry> schema;
-    std::vector<std::pair<QString, qint64>> sequences;
-    // The closing below keeps the log and index this opening makes; a file refused here, or
-    // found whole, is left without them. Declared first, so that the connection closes before.
-    SideFilesMadeHere sideFiles(path);
-    RawDb src;
-    src.db = openRaw(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
-    // Closing must not copy the log into the damaged file: both are kept as they are, side by side.
-    sqlite3_db_config(src.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+// The counters of AUTOINCREMENT tables, by table name.
+using Sequences = std::vector<std::pair<QString, qint64>>;
+
+// The schema of the file open as `db`; refuses a file that cannot be read as a database, or one
+// that is no catalogue.
+std::vector<SchemaEntry> readSchema(sqlite3 *db) {
+    std::vector<SchemaEntry> schema;
     // Nothing readable (not a database, damaged header): fail and leave the file as it is.
     try {
-        Stmt s = prepare(src.db, QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master"));
-        while (step(src.db, s.get())) {
-            Entry e;
+        Stmt s = prepare(db, QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master"));
+        while (step(db, s.get())) {
+            SchemaEntry e;
             for (int i = 0; i < 4; ++i) {
                 const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(s.get(), i));
                 const QString v = t ? QString::fromUtf8(t) : QString();
@@ -318,19 +311,53 @@ void Database::repairDatabase(const QString &linkOrPath) {
         catalogue = catalogue || (e.type == QLatin1String("table") && e.name == QLatin1String("orv_queries"));
     if (!catalogue)
         notCatalogue();
-    {
-        Stmt s = tryPrepare(src.db, QStringLiteral("PRAGMA integrity_check(1)"));
-        if (s && sqlite3_step(s.get()) == SQLITE_ROW &&
-            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s.get(), 0))) == QLatin1String("ok"))
-            return; // nothing to repair
-    }
-    if (Stmt s = tryPrepare(src.db, QStringLiteral("SELECT name, seq FROM sqlite_sequence"))) {
+    return schema;
+}
+
+// Whether SQLite's own check finds the file whole.
+bool foundWhole(sqlite3 *db) {
+    Stmt s = tryPrepare(db, QStringLiteral("PRAGMA integrity_check(1)"));
+    return s && sqlite3_step(s.get()) == SQLITE_ROW &&
+           QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s.get(), 0))) == QLatin1String("ok");
+}
+
+Sequences readSequences(sqlite3 *db) {
+    Sequences sequences;
+    if (Stmt s = tryPrepare(db, QStringLiteral("SELECT name, seq FROM sqlite_sequence"))) {
         while (sqlite3_step(s.get()) == SQLITE_ROW)
             sequences.emplace_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s.get(), 0))),
                                    sqlite3_column_int64(s.get(), 1));
     }
+    return sequences;
+}
 
-    const QString tmp = path + QStringLiteral(".repairing");
+// Counters go on after the highest key ever given, as before the damage.
+void restoreCounters(sqlite3 *dst, const std::vector<SchemaEntry> &schema, const Sequences &sequences) {
+    for (const auto &e : schema) {
+        if (e.type != QLatin1String("table") || !e.sql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive))
+            continue;
+        qint64 seq = 0;
+        for (const auto &[n, v] : sequences)
+            if (n == e.name)
+                seq = v;
+        // sqlite_sequence has no key, so the row the salvaged inserts made must go: SQLite
+        // reads the first row of a table's name and would never see a second one.
+        Stmt drop = prepare(dst, QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?1"));
+        bindValue(drop.get(), 1, e.name);
+        step(dst, drop.get());
+        Stmt s = prepare(dst, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES "
+                                             "(?1, max(?2, coalesce((SELECT max(rowid) FROM %1), 0)))")
+                                  .arg(quoteName(e.name)));
+        bindValue(s.get(), 1, e.name);
+        bindValue(s.get(), 2, seq);
+        step(dst, s.get());
+    }
+}
+
+// Writes into `tmp` a new database of the schema with the rows of every table `src` still
+// yields, in one transaction; a failure removes it.
+void writeSalvagedCopy(sqlite3 *src, const QString &tmp, const std::vector<SchemaEntry> &schema,
+                       const Sequences &sequences) {
     QFile::remove(tmp);
     removeSidecars(tmp);
     try {
@@ -342,7 +369,7 @@ void Database::repairDatabase(const QString &linkOrPath) {
                 exec(dst.db, e.sql);
         for (const auto &e : schema)
             if (e.type == QLatin1String("table") && !e.name.startsWith(QLatin1String("sqlite_")))
-                salvageTable(src.db, dst.db, e.name);
+                salvageTable(src, dst.db, e.name);
         for (const auto &e : schema) {
             if (e.type == QLatin1String("table") || e.sql.isEmpty())
                 continue;
@@ -352,27 +379,7 @@ void Database::repairDatabase(const QString &linkOrPath) {
                 // A unique index that the salvaged rows break is left out rather than losing rows.
             }
         }
-        // Counters go on after the highest key ever given, as before the damage.
-        for (const auto &e : schema) {
-            if (e.type != QLatin1String("table") ||
-                !e.sql.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive))
-                continue;
-            qint64 seq = 0;
-            for (const auto &[n, v] : sequences)
-                if (n == e.name)
-                    seq = v;
-            // sqlite_sequence has no key, so the row the salvaged inserts made must go: SQLite
-            // reads the first row of a table's name and would never see a second one.
-            Stmt drop = prepare(dst.db, QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?1"));
-            bindValue(drop.get(), 1, e.name);
-            step(dst.db, drop.get());
-            Stmt s = prepare(dst.db, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES "
-                                                    "(?1, max(?2, coalesce((SELECT max(rowid) FROM %1), 0)))")
-                                         .arg(quoteName(e.name)));
-            bindValue(s.get(), 1, e.name);
-            bindValue(s.get(), 2, seq);
-            step(dst.db, s.get());
-        }
+        restoreCounters(dst.db, schema, sequences);
         exec(dst.db, QStringLiteral("COMMIT"));
         exec(dst.db, QStringLiteral("PRAGMA journal_mode = WAL"));
     } catch (...) {
@@ -380,10 +387,11 @@ void Database::repairDatabase(const QString &linkOrPath) {
         removeSidecars(tmp);
         throw;
     }
-    src.close();
-    takeAccessOf(path, tmp);
+}
 
-    // Every damaged original is kept: an earlier repair's is never replaced.
+// Puts the rebuilt `tmp` in the damaged file's place. Every damaged original is kept, with its
+// log: an earlier repair's is never replaced.
+void replaceDamaged(const QString &path, const QString &tmp) {
     QString damaged = path + QStringLiteral(".damaged");
     for (int n = 2; QFileInfo::exists(damaged) || QFileInfo(damaged).isSymLink(); ++n)
         damaged = path + QStringLiteral(".damaged-%1").arg(n);
@@ -402,6 +410,30 @@ void Database::repairDatabase(const QString &linkOrPath) {
         renameOver(damaged, path);
         throw DbError(errn::DiskError, QStringLiteral("Could not write '%1'.").arg(path));
     }
+}
+
+} // namespace
+
+void Database::repairDatabase(const QString &linkOrPath) {
+    if (!QFileInfo(linkOrPath).isFile())
+        notFound(linkOrPath);
+    // A catalogue reached through a link is repaired where it lies; the link stays a link.
+    const QString path = realPath(linkOrPath);
+    // The closing below keeps the log and index this opening makes; a file refused here, or
+    // found whole, is left without them. Declared first, so that the connection closes before.
+    SideFilesMadeHere sideFiles(path);
+    RawDb src;
+    src.db = openRaw(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+    // Closing must not copy the log into the damaged file: both are kept as they are, side by side.
+    sqlite3_db_config(src.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    const std::vector<SchemaEntry> schema = readSchema(src.db);
+    if (foundWhole(src.db))
+        return; // nothing to repair
+    const QString tmp = path + QStringLiteral(".repairing");
+    writeSalvagedCopy(src.db, tmp, schema, readSequences(src.db));
+    src.close();
+    takeAccessOf(path, tmp);
+    replaceDamaged(path, tmp);
 }
 
 } // namespace platform::db

@@ -99,13 +99,13 @@ inline long stepToEnd(sqlite3 *db, const QByteArray &sql) {
 // click.
 class MainWindowSession {
 public:
-    explicit MainWindowSession(int songs) {
+    explicit MainWindowSession(int songCount) : songs(songCount) {
         auto &g = core::g();
         g.DataFolder = dataDir_.path() + QStringLiteral("/");
         g.DatabasePath = g.DataFolder + QStringLiteral("OVdata.mdb");
         copyEmptyCatalogue(g.DatabasePath);
         g.Db = platform::db::Database::open(g.DatabasePath);
-        fillSongs(*g.Db, songs);
+        fillSongs(*g.Db, songCount);
         start();
     }
     // Over a catalogue kept elsewhere (too large to copy for each run), used where it lies.
@@ -126,6 +126,8 @@ public:
     MainWindowSession(const MainWindowSession &) = delete;
     MainWindowSession &operator=(const MainWindowSession &) = delete;
 
+    // The songs generated into the catalogue (0 over a catalogue kept elsewhere).
+    const int songs = 0;
     std::unique_ptr<platform::ui::ScriptedPrompts> prompts;
     songlist::NameList *window = nullptr;
 
@@ -205,20 +207,24 @@ inline void traceStatementsWhenAsked(sqlite3 *db) {
         nullptr);
 }
 
-// Runs the registered benchmarks offscreen, with settings kept out of the user's, after
-// start() has set up the program; the session ends before the application does.
-inline int runMainWindowBenchmarks(int argc, char **argv, int songs,
+// Runs the registered benchmarks offscreen, with settings kept out of the user's, over a
+// catalogue of `size.usual` generated songs or of as many as --songs=N says, after start() has
+// set up the program; the session ends before the application does. The arguments are read
+// before the catalogue is made, so a wrong one costs no wait.
+inline int runMainWindowBenchmarks(int argc, char **argv, CatalogueSize size,
                                    const std::function<void(MainWindowSession &)> &start) {
+    const int songs = takeSongsOption(argc, argv, size);
     QTemporaryDir config;
     prepareOffscreen(config);
     QApplication app(argc, argv);
     nameBenchApplication();
+    if (!initializeBenchmarks(argc, argv))
+        return 2;
     {
         MainWindowSession session(songs);
         start(session);
         viewShown(*session.window); // as a user meets the window before a first command
         traceStatementsWhenAsked(core::g().Db->handle());
-        benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
     }

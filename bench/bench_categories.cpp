@@ -21,18 +21,24 @@
 
 namespace {
 
-constexpr int kSongs = 100000;
+constexpr bench::CatalogueSize kSongs{100000, 1000};
 constexpr qint64 kEverySong = 1; // a category holding every song
 constexpr qint64 kThousand = 2;  // a category holding every 100th song
 constexpr qint64 kBulk = 3;      // the category the bulk commands assign and remove
 
 songlist::NameList *window = nullptr;
+int songs = 0;
 
 const char *const kOrders[] = {" Order By SongName, Artist", " Order By Artist, SongName",
                                " Order By tblContacts!Year, Artist, SongName"};
 const char *const kOrderNames[] = {"SongName", "Artist", "Year"};
 
 void exec(const char *sql) { sqlite3_exec(core::g().Db->handle(), sql, nullptr, nullptr, nullptr); }
+
+// The size of the category shown, and the order.
+std::string categoryLabel(qint64 category, int order) {
+    return std::to_string(category == kEverySong ? songs : songs / 100) + " songs, " + kOrderNames[order];
+}
 
 void makeCategories() {
     exec("INSERT INTO tblCategoryDesc (CategoryNumber, CategoryDesc) VALUES (1, 'Everything'), (2, 'Thousand'), "
@@ -45,8 +51,7 @@ void makeCategories() {
 void BM_ShowCategory(benchmark::State &state) {
     const qint64 category = state.range(0);
     core::g().OrderByClause = QString::fromLatin1(kOrders[state.range(1)]);
-    state.SetLabel(std::string(category == kEverySong ? "100000 songs, " : "1000 songs, ") +
-                   kOrderNames[state.range(1)]);
+    state.SetLabel(categoryLabel(category, int(state.range(1))));
     for (auto _ : state) {
         categories::CategoryView(*window).showCategory(category, QStringLiteral("Category"));
         window->Table1->viewport()->repaint();
@@ -63,8 +68,7 @@ void BM_PlainSqliteCategoryJoin(benchmark::State &state) {
                         categories::CategoryView::categoryClause(category) +
                         QString::fromLatin1(kOrders[state.range(1)]);
     const QByteArray sql = db.translate(jet).toUtf8();
-    state.SetLabel(std::string(category == kEverySong ? "100000 songs, " : "1000 songs, ") +
-                   kOrderNames[state.range(1)]);
+    state.SetLabel(categoryLabel(category, int(state.range(1))));
     long rows = 0;
     for (auto _ : state) {
         sqlite3_stmt *s = nullptr;
@@ -156,6 +160,7 @@ BENCHMARK(BM_PlainSqliteDeleteLinks)->Unit(benchmark::kMillisecond)->Iterations(
 int main(int argc, char **argv) {
     return bench::runMainWindowBenchmarks(argc, argv, kSongs, [](bench::MainWindowSession &session) {
         window = session.window;
+        songs = session.songs;
         makeCategories();
     });
 }

@@ -34,12 +34,14 @@
 
 namespace {
 
-constexpr int kSongs = 100000;
+// The first 5,000 songs name the pictures the orphan check finds named.
+constexpr bench::CatalogueSize kSongs{100000, 5000};
 constexpr int kFolders = 1000;
 constexpr int kPictures = 10000;
 
 songlist::NameList *window = nullptr;
 platform::ui::ScriptedPrompts *prompts = nullptr;
+int songs = 0;
 QString musicRoot; // ".../music/", holding the folders 0 to 999
 
 sqlite3 *handle() { return core::g().Db->handle(); }
@@ -87,7 +89,7 @@ void BM_MissingFilesCheck(benchmark::State &state) {
     }
     if (prompts->lastMessage() != QLatin1String("No records with invalid path/file names exist."))
         state.SkipWithError("the check did not find every file");
-    state.SetItemsProcessed(state.iterations() * kSongs);
+    state.SetItemsProcessed(state.iterations() * songs);
 }
 BENCHMARK(BM_MissingFilesCheck)->Unit(benchmark::kMillisecond);
 
@@ -107,11 +109,11 @@ void BM_PlainStatLoop(benchmark::State &state) {
         sqlite3_finalize(s);
     }
     state.counters["missing"] = double(missing);
-    state.SetItemsProcessed(state.iterations() * kSongs);
+    state.SetItemsProcessed(state.iterations() * songs);
 }
 BENCHMARK(BM_PlainStatLoop)->Unit(benchmark::kMillisecond);
 
-// The two folder texts a change goes between, so every run rewrites all 100,000 rows.
+// The two folder texts a change goes between, so every run rewrites every row.
 QString folderText(long run) { return run % 2 ? QStringLiteral("/musik/") : QStringLiteral("/music/"); }
 
 void BM_FolderChangeWindow(benchmark::State &state) {
@@ -130,7 +132,7 @@ void BM_FolderChangeWindow(benchmark::State &state) {
         ++run;
         state.ResumeTiming();
     }
-    if (!prompts->lastMessage().endsWith(QLatin1String(": 100000")))
+    if (!prompts->lastMessage().endsWith(QStringLiteral(": %1").arg(songs)))
         state.SkipWithError(qPrintable(prompts->lastMessage()));
     if (run % 2) {
         auto *f = platform::ui::form<reports::frmChangeFilePath>();
@@ -254,6 +256,7 @@ int main(int argc, char **argv) {
     return bench::runMainWindowBenchmarks(argc, argv, kSongs, [](bench::MainWindowSession &session) {
         window = session.window;
         prompts = session.prompts.get();
+        songs = session.songs;
         reports::registerWindows();
         makeFiles();
         window->ShowAllMenu_Click();

@@ -22,10 +22,11 @@
 
 namespace {
 
-constexpr int kSongs = 100000;
+constexpr bench::CatalogueSize kSongs{100000, 1000};
 
 songlist::NameList *window = nullptr;
 platform::ui::ScriptedPrompts *prompts = nullptr;
+int songs = 0;
 
 // Texts typed into the locate box in turn, each matching first at a different place of the view.
 const QStringList kArtistPrefixes = {"Artist 1",   "Artist 2499", "Artist 4999", "Artist 35", "Artist 7",
@@ -175,7 +176,7 @@ BENCHMARK(BM_PlainSqliteFindQuery)->Unit(benchmark::kMillisecond);
 void BM_MarkToggle(benchmark::State &state) {
     window->ShowAllMenu_Click();
     window->setSortText(QStringLiteral("Song Name"));
-    window->Data1->setAbsolutePosition(kSongs / 2);
+    window->Data1->setAbsolutePosition(songs / 2);
     for (auto _ : state) {
         window->MarkColumnClicked = true;
         window->Table1->setCol(1);
@@ -188,10 +189,10 @@ BENCHMARK(BM_MarkToggle)->Unit(benchmark::kMillisecond);
 void BM_PlainSqliteMarkUpdate(benchmark::State &state) {
     auto &db = *core::g().Db;
     sqlite3_stmt *s = nullptr;
-    sqlite3_prepare_v2(db.handle(),
-                       "UPDATE tblContacts SET Selected = CASE WHEN Selected = 'x' THEN ' ' ELSE 'x' END "
-                       "WHERE RecordID = 50000",
-                       -1, &s, nullptr);
+    const QByteArray sql = "UPDATE tblContacts SET Selected = CASE WHEN Selected = 'x' THEN ' ' ELSE 'x' END "
+                           "WHERE RecordID = " +
+                           QByteArray::number(songs / 2);
+    sqlite3_prepare_v2(db.handle(), sql.constData(), -1, &s, nullptr);
     for (auto _ : state) {
         sqlite3_step(s);
         sqlite3_reset(s);
@@ -206,5 +207,6 @@ int main(int argc, char **argv) {
     return bench::runMainWindowBenchmarks(argc, argv, kSongs, [](bench::MainWindowSession &session) {
         window = session.window;
         prompts = session.prompts.get();
+        songs = session.songs;
     });
 }

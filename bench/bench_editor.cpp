@@ -38,14 +38,14 @@
 
 namespace {
 
-constexpr int kSongs = 100000;
-constexpr long kRow = 50000;
+constexpr bench::CatalogueSize kSongs{100000, 1000};
 
 songlist::NameList *window = nullptr;
+long middleRow = 0; // the grid's current row for the commands: half way down
 long currentId = 0;
 
 void goToRow() {
-    window->Data1->setAbsolutePosition(kRow);
+    window->Data1->setAbsolutePosition(middleRow);
     currentId = window->Data1->recordset()->value(QStringLiteral("RecordID")).toLongLong();
 }
 
@@ -301,13 +301,11 @@ void stepBenchmark(benchmark::State &state, void (editor::NameEdit::*command)())
 }
 void BM_NextUnchanged(benchmark::State &state) { stepBenchmark(state, &editor::NameEdit::cmdNext_Click); }
 void BM_PrevUnchanged(benchmark::State &state) { stepBenchmark(state, &editor::NameEdit::cmdPrev_Click); }
-BENCHMARK(BM_NextUnchanged)->Arg(0)->Arg(kRow)->Arg(kSongs - 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PrevUnchanged)->Arg(1)->Arg(kRow)->Arg(kSongs - 1)->Unit(benchmark::kMillisecond);
 
 // Add New: arg 0 blank, 1 from a template song in the middle of the grid (the grid starting on
 // its first row, so the find crosses half of it).
 void BM_AddNew(benchmark::State &state) {
-    auto *e = editorAt(kRow);
+    auto *e = editorAt(middleRow);
     const long templateId = currentId = window->Data1->recordset()->value(QStringLiteral("RecordID")).toLongLong();
     for (auto _ : state) {
         state.PauseTiming();
@@ -320,17 +318,16 @@ void BM_AddNew(benchmark::State &state) {
     core::g().TemplateRecordId = 0;
     closeEditor(e);
 }
-BENCHMARK(BM_AddNew)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Next after a change: the save's checks and write, the grid refreshed and standing on the
 // saved song, then the next song shown.
 void BM_NextAfterChange(benchmark::State &state) {
     static QTemporaryDir folder;
-    auto *e = editorAt(kRow);
+    auto *e = editorAt(middleRow);
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        window->Data1->setAbsolutePosition(kRow);
+        window->Data1->setAbsolutePosition(middleRow);
         e->MoveDataToForm();
         editor::NameEdit::setBoxText(e->txtPathName, folder.path() + QStringLiteral("/"));
         editor::NameEdit::setBoxText(e->txtArtist, QStringLiteral("Next %1").arg(++n));
@@ -339,22 +336,20 @@ void BM_NextAfterChange(benchmark::State &state) {
     }
     closeEditor(e);
 }
-BENCHMARK(BM_NextAfterChange)->Unit(benchmark::kMillisecond);
 
 // Delete of a middle row: the question answered Yes (its default), the DELETE, the grid
 // refreshed and the next song found and shown.
 void BM_DeleteMiddleRow(benchmark::State &state) {
-    auto *e = editorAt(kRow);
+    auto *e = editorAt(middleRow);
     for (auto _ : state) {
         state.PauseTiming();
-        window->Data1->setAbsolutePosition(kRow);
+        window->Data1->setAbsolutePosition(middleRow);
         e->MoveDataToForm();
         state.ResumeTiming();
         e->cmdDelete_Click();
     }
     closeEditor(e);
 }
-BENCHMARK(BM_DeleteMiddleRow)->Unit(benchmark::kMillisecond);
 
 // Plain SQLite: the row after a song in Song Name order, by a keyset query.
 void BM_PlainSqliteNextBySongName(benchmark::State &state) {
@@ -375,7 +370,6 @@ void BM_PlainSqliteNextBySongName(benchmark::State &state) {
     }
     sqlite3_finalize(next);
 }
-BENCHMARK(BM_PlainSqliteNextBySongName)->Arg(0)->Arg(kRow)->Arg(kSongs - 2)->Unit(benchmark::kMillisecond);
 
 // Plain SQLite: the template row by RecordID.
 void BM_PlainSqliteTemplateRow(benchmark::State &state) {
@@ -389,7 +383,6 @@ void BM_PlainSqliteTemplateRow(benchmark::State &state) {
     }
     sqlite3_finalize(row);
 }
-BENCHMARK(BM_PlainSqliteTemplateRow)->Unit(benchmark::kMillisecond);
 
 // Plain SQLite: the DELETE by RecordID of a row added untimed.
 void BM_PlainSqliteDeleteByRecordId(benchmark::State &state) {
@@ -407,13 +400,41 @@ void BM_PlainSqliteDeleteByRecordId(benchmark::State &state) {
     }
     sqlite3_finalize(del);
 }
-BENCHMARK(BM_PlainSqliteDeleteByRecordId)->Unit(benchmark::kMillisecond);
+
+// The record commands, registered once the catalogue's size gives their rows: first, middle and
+// next-to-last. They run after the timings above, in this order, as Delete's runs shorten the
+// grid the plain read of the next row then meets.
+void registerRecordCommands(int songs) {
+    using benchmark::RegisterBenchmark;
+    RegisterBenchmark("BM_NextUnchanged", BM_NextUnchanged)
+        ->Arg(0)
+        ->Arg(middleRow)
+        ->Arg(songs - 2)
+        ->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("BM_PrevUnchanged", BM_PrevUnchanged)
+        ->Arg(1)
+        ->Arg(middleRow)
+        ->Arg(songs - 1)
+        ->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("BM_AddNew", BM_AddNew)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("BM_NextAfterChange", BM_NextAfterChange)->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("BM_DeleteMiddleRow", BM_DeleteMiddleRow)->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("BM_PlainSqliteNextBySongName", BM_PlainSqliteNextBySongName)
+        ->Arg(0)
+        ->Arg(middleRow)
+        ->Arg(songs - 2)
+        ->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("BM_PlainSqliteTemplateRow", BM_PlainSqliteTemplateRow)->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("BM_PlainSqliteDeleteByRecordId", BM_PlainSqliteDeleteByRecordId)->Unit(benchmark::kMillisecond);
+}
 
 } // namespace
 
 int main(int argc, char **argv) {
     return bench::runMainWindowBenchmarks(argc, argv, kSongs, [](bench::MainWindowSession &session) {
         window = session.window;
+        middleRow = session.songs / 2;
+        registerRecordCommands(session.songs);
         auto &db = *core::g().Db;
         for (int i = 0; i < 20; ++i)
             db.execute(QStringLiteral("Insert Into tblPlayListHeader (ListName) Values ('List %1')").arg(i));

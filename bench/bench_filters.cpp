@@ -23,7 +23,8 @@
 
 namespace {
 
-constexpr int kSongs = 100000;
+// The saved filter finds about one song in a thousand: fewer songs leave its view nearly empty.
+constexpr bench::CatalogueSize kSongs{100000, 10000};
 constexpr qint64 kCategory = 5;
 const QString kFilterName = QStringLiteral("Rock of the nineties and later");
 const QString kCriteria = QStringLiteral("Genre = \"Rock\" And Rating = \"****\" And Year >= \"1990\" And Artist like "

@@ -251,7 +251,8 @@ int main(int argc, char **argv) {
     core::keepFreedMemory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    if (!bench::initializeBenchmarks(argc, argv))
+        return 2;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     core::resetState();

@@ -129,7 +129,8 @@ BENCHMARK(BM_BaselineQtReadStoredPicture)->Unit(benchmark::kMillisecond)->UseRea
 
 // ---------------------------------------------------------------- the grid's row change
 
-constexpr int GridSongs = 100000;
+constexpr bench::CatalogueSize kGridSongs{100000, 1000};
+int gridSongs = kGridSongs.usual; // or --songs=N
 
 // The main window over 100,000 songs, each naming the same three stored pictures; made once.
 std::unique_ptr<bench::MainWindowSession> &gridSession() {
@@ -145,7 +146,7 @@ bench::MainWindowSession &grid() {
     if (session) {
         core::g().DataFolder = dataFolder; // the other benchmarks use a folder of their own
     } else {
-        session = std::make_unique<bench::MainWindowSession>(GridSongs);
+        session = std::make_unique<bench::MainWindowSession>(gridSongs);
         auto &g = core::g();
         dataFolder = g.DataFolder;
         pictures::PictureForm::setScreenOverride(pictures::ScreenInfo{1920 * 15.0, 1080 * 15.0, 15, 15});
@@ -220,5 +221,6 @@ BENCHMARK(BM_BaselineQtReadThreePictures)->Unit(benchmark::kMillisecond)->UseRea
 } // namespace
 
 int main(int argc, char **argv) {
+    gridSongs = bench::takeSongsOption(argc, argv, kGridSongs);
     return bench::runOffscreenBenchmarks(argc, argv, [] { gridSession().reset(); });
 }

@@ -62,8 +62,10 @@ using platform::media::MediaPlayer;
 using platform::media::QtMediaPlayer;
 using player::PlayForm;
 
-constexpr int kSongs = 100000;
-constexpr int kDisplayed = 10000;
+// Play All's view holds every tenth song: with fewer than 10,000 it holds too few to be asked about.
+constexpr bench::CatalogueSize kSongs{100000, 10000};
+int catalogueSongs = 0;
+int displayed() { return catalogueSongs / 10; } // the songs of Play All's view
 
 constexpr int kListEntries = 10000;
 std::unique_ptr<QTemporaryDir> dir; // the MP3s, the lists and the music files
@@ -362,7 +364,7 @@ void BM_PlayAll10000ToPlayerShown(benchmark::State &state) {
         QCoreApplication::processEvents();
         state.PauseTiming();
         auto *p = platform::ui::findForm<PlayForm>();
-        if (!p || !p->isVisible() || p->lbSongs->count() != kDisplayed)
+        if (!p || !p->isVisible() || p->lbSongs->count() != displayed())
             state.SkipWithError("the player does not show every displayed song");
         unloadPlayer();
         state.ResumeTiming();
@@ -389,7 +391,7 @@ void BM_PlainLoopPlayAll10000(benchmark::State &state) {
         }
         QFile::remove(list);
         QFile out(list);
-        if (!out.open(QIODevice::WriteOnly) || out.write(lines) != lines.size() || n != kDisplayed)
+        if (!out.open(QIODevice::WriteOnly) || out.write(lines) != lines.size() || n != displayed())
             state.SkipWithError("the plain list was not written whole");
     }
 }
@@ -409,7 +411,8 @@ void findPicks() {
     PlainQuery q(kFullView);
     const int pathName = q.column("PathName");
     const int fileName = q.column("FileName");
-    const long positions[] = {kSongs / 10, kSongs / 2, kSongs * 9 / 10, 777, kSongs - 2, kSongs / 3};
+    const long n = catalogueSongs;
+    const long positions[] = {n / 10, n / 2, n * 9 / 10, 777, n - 2, n / 3};
     QHash<long, QString> paths;
     for (long i = 0; sqlite3_step(q.stmt) == SQLITE_ROW; ++i)
         paths.insert(i, QString::fromUtf8(q.text(pathName) + q.text(fileName)));
@@ -500,6 +503,7 @@ int main(int argc, char **argv) {
     return bench::runMainWindowBenchmarks(argc, argv, kSongs, [](bench::MainWindowSession &session) {
         window = session.window;
         prompts = session.prompts.get();
+        catalogueSongs = session.songs;
         dir = std::make_unique<QTemporaryDir>();
         writeFiles();
         makeMusicFiles();

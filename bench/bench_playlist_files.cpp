@@ -40,14 +40,15 @@
 
 namespace {
 
-constexpr int kSongs = 100000;
-constexpr int kTracks = 10000;
-constexpr int kLines = 1000;
+constexpr bench::CatalogueSize kSongs{100000, 1000};
+constexpr int kLines = 1000; // at most: one song in a hundred
 constexpr int kFiles = 1000;
 // FAT through FUSE takes some 20 ms a megabyte, cp or not.
 constexpr int kFatFiles = 100;
 
 bench::MainWindowSession *session = nullptr;
+int tracks() { return session->songs / 10; } // the big list's: every tenth song
+int lineCount = 0;                           // of the populate's text file
 QTemporaryDir *work = nullptr;
 long bigList = 0, popList = 0, copyList = 0, fatList = 0;
 
@@ -166,6 +167,7 @@ QString lineFile() {
                 "\r\n";
     }
     sqlite3_finalize(s);
+    lineCount = n;
     QFile out(file);
     out.open(QIODevice::WriteOnly);
     out.write(text);
@@ -187,7 +189,7 @@ void BM_Populate1000Lines(benchmark::State &state) {
         state.ResumeTiming();
         w->mnuFilePopulate_Click();
     }
-    if (w->lbDetail->count() != kLines + 1)
+    if (w->lbDetail->count() != lineCount + 1)
         state.SkipWithError("not every line added its song");
     closeWindow(w);
 }
@@ -274,7 +276,7 @@ void BM_GridView10000(benchmark::State &state) {
         w->mnuFileDisplayOnly_Click();
         benchmark::DoNotOptimize(grid->recordset()->value(QStringLiteral("SongName")));
         state.PauseTiming();
-        if (grid->recordCount() != kTracks)
+        if (grid->recordCount() != tracks())
             state.SkipWithError("the grid did not show the list's songs");
         platform::ui::flushUnloadedForms();
         state.ResumeTiming();
@@ -295,7 +297,7 @@ void BM_PlainSqliteGridView10000(benchmark::State &state) {
         while (sqlite3_step(s) == SQLITE_ROW)
             ++rows;
         sqlite3_finalize(s);
-        if (rows != kTracks)
+        if (rows != tracks())
             state.SkipWithError("the plain view did not find the list's songs");
     }
 }
@@ -310,7 +312,7 @@ void BM_ReportWithFileNames10000(benchmark::State &state) {
     auto *w = windowOn(QStringLiteral("Big"));
     for (auto _ : state)
         w->mnuReportsDetailWithFilenames_Click();
-    if (length < kTracks * 40)
+    if (length < tracks() * 40)
         state.SkipWithError("the report did not reach the report window");
     closeWindow(w);
     songlist::OtherWindows::set(QString::fromLatin1(songlist::OtherWindows::RichTextForm), {});

@@ -40,7 +40,7 @@
 
 namespace {
 
-constexpr int kSongs = 1000;
+constexpr bench::CatalogueSize kSongs{1000, 1};
 constexpr int kTracks = 10000;
 long bigList = 0;
 long addList = 0;

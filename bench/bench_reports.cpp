@@ -44,7 +44,7 @@
 
 namespace {
 
-constexpr int kSongs = 100000;
+constexpr bench::CatalogueSize kSongs{100000, 1000};
 
 songlist::NameList *window = nullptr;
 platform::ui::ScriptedPrompts *prompts = nullptr;

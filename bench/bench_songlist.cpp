@@ -22,9 +22,10 @@
 
 namespace {
 
-constexpr int kSongs = 100000;
+constexpr bench::CatalogueSize kSongs{100000, 1000};
 
 songlist::NameList *window = nullptr;
+int songs = 0;
 
 const char *const kSorts[] = {"Song Name", "Artist", "Year", "Date Updated", "File Size", "Album Name", "Path Name"};
 
@@ -109,7 +110,7 @@ BENCHMARK(BM_ScrollTopToBottomByPages)->Unit(benchmark::kMillisecond)->Iteration
 void BM_PageInTheMiddle(benchmark::State &state) {
     for (auto _ : state) {
         window->Data1->refresh();
-        window->Data1->setAbsolutePosition(kSongs / 2);
+        window->Data1->setAbsolutePosition(songs / 2);
         paint();
     }
 }
@@ -135,7 +136,7 @@ void BM_ReadOnePage(benchmark::State &state) {
         for (long r = start; r < start + 34; ++r)
             for (int c = 0; c < 28; ++c)
                 benchmark::DoNotOptimize(rs->valueAt(r, c));
-        start = (start + 997) % (kSongs - 40);
+        start = (start + 997) % (songs - 40);
     }
 }
 BENCHMARK(BM_ReadOnePage)->Unit(benchmark::kMicrosecond);
@@ -202,6 +203,8 @@ BENCHMARK(BM_PlainSqliteAllRows)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv) {
-    return bench::runMainWindowBenchmarks(argc, argv, kSongs,
-                                          [](bench::MainWindowSession &session) { window = session.window; });
+    return bench::runMainWindowBenchmarks(argc, argv, kSongs, [](bench::MainWindowSession &session) {
+        window = session.window;
+        songs = session.songs;
+    });
 }

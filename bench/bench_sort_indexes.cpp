@@ -27,9 +27,13 @@
 
 namespace {
 
-constexpr int kSongs = 40000;
-// Categories 1, 2 and 3 hold 10, 1,000 and 20,000 songs, spread over the catalogue.
+// Categories 1, 2 and 3 hold about 10, 1,000 and 20,000 songs, spread over the catalogue (one
+// song in every so many): 10, 1,000 and 20,000 exactly in the usual 40,000.
 constexpr int kCategorySizes[] = {10, 1000, 20000};
+constexpr bench::CatalogueSize kSongs{40000, kCategorySizes[2]};
+int songs = kSongs.usual; // or --songs=N
+int categoryStep(int c) { return songs / kCategorySizes[c]; }
+int categorySongs(int c) { return songs / categoryStep(c); }
 const char kFindText[] = "Album 77";
 
 songlist::NameList *window = nullptr;
@@ -67,7 +71,7 @@ void BM_CategoryView(benchmark::State &state) {
     const qint64 category = state.range(0);
     useCatalogue(state.range(1) != 0, state.range(2) != 0);
     core::g().OrderByClause = songlist::SortOrders::lookup(QStringLiteral("Song Name")).orderBy;
-    state.SetLabel(std::to_string(kCategorySizes[category - 1]) + " songs" + variant(state, 1));
+    state.SetLabel(std::to_string(categorySongs(int(category) - 1)) + " songs" + variant(state, 1));
     for (auto _ : state) {
         categories::CategoryView(*window).showCategory(category, QStringLiteral("Category"));
         window->Table1->viewport()->repaint();
@@ -84,7 +88,7 @@ void BM_PlainSqliteCategoryView(benchmark::State &state) {
                                         categories::CategoryView::categoryClause(category) +
                                         songlist::SortOrders::lookup(QStringLiteral("Song Name")).orderBy)
                                .toUtf8();
-    state.SetLabel(std::to_string(kCategorySizes[category - 1]) + " songs" + variant(state, 1));
+    state.SetLabel(std::to_string(categorySongs(int(category) - 1)) + " songs" + variant(state, 1));
     long rows = 0;
     for (auto _ : state)
         rows = bench::stepToEnd(db.handle(), sql);
@@ -162,7 +166,7 @@ void makeCatalogue(const QString &path) {
     bench::copyEmptyCatalogue(path);
     {
         auto db = platform::db::Database::open(path);
-        bench::fillSongs(*db, kSongs);
+        bench::fillSongs(*db, songs);
         sqlite3 *h = db->handle();
         sqlite3_exec(h,
                      "INSERT INTO tblCategoryDesc (CategoryNumber, CategoryDesc) VALUES (1, 'Ten'), (2, 'Thousand'), "
@@ -173,7 +177,7 @@ void makeCatalogue(const QString &path) {
                 QStringLiteral("INSERT INTO tblCategoryID (ID, CategoryNumber) SELECT RecordID, %1 FROM "
                                "tblContacts WHERE RecordID % %2 = 0")
                     .arg(c + 1)
-                    .arg(kSongs / kCategorySizes[c])
+                    .arg(categoryStep(c))
                     .toUtf8();
             sqlite3_exec(h, link.constData(), nullptr, nullptr, nullptr);
         }
@@ -184,10 +188,13 @@ void makeCatalogue(const QString &path) {
 } // namespace
 
 int main(int argc, char **argv) {
+    songs = bench::takeSongsOption(argc, argv, kSongs);
     QTemporaryDir config;
     bench::prepareOffscreen(config);
     QApplication app(argc, argv);
     bench::nameBenchApplication();
+    if (!bench::initializeBenchmarks(argc, argv))
+        return 2;
     QTemporaryDir folder;
     const QString path = folder.path() + QStringLiteral("/OVdata.mdb");
     makeCatalogue(path);
@@ -195,7 +202,6 @@ int main(int argc, char **argv) {
         bench::MainWindowSession s(path);
         session = &s;
         window = s.window;
-        benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
     }

@@ -27,11 +27,11 @@
 
 namespace {
 
-constexpr int kSongs = 100000;
-constexpr int kDisplayed = 50000;
-constexpr int kDuplicates = 10000;
+constexpr bench::CatalogueSize kSongs{100000, 1000};
 
 bench::MainWindowSession *session = nullptr;
+int displayed() { return session->songs / 2; }   // the songs Delete displayed deletes
+int duplicates() { return session->songs / 10; } // the songs Delete duplicates finds twice
 songlist::NameList *window() { return session->window; }
 platform::ui::ScriptedPrompts &prompts() { return *session->prompts; }
 
@@ -88,20 +88,22 @@ void BM_PlainSqliteVacuumInto(benchmark::State &state) {
 }
 BENCHMARK(BM_PlainSqliteVacuumInto)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Puts 50,000 songs back (untimed); their names are made unique, so that the generator's
+// Puts the deleted songs back (untimed); their names are made unique, so that the generator's
 // repeated names do not become duplicates for the duplicate benchmarks.
 void refill() {
     auto rs = core::g().Db->openRecordset(QStringLiteral("Select Max(RecordID) from tblContacts"));
     const QByteArray last = QByteArray::number(rs->value(0).toLongLong());
     rs->close();
-    bench::fillSongs(*core::g().Db, kDisplayed);
+    bench::fillSongs(*core::g().Db, displayed());
     exec(("UPDATE tblContacts SET SongName = SongName || ' #' || RecordID WHERE RecordID > " + last).constData());
 }
 
-// Marks the first 50,000 songs (untimed): they become the grid's view.
+// Marks the first half of the songs (untimed): they become the grid's view.
 void showHalf() {
-    exec("UPDATE tblContacts SET Genre = 'Bench' WHERE RecordID IN "
-         "(SELECT RecordID FROM tblContacts ORDER BY RecordID LIMIT 50000)");
+    const QByteArray mark = "UPDATE tblContacts SET Genre = 'Bench' WHERE RecordID IN "
+                            "(SELECT RecordID FROM tblContacts ORDER BY RecordID LIMIT " +
+                            QByteArray::number(displayed()) + ")";
+    exec(mark.constData());
     window()->Data1->setRecordSource(
         QStringLiteral("Select * from  tblContacts Where Genre = \"Bench\" Order By SongName"));
     window()->Data1->refresh();
@@ -162,7 +164,7 @@ void addDuplicates() {
     const QByteArray sql = "INSERT INTO tblContacts (SongName, Artist, AlbumName, FileSize, PathName, FileName, "
                            "Selected) SELECT SongName, Artist, AlbumName, FileSize, PathName || 'copy/', FileName, "
                            "' ' FROM tblContacts ORDER BY RecordID LIMIT " +
-                           QByteArray::number(kDuplicates);
+                           QByteArray::number(duplicates());
     exec(sql.constData());
 }
 

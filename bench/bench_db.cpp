@@ -1,12 +1,17 @@
 // Speed of the database layer against plain SQLite on a generated catalogue of 100,000 songs.
 //
-//   bench_db [songs [copy.mdb]]     (default 100000 songs; a copy of the generated catalogue)
+//   bench_db [--songs=N] [--keep=copy.mdb]   (N songs instead of 100,000; a copy of the
+//                                             generated catalogue kept)
 //
 // For each figure the same statement runs through the layer and through the plain sqlite3 C
 // API on the same file; each timing is the best of a few runs. Printed as a table with ratios.
-//   - opening the grid's dynaset ("Select * from  tblContacts" & sort tail) for each of the 23
-//     sorts, and showing its first screen (50 rows); plain: stepping through every row of the
-//     translated statement;
+//   - the grid's dynaset ("Select * from  tblContacts" & sort tail) for each of the 23 sorts:
+//     opened and its first screen shown (the keys of its first read, the values of 50 rows);
+//     plain: as many keys of the same sorted query ("Select RecordID from  tblContacts" & sort
+//     tail, translated) and the first 50 rows of the translated statement, each with LIMIT;
+//   - the same dynaset's keys read to the end (its record count); plain: the keys of the same
+//     sorted query ("Select RecordID from  tblContacts" & sort tail, translated) stepped to the
+//     end;
 //   - FindFirst of Artist like "ab*" in the grid's order;
 //   - adding 10,000 songs in transactions of 100 rows (AddNew on a table recordset; plain:
 //     a prepared INSERT);
@@ -23,6 +28,7 @@
 #include "core/ProcessMemory.h"
 #include "platform/db/Database.h"
 #include "platform/db/JetSql.h"
+#include "platform/db/KeyList.h"
 
 #include "BenchCatalogue.h"
 
@@ -170,12 +176,92 @@ sqlite3 *plainOpen(const QString &path) {
     return db;
 }
 
+// The first screen of the grid's dynaset in each sort: the layer opens it, which reads the
+// first keys of its list, and reads the first 50 rows' values; plain SQLite reads as many keys
+// of the same sorted query and the first 50 rows of the translated statement, each with LIMIT.
+void firstScreens(Database &layer, sqlite3 *plain) {
+    const long firstRead = detail::readOnRows().first;
+    std::printf("\nGrid dynaset: open + first 50 rows (layer) vs the first %ld keys and 50 rows with LIMIT (plain "
+                "sqlite3), ms\n",
+                firstRead);
+    std::printf("%-52s %9s %9s %7s\n", "sort", "layer", "plain", "ratio");
+    double worst = 0, worstRatio = 0;
+    for (const char *tail : kTails) {
+        const QString jet = QStringLiteral("Select * from  tblContacts") + QLatin1String(tail);
+        const QByteArray keys =
+            (layer.translate(QStringLiteral("Select RecordID from  tblContacts") + QLatin1String(tail)) +
+             QStringLiteral(" LIMIT %1").arg(firstRead))
+                .toUtf8();
+        const QByteArray rows = (layer.translate(jet) + QStringLiteral(" LIMIT 50")).toUtf8();
+        const double l = bestMs(3, [&] {
+            auto rs = layer.openRecordset(jet);
+            for (long p = 0; p < 50; ++p)
+                for (int c = 0; c < rs->fieldCount(); ++c)
+                    (void)rs->valueAt(p, c);
+        });
+        const double p = bestMs(3, [&] {
+            sqlite3_stmt *s = nullptr;
+            sqlite3_prepare_v2(plain, keys.constData(), -1, &s, nullptr);
+            while (sqlite3_step(s) == SQLITE_ROW)
+                (void)sqlite3_column_int64(s, 0);
+            sqlite3_finalize(s);
+            sqlite3_prepare_v2(plain, rows.constData(), -1, &s, nullptr);
+            while (sqlite3_step(s) == SQLITE_ROW)
+                for (int c = 0; c < sqlite3_column_count(s); ++c)
+                    (void)sqlite3_column_text(s, c);
+            sqlite3_finalize(s);
+        });
+        worst = std::max(worst, l);
+        worstRatio = std::max(worstRatio, l / p);
+        std::printf("%-52s %9.1f %9.1f %7.2f\n", tail, l, p, l / p);
+    }
+    std::printf("slowest sort: %.1f ms; highest ratio: %.2f\n", worst, worstRatio);
+}
+
+// Every key of the grid's dynaset in each sort: the layer opens it and reads its list to the end
+// (its record count); plain SQLite steps the keys of the same sorted query to the end.
+void wholeKeyLists(Database &layer, sqlite3 *plain) {
+    std::printf("\nGrid dynaset: open + every key (layer: recordCount) vs stepping every key of the sorted query "
+                "(plain sqlite3), ms\n");
+    std::printf("%-52s %9s %9s %7s\n", "sort", "layer", "plain", "ratio");
+    double worst = 0, worstRatio = 0;
+    for (const char *tail : kTails) {
+        const QString jet = QStringLiteral("Select * from  tblContacts") + QLatin1String(tail);
+        const QByteArray keys =
+            layer.translate(QStringLiteral("Select RecordID from  tblContacts") + QLatin1String(tail)).toUtf8();
+        long layerRows = 0, plainRows = 0;
+        const double l = bestMs(3, [&] {
+            auto rs = layer.openRecordset(jet);
+            layerRows = rs->recordCount();
+        });
+        const double p = bestMs(3, [&] {
+            sqlite3_stmt *s = nullptr;
+            sqlite3_prepare_v2(plain, keys.constData(), -1, &s, nullptr);
+            plainRows = 0;
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                (void)sqlite3_column_int64(s, 0);
+                ++plainRows;
+            }
+            sqlite3_finalize(s);
+        });
+        worst = std::max(worst, l);
+        worstRatio = std::max(worstRatio, l / p);
+        std::printf("%-52s %9.1f %9.1f %7.2f%s\n", tail, l, p, l / p,
+                    layerRows == plainRows ? "" : "  (not the same number of rows)");
+    }
+    std::printf("slowest sort: %.1f ms; highest ratio: %.2f\n", worst, worstRatio);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     core::keepFreedMemory();
+    const int songs = bench::takeSongsOption(argc, argv, {100000, 1000});
+    const std::optional<QByteArray> keep = bench::takeOption(argc, argv, "keep");
+    if (argc > 1)
+        bench::refuseArguments(argv[0],
+                               QByteArray("unknown argument ") + argv[1] + " (bench_db [--songs=N] [--keep=copy.mdb])");
     QCoreApplication app(argc, argv);
-    const int songs = argc > 1 ? std::max(1000, atoi(argv[1])) : 100000;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("OVdata.mdb"));
     bench::copyEmptyCatalogue(path);
@@ -198,35 +284,13 @@ int main(int argc, char **argv) {
         sqlite3_close(db);
     }
 
-    if (argc > 2)
-        QFile::copy(path, QString::fromLocal8Bit(argv[2])); // keep the generated catalogue
+    if (keep && !QFile::copy(path, QString::fromLocal8Bit(*keep)))
+        std::fprintf(stderr, "could not keep the catalogue as %s\n", keep->constData());
     auto layer = Database::open(path);
     sqlite3 *plain = plainOpen(path);
 
-    std::printf("\nGrid dynaset: open + first 50 rows (layer) vs stepping every row (plain sqlite3), ms\n");
-    std::printf("%-52s %9s %9s %7s\n", "sort", "layer", "plain", "ratio");
-    double worst = 0, worstRatio = 0;
-    for (const char *tail : kTails) {
-        const QString jet = QStringLiteral("Select * from  tblContacts") + QLatin1String(tail);
-        const QByteArray translated = layer->translate(jet).toUtf8();
-        const double l = bestMs(3, [&] {
-            auto rs = layer->openRecordset(jet);
-            for (long p = 0; p < 50; ++p)
-                for (int c = 0; c < rs->fieldCount(); ++c)
-                    (void)rs->valueAt(p, c);
-        });
-        const double p = bestMs(3, [&] {
-            sqlite3_stmt *s = nullptr;
-            sqlite3_prepare_v2(plain, translated.constData(), -1, &s, nullptr);
-            while (sqlite3_step(s) == SQLITE_ROW) {
-            }
-            sqlite3_finalize(s);
-        });
-        worst = std::max(worst, l);
-        worstRatio = std::max(worstRatio, l / p);
-        std::printf("%-52s %9.1f %9.1f %7.2f\n", tail, l, p, l / p);
-    }
-    std::printf("slowest sort: %.1f ms; highest ratio: %.2f\n", worst, worstRatio);
+    firstScreens(*layer, plain);
+    wholeKeyLists(*layer, plain);
 
     {
         // "ab*" matches at the top of this order; "su*" in the middle; "xx*" nowhere (a full pass).

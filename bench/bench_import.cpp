@@ -14,6 +14,7 @@
 #include "platform/ui/ScriptedPrompts.h"
 
 #include "BenchCatalogue.h"
+#include "BenchDisk.h"
 
 #include <benchmark/benchmark.h>
 
@@ -253,6 +254,7 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     if (!bench::initializeBenchmarks(argc, argv))
         return 2;
+    bench::noteDisk("of the music and the catalogue", work().path());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     core::resetState();

@@ -22,6 +22,7 @@
 #include "songlist/OtherWindows.h"
 
 #include "BenchCatalogue.h"
+#include "BenchDisk.h"
 #include "common/FatMount.h"
 
 #include <benchmark/benchmark.h>
@@ -473,6 +474,17 @@ void BM_CpCommandAndSync100FilesToFat(benchmark::State &state) {
 }
 BENCHMARK(BM_CpCommandAndSync100FilesToFat)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The disks the copies write to, beside the figures: the local folder's and a FAT stick's, made
+// and mounted once here as each run makes one.
+void noteDisks() {
+    bench::noteDisk("of the copy's source and target", work->path());
+    testenv::FatMount stick(work->filePath(QStringLiteral("stick-probe")), qint64(kFatFiles + 40) << 20);
+    if (stick.mounted())
+        bench::noteDisk("of the FAT stick", stick.path());
+    else
+        benchmark::AddCustomContext("disk of the FAT stick", "none: " + stick.whyNot().toStdString());
+}
+
 void fillCopyList() {
     QDir().mkpath(sourceFolder());
     QByteArray megabyte(1 << 20, '\0');
@@ -510,5 +522,6 @@ int main(int argc, char **argv) {
         copyList = newList(QStringLiteral("Copy"));
         fatList = newList(QStringLiteral("CopyFat"));
         fillCopyList();
+        noteDisks();
     });
 }

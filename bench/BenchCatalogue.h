@@ -149,11 +149,18 @@ private:
     QTemporaryDir dataDir_;
 };
 
-// A view as a user meets it before acting on it: painted, its first idle moment passed, which
-// reads the rest of a long view's list and gives the grid its rows, and painted with them.
+// Whether the grid holds every row of its view: the list read to its end and the rows taken in.
+inline bool listWhole(songlist::NameList &window) {
+    const auto *rs = window.Data1->recordset();
+    return !rs || (rs->allRowsKnown() && window.Table1->model()->rowCount() == rs->rowsKnown());
+}
+
+// A view as a user meets it before acting on it: painted, the rest of a long view's list read
+// between idle moments and its rows taken in by the grid, and painted with them.
 inline void viewShown(songlist::NameList &window) {
     window.Table1->viewport()->repaint();
-    QCoreApplication::processEvents(); // the rest of the list read, the rows taken in
+    while (!listWhole(window))
+        QCoreApplication::processEvents();
     QCoreApplication::processEvents(); // the rows laid out: the scroll bar reaches them
     window.Table1->viewport()->repaint();
 }

@@ -13,8 +13,8 @@
 // < 30 ms; peak memory < 120 MB after the start and < 160 MB after everything.
 //
 // The catalogue is built once and kept between runs in $XDG_CACHE_HOME/orvalis-bench (or
-// ~/.cache/orvalis-bench), named after the schema it was built from, so a changed schema makes a
-// new one. Building it takes a few minutes.
+// ~/.cache/orvalis-bench), named after its size and the schema it was built from, so a changed
+// schema makes a new one. Building it takes a few minutes. --songs=N times another size.
 #include "core/AppState.h"
 #include "core/SettingsRows.h"
 #include "platform/db/Database.h"
@@ -48,7 +48,7 @@
 
 namespace {
 
-constexpr int kSongs = 1000000;
+int songs = 1000000; // --songs=N
 
 QString catalogue; // the cached catalogue
 QString selfPath;  // this program, started again for the fresh-process timings
@@ -111,7 +111,7 @@ QString cacheFolder() {
 // into place, so a build cut short is never taken for a finished one.
 QString cachedCatalogue() {
     QDir().mkpath(cacheFolder());
-    const QString path = cacheFolder() + QStringLiteral("/million-") + schemaKey() + QStringLiteral(".mdb");
+    const QString path = cacheFolder() + QStringLiteral("/%1-songs-").arg(songs) + schemaKey() + QStringLiteral(".mdb");
     if (QFile::exists(path))
         return path;
     const QString building = path + QStringLiteral(".building");
@@ -135,7 +135,7 @@ QString cachedCatalogue() {
         sqlite3_finalize(s);
         for (const QString &n : names)
             sqlite3_exec(h, ("DROP INDEX \"" + n + "\"").toUtf8().constData(), nullptr, nullptr, nullptr);
-        bench::fillSongs(*db, kSongs);
+        bench::fillSongs(*db, songs);
         for (const QString &c : creates)
             sqlite3_exec(h, c.toUtf8().constData(), nullptr, nullptr, nullptr);
         sqlite3_exec(h, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
@@ -168,12 +168,6 @@ QString sortedSource(const QString &sort) {
 
 void paint() { window->Table1->viewport()->repaint(); }
 
-// Whether the grid holds every row of its view: the list read to its end and the rows taken in.
-bool listWhole() {
-    const auto *rs = window->Data1->recordset();
-    return rs && rs->allRowsKnown() && window->Table1->model()->rowCount() == rs->rowsKnown();
-}
-
 // What a user meets after a view opens: the event loop runs as it does between inputs, and a
 // timer of 1 ms stands for input arriving at any moment. Gives the longest time the window left
 // it waiting (the longest gap between two of its ticks, the first counted from the call) and the
@@ -194,7 +188,7 @@ Answering untilListWhole() {
         const qint64 now = since.nsecsElapsed();
         longest = std::max(longest, now - last);
         last = now;
-        if (listWhole())
+        if (bench::listWhole(*window))
             loop.quit();
     });
     tick.start();
@@ -623,6 +617,7 @@ BENCHMARK(BM_PlainSqlitePeakMemory)->UseManualTime()->Iterations(1)->Unit(benchm
 
 int main(int argc, char **argv) {
     selfPath = QString::fromLocal8Bit(argv[0]);
+    songs = bench::takeSongsOption(argc, argv, {1000000, 1000});
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     QTemporaryDir config;
     bench::prepareOffscreen(config);
@@ -644,7 +639,8 @@ int main(int argc, char **argv) {
     {
         bench::MainWindowSession session(catalogue);
         window = session.window;
-        benchmark::Initialize(&argc, argv);
+        if (!bench::initializeBenchmarks(argc, argv))
+            return 2;
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
     }

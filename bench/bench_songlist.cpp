@@ -105,8 +105,8 @@ void BM_ScrollTopToBottomByPages(benchmark::State &state) {
 BENCHMARK(BM_ScrollTopToBottomByPages)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One page deep in the middle of a fresh recordset: must not cost a read of every row. The
-// grid follows the data control there, as before its first idle moment it has no rows that far
-// for its scroll bar to reach.
+// grid follows the data control there, as until the rest of the list is read it has no rows
+// that far for its scroll bar to reach.
 void BM_PageInTheMiddle(benchmark::State &state) {
     for (auto _ : state) {
         window->Data1->refresh();

@@ -82,7 +82,11 @@ bool RegistryOptions::setFileRenameDisabled(bool disabled) {
 }
 
 QString RegistryOptions::warningCheckbox(const QString &k) { return get(k, QStringLiteral("0")); }
-bool RegistryOptions::warningSilenced(const QString &k) { return warningCheckbox(k).trimmed() == QLatin1String("1"); }
+bool RegistryOptions::warningSilenced(const QString &k) {
+    bool ok = false;
+    const int value = warningCheckbox(k).trimmed().toInt(&ok);
+    return ok && value != 0;
+}
 bool RegistryOptions::setWarningCheckbox(const QString &k, const QString &value) { return save(k, value); }
 
 bool RegistryOptions::resetWarnings() {

@@ -67,7 +67,8 @@ public:
     static bool fileRenameDisabled();
     static bool setFileRenameDisabled(bool disabled);
 
-    // The silenceable warnings: "1" = do not show again, "0" = show; shown when absent.
+    // The silenceable warnings: OK writes "1" = do not show again or "0" = show. Any number but
+    // 0 silences the warning; an absent key or a text that is no number shows it.
     // `key` is FileNameWarningKey or PathNameWarningKey.
     static QString warningCheckbox(const QString &key);
     static bool warningSilenced(const QString &key);

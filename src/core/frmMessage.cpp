@@ -2,7 +2,6 @@
 
 #include "core/AppState.h"
 #include "core/RegistryOptions.h"
-#include "platform/settings/Options.h"
 #include "platform/ui/PromptService.h"
 
 #include <QCheckBox>
@@ -13,7 +12,6 @@
 namespace core {
 
 using namespace platform::ui;
-namespace settings = platform::settings;
 
 frmMessage::frmMessage(QWidget *parent) : Form<QDialog>(parent) {
     setClientSizeTwips(this, 6090, 1440);
@@ -70,9 +68,7 @@ void frmMessage::Message(const QString &Text) {
 }
 
 bool frmMessage::Display(const QString &Key) {
-    bool ok = false;
-    const int silenced = settings::GetSetting(settings::OptionsSection, Key, QStringLiteral("0")).trimmed().toInt(&ok);
-    if (ok && silenced != 0) {
+    if (RegistryOptions::warningSilenced(Key)) {
         // Silenced: counts as confirmed. The window is unloaded so the next warning starts from
         // its designed layout.
         close();
@@ -113,7 +109,8 @@ void frmMessage::reject() {
             *result_ = true;
     }
     result_ = nullptr;
-    QDialog::reject();
+    // The forms layer's reject unloads the window, so the next warning starts unticked.
+    Form<QDialog>::reject();
 }
 
 } // namespace core

@@ -1,7 +1,8 @@
 #pragma once
 // A warning the user may silence: the text, OK, Cancel and "Don't show this message again".
-// Each warning has its own key in the "Options" settings; "1" there means the warning is no
-// longer shown and counts as confirmed. Cancel, Escape and the close box all count as Cancel.
+// Each warning has its own key in the "Options" settings; OK with the box ticked writes "1" there,
+// and any number but 0 means the warning is no longer shown and counts as confirmed. Cancel,
+// Escape and the close box all count as Cancel and unload the window, as OK does.
 #include "platform/ui/Forms.h"
 
 #include <QDialog>

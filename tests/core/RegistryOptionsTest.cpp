@@ -50,7 +50,13 @@ TEST_F(RegistryOptionsTest, ValuesAreStoredAsTextInTheOptionsSection) {
     EXPECT_FALSE(RegistryOptions::rememberWindowSize());
 }
 
-TEST_F(RegistryOptionsTest, ResettingTheWarningsShowsBothAgain) {
+TEST_F(RegistryOptionsTest, AnyNumberButZeroSilencesAWarningAndResettingShowsBothAgain) {
+    // The warning window asks this one rule: a value set by hand to another number silences too.
+    for (const auto &[value, silenced] :
+         {std::pair{"1", true}, {"-1", true}, {" 2 ", true}, {"0", false}, {"yes", false}, {"", false}}) {
+        RegistryOptions::setWarningCheckbox(RegistryOptions::FileNameWarningKey, value);
+        EXPECT_EQ(RegistryOptions::warningSilenced(RegistryOptions::FileNameWarningKey), silenced) << value;
+    }
     RegistryOptions::setWarningCheckbox(RegistryOptions::FileNameWarningKey, "1");
     RegistryOptions::setWarningCheckbox(RegistryOptions::PathNameWarningKey, "1");
     EXPECT_TRUE(RegistryOptions::warningSilenced(RegistryOptions::FileNameWarningKey));

@@ -73,20 +73,28 @@ TEST_F(frmMessageTest, OKTickedWritesOneAndSilencesOnlyThatWarning) {
     EXPECT_EQ(shown, 2);
 }
 
-TEST_F(frmMessageTest, CancelEscapeAndTheCloseBoxCountAsCancelAndSaveNothing) {
+TEST_F(frmMessageTest, CancelEscapeAndTheCloseBoxCountAsCancelSaveNothingAndUnloadTheWindow) {
     const std::function<void(frmMessage *)> ways[] = {
-        [](frmMessage *m) { m->cmdCancel->click(); }, [](frmMessage *m) { QTest::keyClick(m, Qt::Key_Escape); },
+        [](frmMessage *m) { m->cmdCancel->click(); },
         [](frmMessage *m) { m->close(); }, // the close box
+        [](frmMessage *m) { QTest::keyClick(m, Qt::Key_Escape); },
     };
+    int i = 0;
     for (const auto &way : ways) {
         const bool cancelled = warn([&](frmMessage *m) {
+            // Every showing starts unticked: a box ticked before a way out is not carried over.
+            EXPECT_FALSE(m->chkShowAgain->isChecked()) << "after way " << i - 1;
             m->chkShowAgain->setChecked(true);
             way(m);
         });
-        EXPECT_TRUE(cancelled);
-        EXPECT_EQ(stored(), "<absent>");
+        EXPECT_TRUE(cancelled) << "way " << i;
+        EXPECT_EQ(stored(), "<absent>") << "way " << i;
+        ++i;
     }
-    EXPECT_EQ(shown, 3);
+    // Enter on the next showing, the box left as it opened, confirms without silencing.
+    EXPECT_FALSE(warn([](frmMessage *m) { QTest::keyClick(m, Qt::Key_Return); }));
+    EXPECT_EQ(stored(), "0");
+    EXPECT_EQ(shown, 4);
 }
 
 TEST_F(frmMessageTest, AValueThatIsNoNumberShowsTheWarning) {

@@ -59,7 +59,12 @@ void MsgForm::mousePressEvent(QMouseEvent *event) {
     ProgressForm::mousePressEvent(event);
 }
 
-void MsgForm::keyPressEvent(QKeyEvent *) { closeByUser(); }
+void MsgForm::keyPressEvent(QKeyEvent *event) {
+    // A key that types a character closes it (Escape and Enter among them); a lone Shift, Ctrl
+    // or Alt (the Alt of Alt+Tab), an arrow or a function key does not.
+    if (!event->text().isEmpty())
+        closeByUser();
+}
 
 bool MsgForm::eventFilter(QObject *watched, QEvent *event) {
     if (watched == Msg && event->type() == QEvent::MouseButtonPress) {

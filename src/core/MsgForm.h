@@ -1,9 +1,10 @@
 #pragma once
 // The shared "please wait" window of long jobs. The caller sets its caption and message, shows
-// it without waiting, may widen its progress bar, and unloads it at the end. A click, a key or
-// the close box closes it for the user: the window is hidden and CancelScan raised, so a job
-// that polls the flag stops, but the window object lives on until the caller unloads it, so a
-// job that holds its pointer can go on writing to it. Every unload raises CancelScan too.
+// it without waiting, may widen its progress bar, and unloads it at the end. A click, a key that
+// types a character or the close box closes it for the user: the window is hidden and CancelScan
+// raised, so a job that polls the flag stops, but the window object lives on until the caller
+// unloads it, so a job that holds its pointer can go on writing to it. Every unload raises
+// CancelScan too.
 #include "core/ProgressForm.h"
 
 namespace core {
@@ -13,7 +14,8 @@ class MsgForm : public ProgressForm {
 public:
     explicit MsgForm(QWidget *parent = nullptr);
 
-    // Closed by the user (a click, a key, the close box): hidden, CancelScan raised, still loaded.
+    // Closed by the user (a click, a character key, the close box): hidden, CancelScan raised,
+    // still loaded.
     void closeByUser();
 
 protected:

@@ -44,6 +44,9 @@ void ProgressForm::placeBar(QLabel *bar, int twips, int &shownPixels) {
         return;
     shownPixels = pixels;
     placeTwips(bar, 48, 120, twips, 240);
+    // Painted now: a job that lets the event loop run seldom or never still shows its bar grow.
+    if (QWidget *frame = bar->parentWidget())
+        frame->repaint();
 }
 
 void ProgressForm::advanceProgress(long done, long total) {

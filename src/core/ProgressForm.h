@@ -29,9 +29,9 @@ public:
     // is still narrower than its frame.
     void advanceProgress(long done, long total);
 
-    // Places a progress bar (a label in its frame) `twips` wide. A job widens its bar for every
-    // item, so the bar moves only when its width in pixels changes: `shownPixels` keeps the
-    // width it last showed (-1 before the first).
+    // Places a progress bar (a label in its frame) `twips` wide and paints it at once. A job
+    // widens its bar for every item, so the bar moves only when its width in pixels changes:
+    // `shownPixels` keeps the width it last showed (-1 before the first).
     static void placeBar(QLabel *bar, int twips, int &shownPixels);
 
 protected:

@@ -5,7 +5,6 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/MousePointer.h"
 
-#include <QCoreApplication>
 #include <QFont>
 #include <QFrame>
 #include <QLabel>
@@ -36,11 +35,10 @@ ProgressWindow::ProgressWindow(ProgressForm *form, QWidget *owner, const QString
             w->QWidget::setVisible(false);
         }
     }
-    ui::showModeless(form, owner);
     form_ = form;
     // An earlier progress window's unload raised the flag; only this window's closing counts.
     g().CancelScan = false;
-    QCoreApplication::processEvents();
+    ui::showModelessPainted(form, owner);
 }
 
 ProgressWindow::~ProgressWindow() {

@@ -72,8 +72,7 @@ core::MsgForm *showProgress(const QString &caption) {
     m->setWindowTitle(caption);
     m->Msg->setText(QStringLiteral("\nPlease wait..."));
     m->Msg->setFont(QFont(QStringLiteral("Arial"), 20));
-    ui::showModeless(m, songlist::NameList::instance());
-    QCoreApplication::processEvents();
+    ui::showModelessPainted(m, songlist::NameList::instance());
     return m;
 }
 

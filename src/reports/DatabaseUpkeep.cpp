@@ -14,7 +14,6 @@
 #include "platform/ui/PromptService.h"
 #include "songlist/NameList.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
@@ -40,8 +39,7 @@ void showProgress(const QString &caption, const QWidget *owner) {
     m->Msg->setFont(QFont(QStringLiteral("Arial"), 20));
     m->setWindowTitle(caption);
     m->Msg->setText(QStringLiteral("Please wait..."));
-    ui::showModeless(m, owner);
-    QCoreApplication::processEvents();
+    ui::showModelessPainted(m, owner);
 }
 
 void closeProgress() { ui::unloadForm(QStringLiteral("MsgForm")); }

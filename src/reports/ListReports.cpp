@@ -17,7 +17,6 @@
 #include "reports/RichTextForm.h"
 #include "songlist/NameList.h"
 
-#include <QCoreApplication>
 #include <QFont>
 #include <QLabel>
 #include <QLocale>
@@ -228,10 +227,10 @@ void ListReports::ShowListReport(const QString &ReportType) {
     f.setPointSize(20);
     msg->Msg->setFont(f);
     ui::setMousePointer(ui::MousePointer::Hourglass);
-    ui::showModeless(msg, &w_);
     msg->Frame1->show();
     msg->Label1->show();
-    QCoreApplication::processEvents();
+    // The report does not yield: the window is painted before it starts.
+    ui::showModelessPainted(msg, &w_);
 
     try {
         db::Recordset *grid = w_.Data1->recordset();

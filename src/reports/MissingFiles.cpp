@@ -8,7 +8,6 @@
 #include "platform/ui/PromptService.h"
 #include "songlist/NameList.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -95,8 +94,7 @@ void MissingFiles::mnuFindInvalidFilenames_Click() {
     msg->setWindowTitle(QStringLiteral("Checking for records with invalid file names..."));
     msg->Msg->setText(QStringLiteral("Please wait..."));
     ui::setMousePointer(ui::MousePointer::Hourglass);
-    ui::showModeless(msg, &w_);
-    QCoreApplication::processEvents();
+    ui::showModelessPainted(msg, &w_);
 
     try {
         int lastWidth = -1;

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using namespace platform::ui;
 using core::MsgForm;
@@ -69,6 +70,16 @@ TEST_F(MsgFormTest, EveryWayTheUserClosesItHidesItAndRaisesCancelScanButKeepsIt)
     }
 }
 
+TEST_F(MsgFormTest, KeysThatTypeNoCharacterLeaveItOpen) {
+    // The Alt of Alt+Tab, a Shift on its own, an arrow or F1 must not stop a long import.
+    MsgForm *m = start();
+    for (const Qt::Key key : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Left, Qt::Key_F1}) {
+        QTest::keyClick(m, key);
+        EXPECT_TRUE(m->isVisible()) << key;
+        EXPECT_FALSE(core::g().CancelScan) << key;
+    }
+}
+
 TEST_F(MsgFormTest, AJobThatYieldsWhileTheUserClosesItGoesOnWritingToTheHiddenWindow) {
     // The job keeps its pointer across the yields, as the copy and maintenance jobs do.
     MsgForm *m = start();
@@ -108,6 +119,30 @@ TEST_F(MsgFormTest, ProgressBarGrowsWithTheItemsAndNeverPastItsFrame) {
     m->setLabel1Width(MsgForm::FrameWidth); // once it reaches the frame's width, it stays
     m->advanceProgress(1, 4);
     EXPECT_EQ(m->label1Width(), MsgForm::FrameWidth);
+}
+
+TEST_F(MsgFormTest, TheBarIsPaintedAsItGrowsDuringAJobThatNeverYields) {
+    MsgForm *m = form<MsgForm>();
+    m->Frame1->show();
+    m->Label1->show();
+    showModelessPainted(m);
+    ASSERT_TRUE(m->windowHandle() && m->windowHandle()->isExposed());
+    // The widths the bar was painted at, with no event loop run between the items.
+    struct Paints : QObject {
+        QList<int> widths;
+        bool eventFilter(QObject *o, QEvent *e) override {
+            if (e->type() == QEvent::Paint)
+                widths << static_cast<QWidget *>(o)->width();
+            return false;
+        }
+    } paints;
+    m->Label1->installEventFilter(&paints);
+    for (int item = 1; item <= 4; ++item) {
+        m->advanceProgress(item, 4);
+        ASSERT_FALSE(paints.widths.isEmpty()) << "item " << item;
+        EXPECT_EQ(paints.widths.last(), m->Label1->width()) << "item " << item;
+        paints.widths.clear();
+    }
 }
 
 TEST_F(MsgFormTest, LoadsCentredWithTheScreenFont) {

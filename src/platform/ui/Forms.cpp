@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
@@ -585,6 +586,30 @@ void showModeless(QWidget *w, const QWidget *owner) {
     w->show();
     if (owner && owner->windowHandle() && w->windowHandle())
         w->windowHandle()->setTransientParent(owner->windowHandle());
+}
+
+void showModelessPainted(QWidget *w, const QWidget *owner) {
+    showModeless(w, owner);
+    const QPointer<QWidget> guard(w);
+    const auto waiting = [&guard] {
+        return guard && guard->isVisible() && !(guard->windowHandle() && guard->windowHandle()->isExposed());
+    };
+    if (waiting()) {
+        // The ticks wake the wait when no event comes, so it ends on time.
+        QTimer tick;
+        tick.start(10);
+        QElapsedTimer waited;
+        waited.start();
+        while (waiting() && waited.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    }
+    // A window counts as exposed once it is mapped, which may be inside a frame the window manager
+    // has not put on the screen yet: a paint then is lost. One round trip through the window
+    // system (with the event loop run before and after it) lets the frame's own exposure arrive
+    // and be painted, and leaves nothing of the paint waiting to be sent.
+    QGuiApplication::sync();
+    if (guard && guard->isVisible())
+        guard->repaint();
 }
 
 } // namespace platform::ui

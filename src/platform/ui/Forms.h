@@ -269,5 +269,12 @@ private:
 
 // Shows a window without waiting, kept above its owner when one is given.
 void showModeless(QWidget *w, const QWidget *owner = nullptr);
+// The same for a window that stands over a job which lets the event loop run seldom or never (a
+// progress window): returns once the window is on the screen and painted. Under a window manager
+// a window is exposed only after a round trip to it, and a window not yet exposed when the job
+// starts would stay an empty frame until the job ends. Input waits until the window is exposed;
+// then the event loop runs, so that a click already made reaches the window. A window that is
+// not exposed within a second (a desktop that shows nothing) is left to paint when it is.
+void showModelessPainted(QWidget *w, const QWidget *owner = nullptr);
 
 } // namespace platform::ui

@@ -44,6 +44,14 @@ void showProgress(const QString &caption, const QWidget *owner) {
 
 void closeProgress() { ui::unloadForm(QStringLiteral("MsgForm")); }
 
+// The bytes the catalogue takes on the disk: its file and the write-ahead log beside it, which
+// holds the recent writes until they are copied into the file.
+qint64 sizeOnDisk(const QString &path) {
+    const QFileInfo file(path);
+    const QString real = file.canonicalFilePath().isEmpty() ? path : file.canonicalFilePath();
+    return file.size() + QFileInfo(real + QStringLiteral("-wal")).size();
+}
+
 bool askYesNo(const QString &text, const QString &title) {
     return ui::msgBox(text, ui::Buttons::YesNo, ui::Icon::Information, title, ui::DefaultButton::Second) ==
            ui::Answer::Yes;
@@ -61,9 +69,17 @@ const QString kNothingDeleted =
 const QString kDeletedNotCompacted = QStringLiteral("The songs were deleted, but nothing was compacted; close the "
                                                     "other program, then use Compact Database in the File menu.");
 
-// The player keeps a recordset on the catalogue, which compaction needs closed.
-bool refusedWhilePlayerOpen() {
-    if (!ui::isLoaded(QStringLiteral("PlayForm")))
+// Compaction closes the main window, and with it the windows it owns, and starts the program
+// again: a window the user has open beside it (the report window with its edited text, the
+// notes) would be lost, and the player keeps a recordset on the catalogue, which compaction needs
+// closed. A hidden window holds nothing the user sees and closes with the main window: the
+// picture viewer is loaded, hidden, by every move through the grid.
+bool refusedWhileAnotherWindowOpen(const QWidget &main) {
+    const QList<QWidget *> loaded = ui::loadedForms();
+    const bool open = std::any_of(loaded.cbegin(), loaded.cend(), [&main](const QWidget *w) {
+        return w != &main && (w->isVisible() || w->objectName() == QLatin1String("PlayForm"));
+    });
+    if (!open)
         return false;
     ui::msgBox(QStringLiteral("Make sure the Music Player is closed before running the Compact process."),
                ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("Player is open"));
@@ -144,7 +160,7 @@ qint64 DatabaseUpkeep::compactInPlace(const QString &path) {
     if (const BeforeReplace &hook = beforeReplaceHook())
         beforeRename = [&] { hook(copy); };
     db::Database::compactInPlace(path, copy, core::CatalogueSchema::sql(), beforeRename);
-    return QFileInfo(real).size();
+    return sizeOnDisk(real);
 }
 
 void DatabaseUpkeep::compactAndRestart(const QString &progressCaption, const QString &title, const QString &firstLine,
@@ -166,14 +182,15 @@ void DatabaseUpkeep::compactAndRestart(const QString &progressCaption, const QSt
             showProgress(progressCaption, &w_);
             s.Db->execute(QStringLiteral("Delete * from tblContacts"));
         }
+        // What the disk holds before the catalogue is closed, whose closing may copy the log into
+        // the file and remove it.
+        const qint64 oldSize = sizeOnDisk(path);
         if (!closeForRestart(w_, true)) {
             closeProgress();
             ui::setMousePointer(ui::MousePointer::Default);
             return;
         }
         closed = true;
-        // Lengths of the closed file: an open catalogue keeps recent writes in its log.
-        const qint64 oldSize = QFileInfo(path).size();
         if (!emptyFirst)
             showProgress(progressCaption, nullptr);
         qint64 newSize = 0;
@@ -206,7 +223,7 @@ void DatabaseUpkeep::mnuCompactDatabase_Click() {
                       kCrLf + kCrLf + QStringLiteral("Proceed?"),
                   QStringLiteral("Compact Database Confirmation")))
         return;
-    if (refusedWhilePlayerOpen())
+    if (refusedWhileAnotherWindowOpen(w_))
         return;
     compactAndRestart(QStringLiteral("Compacting Database"), QStringLiteral("Compact Database"),
                       QStringLiteral("Database compacted."), false);
@@ -224,7 +241,7 @@ void DatabaseUpkeep::mnuDeleteAll_Click() {
                                      "empty database?"),
                   QStringLiteral("Are you REALLY sure?")))
         return;
-    if (refusedWhilePlayerOpen())
+    if (refusedWhileAnotherWindowOpen(w_))
         return;
     compactAndRestart(QStringLiteral("Deleting Data and Compacting Database"),
                       QStringLiteral("Empty and Compact Database"), QStringLiteral("Database emptied and compacted."),

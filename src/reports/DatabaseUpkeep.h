@@ -34,10 +34,9 @@ public:
     static QString sizesMessage(const QString &firstLine, qint64 oldSize, qint64 newSize);
 
     // Compacts the closed catalogue at `path` into `path` + ".temp" and puts that copy in its
-    // place; returns the new file's length. Refused (3218, nothing replaced) while another program
-    // has the catalogue open. A failure leaves the catalogue as it was and removes a copy this
-    // call made (a copy that was there before is left alone: the compaction refuses to overwrite
-    // it).
+    // place; returns the bytes the new file takes on the disk (its write-ahead log included). Refused (3218, nothing
+    // replaced) while another program has the catalogue open. A failure leaves the catalogue as it was and removes a
+    // copy this call made (a copy that was there before is left alone: the compaction refuses to overwrite it).
     static qint64 compactInPlace(const QString &path);
 
     // Runs with the catalogue locked and its compacted copy complete, just before the copy takes

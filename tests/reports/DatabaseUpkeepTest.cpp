@@ -157,6 +157,9 @@ public:
 TEST_F(UpkeepTest, CompactReplacesTheFileReportsBothSizesAndComesBackOnTheSameCatalogue) {
     core::g().Db->execute("Update tblContacts Set Notes = '" + QString(3000, 'n') + "'");
     core::g().Db->execute("Update tblContacts Set Notes = Null");
+    // The recent writes wait in the write-ahead log: the old size counts them too.
+    const qint64 fileBefore = QFileInfo(path).size(), logBefore = QFileInfo(path + "-wal").size();
+    ASSERT_GT(logBefore, 0);
     QPointer<songlist::NameList> old = w;
     prompts.answer(Answer::Yes);
     w->mnuCompactDatabase_Click();
@@ -178,8 +181,10 @@ TEST_F(UpkeepTest, CompactReplacesTheFileReportsBothSizesAndComesBackOnTheSameCa
     bool readNew = false, readOld = false;
     const qint64 newSize = QLocale().toLongLong(m.captured(2), &readNew);
     EXPECT_TRUE(readNew && newSize == QFileInfo(path).size()) << done->text.toStdString();
-    EXPECT_LT(newSize, QLocale().toLongLong(m.captured(1), &readOld));
+    const qint64 oldSize = QLocale().toLongLong(m.captured(1), &readOld);
     EXPECT_TRUE(readOld) << done->text.toStdString();
+    EXPECT_LT(newSize, oldSize);
+    EXPECT_GE(oldSize, fileBefore + logBefore);
     EXPECT_FALSE(QFileInfo::exists(path + ".temp"));
     expectBackOn(path, old);
     EXPECT_EQ(w->recordCount(), 9);
@@ -270,8 +275,9 @@ TEST_F(UpkeepTest, SizesAreGroupedAsTheUsersLocaleWritesThem) {
               QStringLiteral("X\r\n\r\nOld file size: 1,234,567 bytes\r\nNew file size: 4,096 bytes"));
 }
 
-TEST_F(UpkeepTest, OnlyTheOpenPlayerKeepsCompactAndDeleteAllFromRunning) {
-    // The picture viewer and the report window may be loaded: they close with the main window.
+TEST_F(UpkeepTest, TheOpenPlayerOrAWindowShownBesideKeepsCompactAndDeleteAllFromRunning) {
+    // Hidden, the picture viewer (which every move through the grid loads) and the report window
+    // close with the main window.
     standIn("Pics3");
     ui::form<reports::RichTextForm>();
     prompts.answer(Answer::Yes);
@@ -279,21 +285,37 @@ TEST_F(UpkeepTest, OnlyTheOpenPlayerKeepsCompactAndDeleteAllFromRunning) {
     EXPECT_TRUE(box("Compact Database"));
     EXPECT_EQ(shown, 1);
 
-    prompts.clear();
-    standIn("PlayForm");
-    QPointer<songlist::NameList> current = w;
-    prompts.answer(Answer::Yes);
-    w->mnuCompactDatabase_Click();
-    prompts.answer(Answer::Yes);
-    prompts.answer(Answer::Yes);
-    w->mnuDeleteAll_Click();
-    ASSERT_EQ(titles(), (QStringList{"Compact Database Confirmation", "Player is open", "Delete ALL Confirmation",
-                                     "Are you REALLY sure?", "Player is open"}));
-    EXPECT_EQ(prompts.asked()[1].text, kPlayerOpen);
-    EXPECT_EQ(prompts.asked()[1].icon, Icon::Exclamation);
-    EXPECT_EQ(shown, 1);
-    EXPECT_EQ(w, current.data());
-    EXPECT_EQ(ids(), allBut({}));
+    // The report window shown with the user's text, and the player loaded even while hidden.
+    const std::function<QWidget *()> beside[] = {
+        [] {
+            auto *report = ui::form<reports::RichTextForm>();
+            ui::showModeless(report);
+            report->RichTextBox->setText(QStringLiteral("My own notes"));
+            return report;
+        },
+        [this] { return standIn("PlayForm"); },
+    };
+    for (const auto &open : beside) {
+        prompts.clear();
+        QPointer<QWidget> other = open();
+        const std::string name = other->objectName().toStdString();
+        QPointer<songlist::NameList> current = w;
+        prompts.answer(Answer::Yes);
+        w->mnuCompactDatabase_Click();
+        prompts.answer(Answer::Yes);
+        prompts.answer(Answer::Yes);
+        w->mnuDeleteAll_Click();
+        ASSERT_EQ(titles(), (QStringList{"Compact Database Confirmation", "Player is open", "Delete ALL Confirmation",
+                                         "Are you REALLY sure?", "Player is open"}))
+            << name;
+        EXPECT_EQ(prompts.asked()[1].text, kPlayerOpen);
+        EXPECT_EQ(prompts.asked()[1].icon, Icon::Exclamation);
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(w, current.data());
+        EXPECT_TRUE(other && ui::isLoaded(other)) << name;
+        EXPECT_EQ(ids(), allBut({}));
+        ui::unloadForm(other);
+    }
 }
 
 TEST_F(UpkeepTest, NoToTheQuestionChangesNothing) {

@@ -26,7 +26,7 @@ localeSensitive=(test_platform_db test_platform_ui test_core test_songlist test_
 # tests of where windows stand, which one is active and which is in front. Offscreen there are no
 # frames, no activation and no stacking, so these can only show their faults here.
 windowTests=(test_app
-             'test_platform_ui:FormsTest.Centres*:FormsTest.EveryWindow*:FormsTest.AModalDialogIsTied*:FormsTest.AWindowMovedRight*'
+             'test_platform_ui:FormsTest.Centres*:FormsTest.EveryWindow*:FormsTest.AModalDialogIsTied*:FormsTest.AWindowMovedRight*:FormsTest.AWindowShownOverAJob*'
              'test_pictures:ViewerTest.ThePicturesButtonKeeps*:ViewerTest.MaximisingBesideTheShownViewer*'
              'test_player:PlayerOverMainWindowTest.TheNoSoundOutputBox*')
 

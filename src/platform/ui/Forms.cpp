@@ -603,10 +603,9 @@ void showModelessPainted(QWidget *w, const QWidget *owner) {
         while (waiting() && waited.elapsed() < 1000)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
     }
-    // A window counts as exposed once it is mapped, which may be inside a frame the window manager
-    // has not put on the screen yet: a paint then is lost. One round trip through the window
-    // system (with the event loop run before and after it) lets the frame's own exposure arrive
-    // and be painted, and leaves nothing of the paint waiting to be sent.
+    // Exposed is not yet on the screen under every window manager: a round trip through the
+    // window system, with the event loop run before and after it, lets the window manager finish
+    // showing the window and the paint reach the screen before the job holds the event loop.
     QGuiApplication::sync();
     if (guard && guard->isVisible())
         guard->repaint();

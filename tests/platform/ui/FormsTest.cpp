@@ -481,6 +481,23 @@ TEST_F(FormsTest, AModalDialogIsTiedToTheWindowThatOpenedIt) {
     EXPECT_EQ(tiedTo, opener.windowHandle());
 }
 
+TEST_F(FormsTest, AWindowShownOverAJobIsOnTheScreenAndPaintedWhenTheShowReturns) {
+    // A progress window over a job that never lets the event loop run: what the screen holds of
+    // it once the show has returned is all the user sees of it until the job ends.
+    QDialog window;
+    window.setWindowTitle(QStringLiteral("Report is running..."));
+    window.resize(300, 150);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, Qt::magenta);
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+    showModelessPainted(&window);
+    ASSERT_TRUE(window.windowHandle() && window.windowHandle()->isExposed());
+    const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixelColor(shown.rect().center()), QColor(Qt::magenta));
+}
+
 TEST_F(FormsTest, ScreenFontChangesTheNameOfEveryControlAndKeepsSizes) {
     QWidget window;
     auto *small = new QLabel("a", &window);

@@ -1,16 +1,21 @@
 // The main window over a catalogue of 1,000,000 songs: from the start of a fresh process to the
-// first painted grid, the first screen of each of the 23 sorts, the incremental search's
-// keystroke and the recordset's FindFirst for a different text each time on a key list read
-// afresh (among the texts the worst: a common prefix whose first match lies past the rows tried
-// one by one, a prefix near the end, no match at all), and the peak memory of a fresh process
-// after its start and after all those sorts and the worst finds and keystrokes. Each is
+// first painted grid, the first screen of each of the 23 sorts, the start and three sorts until
+// the grid holds each whole list with the longest time input waited meanwhile, the incremental
+// search's keystroke (from the top of a whole list, and typed right after a sort change) and the
+// recordset's FindFirst for a different text each time on a key list read afresh (among the
+// texts the worst: a common prefix whose first match lies past the rows tried one by one, a
+// prefix near the end, no match at all), and the peak memory of a fresh process after its start,
+// once its list is whole, and after all those sorts and the worst finds and keystrokes. Each is
 // set against plain SQLite in the same run: the first page of the same sorted query (also in a
 // fresh process), every key of it, the first matching row in the view's order, and the peak
 // memory of a process reading the same pages and key lists. The keystroke is also set against
 // Qt's own table view drawing the page it lands on.
-// Goals at 1,000,000 songs: start < 0.5 s; each text sort (Album Name, Artist, Composer, Genre,
-// Rating, Song Name, Year) < 0.5 s and each other sort < 0.2 s; a keystroke and a FindFirst
-// < 30 ms; peak memory < 120 MB after the start and < 160 MB after everything.
+// Goals at 1,000,000 songs: the first paint < 150 ms after the start and < 100 ms after a sort;
+// no input waits more than 50 ms while the rest of a list is read, and the list is whole within
+// 1.5 s; each text sort (Album Name, Artist, Composer, Genre, Rating, Song Name, Year) < 0.5 s
+// and each other sort < 0.2 s; a keystroke and a FindFirst < 30 ms on a whole list, and right
+// after a sort change no longer than the rows it needs take to read; peak memory < 120 MB after
+// the start and once the list is whole, and < 160 MB after everything.
 //
 // The catalogue is built once and kept between runs in $XDG_CACHE_HOME/orvalis-bench (or
 // ~/.cache/orvalis-bench), named after its size and the schema it was built from, so a changed
@@ -434,13 +439,17 @@ BENCHMARK(BM_PlainSqliteStartFirstPage)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-// A sort chosen in the sort list, until the first rows of the new order are painted.
+// A sort chosen in the sort list, until the first rows of the new order are painted. Between
+// two choices (untimed) the window reads the whole list as it does while the user looks at it.
 void BM_SortFirstScreen(benchmark::State &state) {
     const QString sort = sortName(int(state.range(0)));
     state.SetLabel((sort + (kTextSorts.contains(sort) ? QStringLiteral(" (text)") : QString())).toStdString());
     for (auto _ : state) {
         window->setSortText(sort);
         paint();
+        state.PauseTiming();
+        untilListWhole();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_SortFirstScreen)->DenseRange(0, 22)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
@@ -105,6 +106,28 @@ QRect fitInside(const QRect &r, const QRect &area) {
 }
 
 namespace {
+// Brings a control of the scrolled page into view when it takes the focus from the keyboard (Tab,
+// an access key) or from the program. Not when a press of the mouse gives it: the control is
+// under the pointer already, and a page scrolled between the press and the release would take
+// the button from under it, so that the click pressed nothing.
+class FocusIntoView : public QObject {
+public:
+    explicit FocusIntoView(QScrollArea *area) : QObject(area), area_(area) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override {
+        if (e->type() != QEvent::FocusIn || static_cast<QFocusEvent *>(e)->reason() == Qt::MouseFocusReason)
+            return false;
+        auto *now = qobject_cast<QWidget *>(watched);
+        if (now && area_->widget() && area_->widget()->isAncestorOf(now))
+            area_->ensureWidgetVisible(now);
+        return false;
+    }
+
+private:
+    QScrollArea *area_;
+};
+
 // Moves the controls of a window without a layout onto a page of `designed` size in a scroll area
 // that fills the window; each control keeps its place on the page and its visibility.
 QScrollArea *scrollControls(QWidget *window, const QSize &designed) {
@@ -127,11 +150,7 @@ QScrollArea *scrollControls(QWidget *window, const QSize &designed) {
     area->setFrameShape(QFrame::NoFrame);
     area->setFocusPolicy(Qt::NoFocus); // a click on the page's background takes no control's focus
     area->setWidget(page);
-    // The keyboard's focus brings its control into view, as a click would have to.
-    QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget *, QWidget *now) {
-        if (now && area->widget() && area->widget()->isAncestorOf(now))
-            area->ensureWidgetVisible(now);
-    });
+    new FocusIntoView(area);
     auto *fill = new QVBoxLayout(window);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(area);

@@ -314,6 +314,29 @@ TEST_F(FormsTest, EveryWindowOpensInsideTheAvailableScreenArea) {
     scroll->ensureWidgetVisible(save);
     const QRect onWindow(save->mapTo(&big, QPoint(0, 0)), save->size());
     EXPECT_TRUE(big.rect().contains(onWindow));
+    // A click on a button the page shows only in part presses it: the focus the press gives
+    // does not scroll the page from under the pointer before the release. The keyboard's focus
+    // still brings its control into view.
+    int saves = 0;
+    QObject::connect(save, &QPushButton::clicked, &big, [&saves] { ++saves; });
+    auto *first = new QPushButton(QStringLiteral("First"), scroll->widget());
+    first->setGeometry(20, 20, 100, 30);
+    first->show();
+    big.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&big));
+    first->setFocus();
+    QScrollBar *down = scroll->verticalScrollBar();
+    down->setValue(745 - scroll->viewport()->height()); // the lower half of Save is cut off
+    const QPoint onTop = save->mapTo(&big, QPoint(50, 5));
+    ASSERT_TRUE(big.rect().contains(onTop));
+    const int scrolledTo = down->value();
+    QTest::mouseClick(big.windowHandle(), Qt::LeftButton, {}, onTop);
+    EXPECT_EQ(saves, 1) << "the press scrolled the page by " << down->value() - scrolledTo;
+    EXPECT_EQ(down->value(), scrolledTo);
+    first->setFocus();
+    down->setValue(0);
+    save->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(big.rect().contains(QRect(save->mapTo(&big, QPoint(0, 0)), save->size())));
 
     // Shown modally, too, its native window made before it is fitted (as a dialog tied to the
     // window that opened it has): its frame stands where it was fitted, inside the area.

@@ -214,16 +214,22 @@ PictureForm::PictureForm(QWidget *parent) : Form<QDialog>(parent) {
 }
 
 void PictureForm::applyLayout(bool hasPicture) {
-    layout_ = layoutFor(screen_);
     const double tx = screen_.twipsPerPixelX > 0 ? screen_.twipsPerPixelX : 15;
     const double ty = screen_.twipsPerPixelY > 0 ? screen_.twipsPerPixelY : 15;
-    const auto place = [tx, ty](QWidget *w, const TwipsRect &r) {
-        w->setGeometry(int(std::lround(r.left / tx)), int(std::lround(r.top / ty)),
-                       std::max(1, int(std::lround(r.width / tx))), std::max(1, int(std::lround(r.height / ty))));
+    if (!screenOverride()) {
+        // The room the desktop leaves this window (its panels, the window manager's frame).
+        const QSize room = ui::availableClientSize(this);
+        screen_.roomWidth = room.width() * tx;
+        screen_.roomHeight = room.height() * ty;
+    }
+    layout_ = layoutFor(screen_);
+    const auto pixels = [](double twips, double perPixel) { return std::max(1, int(std::lround(twips / perPixel))); };
+    const auto place = [&](QWidget *w, const TwipsRect &r) {
+        w->setGeometry(int(std::lround(r.left / tx)), int(std::lround(r.top / ty)), pixels(r.width, tx),
+                       pixels(r.height, ty));
     };
-    setFixedSize(std::max(1, int(std::lround(layout_.windowWidth / tx))),
-                 std::max(1, int(std::lround(layout_.windowHeight / ty))));
-    place(picResized, layout_.picResized);
+    setFixedSize(pixels(layout_.windowWidth, tx), pixels(layout_.windowHeight, ty));
+    place(picResized, layout_.shownBox);
     place(cmdCancel, layout_.cmdCancel);
     place(cmdClose, layout_.cmdClose);
     place(cmdLoadFile, layout_.cmdLoadFile);
@@ -233,8 +239,9 @@ void PictureForm::applyLayout(bool hasPicture) {
     place(cmdPrev, layout_.cmdPrev);
     if (hasPicture)
         cmdClipboardPaste->show();
-    // The box's image is its inner size in pixels: about 1024 x 768 whatever the density.
-    box_ = QImage(picResized->width(), picResized->height(), QImage::Format_RGB32);
+    // The box's image is its size in pixels, about 1024 x 768 whatever the density, also where
+    // the box is shown smaller.
+    box_ = QImage(pixels(layout_.picResized.width, tx), pixels(layout_.picResized.height, ty), QImage::Format_RGB32);
     box_.fill(picResized->palette().color(QPalette::Window));
     ui::centreOnScreen(this);
 }
@@ -254,7 +261,13 @@ void PictureForm::fitAndPaint(double factor) {
     showBox();
 }
 
-void PictureForm::showBox() { picResized->setPixmap(QPixmap::fromImage(box_)); }
+void PictureForm::showBox() {
+    // A box shown smaller than its size shows all of it, reduced, keeping its shape.
+    const QImage shown = box_.size() == picResized->size()
+                             ? box_
+                             : box_.scaled(picResized->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    picResized->setPixmap(QPixmap::fromImage(shown));
+}
 
 bool PictureForm::Form_Load() {
     auto &s = core::g();

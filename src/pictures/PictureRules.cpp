@@ -13,6 +13,30 @@ namespace {
 
 long roundEven(double v) { return long(std::nearbyint(v)); } // the default mode: halves to even
 
+// A value kept at single precision. Through a function: GCC 12 at -O2 merged the four products
+// of the density step into vector operations that left out the rounding to single precision.
+double single(double v) { return static_cast<float>(v); }
+
+// A window larger than the room the screen leaves it (its panels, the window manager's title bar
+// and borders) would have its lower part, the box's with the picture's, below the screen's edge
+// or on a scrolled page. It keeps to the room, and the box is shown as large as fits there with
+// the button column (the widest button and a margin each side) right of it, keeping its 4:3
+// shape. The box itself keeps its size: the picture is fitted and stored at that.
+void fitIntoRoom(PictureLayout &l, const ScreenInfo &screen, double widestButton) {
+    if (screen.roomWidth <= 0 || screen.roomHeight <= 0)
+        return;
+    l.windowWidth = std::min(l.windowWidth, screen.roomWidth);
+    l.windowHeight = std::min(l.windowHeight, screen.roomHeight);
+    const TwipsRect &box = l.picResized;
+    const double column = widestButton + 2 * 120;
+    const double scale =
+        std::min({1.0, (screen.roomWidth - box.left - column) / box.width, (screen.roomHeight - box.top) / box.height});
+    if (scale < 1 && scale > 0) {
+        l.shownBox.width = box.width * scale;
+        l.shownBox.height = box.height * scale;
+    }
+}
+
 } // namespace
 
 PictureLayout designLayout() {
@@ -41,10 +65,8 @@ PictureLayout layoutFor(const ScreenInfo &screen) {
     else if (screen.screenTwipsPerPixelX() == 10)
         factor = 10.0 / 12.0;
     if (factor != 0) {
-        l.windowHeight = float(l.windowHeight * factor);
-        l.windowWidth = float(l.windowWidth * factor);
-        l.picResized.width = float(l.picResized.width * factor);
-        l.picResized.height = float(l.picResized.height * factor);
+        for (double *v : {&l.windowHeight, &l.windowWidth, &l.picResized.width, &l.picResized.height})
+            *v = single(*v * factor);
     }
 
     // Small screens: the window takes the whole screen.
@@ -57,20 +79,31 @@ PictureLayout layoutFor(const ScreenInfo &screen) {
         l.windowHeight = screen.height;
     }
 
-    const double BW = l.picResized.width, BH = l.picResized.height;
+    l.shownBox = l.picResized;
+    const double BH = l.picResized.height;
     if (screen.width > screen.height) {
         // A column right of the box, at the design tops.
-        double &W = l.windowWidth;
-        double left = (W - BW) / 2 + BW - l.cmdCancel.width / 2;
-        // A screen narrower than the box would put the column past the window's edge, where no
-        // button can be reached: it stands inside the window's right edge instead, over the box.
         double widest = 0;
         for (const TwipsRect *r : {&l.cmdCancel, &l.cmdClose, &l.cmdLoadFile, &l.cmdDelete, &l.cmdClipboardPaste})
             widest = std::max(widest, r->width);
+        fitIntoRoom(l, screen, widest);
+        const double &W = l.windowWidth;
+        const double shownW = l.shownBox.width;
+        double left = (W - shownW) / 2 + shownW - l.cmdCancel.width / 2;
+        // A screen narrower than the box would put the column past the window's edge, where no
+        // button can be reached: it stands inside the window's right edge instead, over the box.
         left = std::min(left, W - widest - 120);
         for (TwipsRect *r : {&l.cmdCancel, &l.cmdClose, &l.cmdLoadFile, &l.cmdDelete, &l.cmdClipboardPaste, &l.cmdPrev})
             r->left = left;
         l.cmdNext.left = l.cmdCancel.left + l.cmdCancel.width - l.cmdNext.width;
+        // In a window lower than the column its buttons draw together, keeping their order and
+        // proportions, so that the lowest stays inside the window.
+        const TwipsRect &lowest = l.cmdClipboardPaste;
+        const double squeeze = (l.windowHeight - 120 - lowest.height) / lowest.top;
+        if (squeeze < 1 && squeeze > 0)
+            for (TwipsRect *r : {&l.cmdCancel, &l.cmdClose, &l.cmdLoadFile, &l.cmdDelete, &l.cmdClipboardPaste,
+                                 &l.cmdPrev, &l.cmdNext})
+                r->top *= squeeze;
     } else {
         // The window turns, and the buttons form a row under the box.
         l.turned = true;

@@ -18,6 +18,10 @@ struct ScreenInfo {
     double twipsPerPixelX = 15;
     double twipsPerPixelY = 15;
     double pixelRatio = 1; // the screen's own pixels per laid-out pixel
+    // The largest client area a window can have on the screen, inside its panels and the
+    // window's frame (twips); 0: the whole screen.
+    double roomWidth = 0;
+    double roomHeight = 0;
 
     double screenTwipsPerPixelX() const { return pixelRatio > 0 ? twipsPerPixelX / pixelRatio : twipsPerPixelX; }
     double screenTwipsPerPixelY() const { return pixelRatio > 0 ? twipsPerPixelY / pixelRatio : twipsPerPixelY; }
@@ -31,7 +35,10 @@ struct TwipsRect {
 // Where the window and its controls stand after the density, small-screen and layout steps.
 struct PictureLayout {
     double windowWidth = 0, windowHeight = 0; // client area, twips
-    TwipsRect picResized;
+    TwipsRect picResized;                     // the box the picture is fitted into, and stored from
+    // Where the box is shown: the box itself, or the box made smaller, keeping its shape, where
+    // the room on the screen is less than the box and the button column need.
+    TwipsRect shownBox;
     TwipsRect cmdCancel, cmdClose, cmdLoadFile, cmdDelete, cmdClipboardPaste, cmdNext, cmdPrev;
     bool turned = false; // buttons in a row under the box (screen not wider than high)
 };

@@ -142,6 +142,48 @@ TEST_F(PictureFormTest, OpeningOnAStoredPictureFitsItAndHoldsTheFocusOnCancel) {
     EXPECT_EQ(form->cmdClose->text(), QStringLiteral("Save"));
 }
 
+// At 150 % on 1366 x 768 the window was laid out as large as the screen, its frame and title bar
+// not counted: its lower part scrolled, a square picture was cut off at the bottom and a pasted
+// 4:3 one showed 1026 x 725. The window keeps to the room left, and its box is shown whole,
+// smaller, with each picture's shape; what is stored keeps the box's size.
+TEST_F(PictureFormTest, OnAScreenWithLessRoomThanTheWindowThePictureIsShownWholeWithItsShape) {
+    PictureForm::setScreenOverride(pictures::ScreenInfo{910 * 15.0, 512 * 15.0, 15, 15, 1.5, 908 * 15.0, 494 * 15.0});
+    save(solid(600, 600, Qt::red), pics + QStringLiteral("square.jpg"));
+    QGuiApplication::clipboard()->setImage(solid(400, 300, Qt::blue));
+    const struct {
+        const char *what;
+        bool paste;
+        double shape; // of the picture as shown
+    } cases[] = {{"a square picture", false, 1.0}, {"a pasted 4:3 picture", true, 4.0 / 3.0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        openOn(1, c.paste ? QStringLiteral("Pasted.jpg") : pics + QStringLiteral("square.jpg"), c.paste);
+        ASSERT_TRUE(opened);
+        EXPECT_LE(form->width(), 908);
+        EXPECT_LE(form->height(), 494);
+        EXPECT_TRUE(form->rect().contains(form->picResized->geometry()));
+        EXPECT_EQ(form->boxImage().size(), QSize(683, 512)) << "what is stored keeps the box's size";
+        // The picture's part of what the box shows: the box's background is light grey.
+        const QImage shown = form->picResized->pixmap().toImage();
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_LE(shown.width(), form->picResized->width());
+        EXPECT_LE(shown.height(), form->picResized->height());
+        const auto picture = [](QColor p) {
+            return (p.red() > 150 && p.green() < 100) || (p.blue() > 150 && p.red() < 100);
+        };
+        int right = 0, bottom = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (picture(shown.pixelColor(x, y))) {
+                    right = std::max(right, x + 1);
+                    bottom = std::max(bottom, y + 1);
+                }
+        EXPECT_GE(bottom, form->picResized->height() - 2) << "the picture fills the shown box's height";
+        EXPECT_NEAR(double(right) / bottom, c.shape, 0.01) << right << " x " << bottom;
+        closeBy(form->cmdCancel);
+    }
+}
+
 TEST_F(PictureFormTest, AFailedOpeningShowsItsMessageClosesAndChangesNothing) {
     testenv::writeFile(pics + QStringLiteral("text.jpg"), "this is no picture");
     testenv::writeFile(pics + QStringLiteral("empty.jpg"), "");

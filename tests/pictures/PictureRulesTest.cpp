@@ -116,6 +116,49 @@ TEST(PictureLayoutRules, AScreenNarrowerThanTheBoxKeepsTheButtonsInsideTheWindow
         EXPECT_LE(r.left + r.width, l.windowWidth);
     }
     EXPECT_LE(l.cmdNext.left + l.cmdNext.width, l.windowWidth);
+
+    // The window manager's title bar and borders take part of that screen: the window was laid
+    // out larger than the room left, the box scrolled and a picture's lower part was cut off.
+    // The window keeps to the room; the box is shown whole there, smaller, with its shape,
+    // the buttons right of it; what is fitted and stored keeps the box's size.
+    struct Case {
+        const char *what;
+        ScreenInfo screen;
+    };
+    const auto scaled = [](int w, int h, double ratio, int roomW, int roomH) {
+        ScreenInfo s = screenOf(w, h, 15);
+        s.pixelRatio = ratio;
+        s.roomWidth = roomW * 15;
+        s.roomHeight = roomH * 15;
+        return s;
+    };
+    for (const Case &c : {Case{"1366 x 768 at 150 %", scaled(910, 512, 1.5, 908, 494)},
+                          Case{"1366 x 768 at 150 %, less a panel", scaled(910, 512, 1.5, 908, 464)},
+                          Case{"1280 x 720 at 100 %", scaled(1280, 720, 1, 1278, 695)}}) {
+        SCOPED_TRACE(c.what);
+        const PictureLayout room = layoutFor(c.screen);
+        ScreenInfo whole = c.screen;
+        whole.roomWidth = whole.roomHeight = 0;
+        const PictureLayout design = layoutFor(whole);
+        EXPECT_LE(room.windowWidth, c.screen.roomWidth);
+        EXPECT_LE(room.windowHeight, c.screen.roomHeight);
+        EXPECT_DOUBLE_EQ(room.picResized.width, design.picResized.width);
+        EXPECT_DOUBLE_EQ(room.picResized.height, design.picResized.height);
+        EXPECT_LE(room.shownBox.top + room.shownBox.height, room.windowHeight);
+        EXPECT_NEAR(room.shownBox.width / room.shownBox.height, room.picResized.width / room.picResized.height, 1e-9);
+        EXPECT_GT(room.shownBox.height, room.windowHeight - 15) << "the box is shown as large as the room allows";
+        for (const TwipsRect &r :
+             {room.cmdCancel, room.cmdClose, room.cmdLoadFile, room.cmdDelete, room.cmdClipboardPaste, room.cmdPrev}) {
+            EXPECT_GE(r.left, room.shownBox.left + room.shownBox.width);
+            EXPECT_LE(r.left + r.width, room.windowWidth);
+            EXPECT_LE(r.top + r.height, room.windowHeight);
+        }
+    }
+    // A screen with room for the whole window shows the box as it is.
+    const PictureLayout large = layoutFor(scaled(1920, 1080, 1, 1918, 1055));
+    EXPECT_DOUBLE_EQ(large.shownBox.width, large.picResized.width);
+    EXPECT_DOUBLE_EQ(large.shownBox.height, large.picResized.height);
+    EXPECT_DOUBLE_EQ(large.windowWidth, layoutFor(screenOf(1920, 1080, 15)).windowWidth);
 }
 
 TEST(PictureLayoutRules, ASquareOrTallScreenTurnsTheWindowAndLinesTheButtonsUpUnderTheBox) {

@@ -265,12 +265,22 @@ QMargins expectedFrame(const QWidget *window) {
 }
 } // namespace
 
+namespace {
+// The frame a window has, or will have once the window manager has framed it.
+QMargins knownOrExpectedFrame(const QWidget *window) {
+    const QMargins frame = frameOf(window);
+    return frame.isNull() ? expectedFrame(window) : frame;
+}
+} // namespace
+
+QSize availableClientSize(const QWidget *window) {
+    return availableScreenRect(window).size().shrunkBy(knownOrExpectedFrame(window));
+}
+
 void fitOnScreen(QWidget *window) {
     if (!window)
         return;
-    QMargins frame = frameOf(window);
-    if (frame.isNull())
-        frame = expectedFrame(window);
+    const QMargins frame = knownOrExpectedFrame(window);
     const QRect area = availableScreenRect(window);
     const auto fit = [&](const QSize &size) { return fitInside(QRect(window->pos(), size.grownBy(frame)), area); };
     const auto innerOf = [&](const QRect &fitted) { return fitted.size().shrunkBy(frame); };

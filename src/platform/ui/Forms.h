@@ -110,6 +110,10 @@ QRect fitInside(const QRect &r, const QRect &area);
 // at fixed places and must shrink gets them in a scroll area of the designed size. Every window
 // of the program is fitted when it opens (Form<> does it).
 void fitOnScreen(QWidget *window);
+// The largest client area a top-level window can have inside the available screen area: the
+// area less the window's frame (before the window manager frames it, the frame fitOnScreen
+// expects).
+QSize availableClientSize(const QWidget *window);
 // Gives a window of fixed size a new designed client size, as a window does that changes its
 // own layout while open. Where fitOnScreen moved its controls into a scrolled page, the page
 // takes the new size too (controls placed beyond the old one would be cut off there), and a

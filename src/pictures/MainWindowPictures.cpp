@@ -73,6 +73,7 @@ void MainWindowPictures::cmdPictures_Click() {
         viewer->hide();
     } else {
         LoadSongPictures();
+        viewer->fitThreePictures();
         ui::showModeless(viewer);
         w_.activateWindow();
         w_.cmdPictures->setFocus();

@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QMoveEvent>
+#include <algorithm>
 #include <cmath>
 
 namespace pictures {
@@ -99,11 +100,33 @@ void Pics3::zoom(int n) {
 }
 
 void Pics3::showThreePictures() {
-    setFormSize(ThreeWidth, ThreeHeight);
+    const double scale = threePictureScale();
+    setFormSize((ThreeWidth - FrameWidth) * scale + FrameWidth, (ThreeHeight - FrameHeight) * scale + FrameHeight);
     for (int n = 1; n <= 3; ++n) {
-        setImageRect(n, threeLayoutRect(n));
+        const TwipsRect r = threeLayoutRect(n);
+        setImageRect(n, {r.left * scale, r.top * scale, r.width * scale, r.height * scale});
         image(n)->show();
     }
+}
+
+void Pics3::fitThreePictures() {
+    if (!zoomed())
+        showThreePictures();
+}
+
+// The viewer stands left of the main window, which the Pictures button moves right of it. On a
+// screen narrower than the two side by side (1366 x 768 at 150 %), the main window, never
+// narrower than its minimum width, would stand over most of the viewer: the viewer is made as
+// narrow as the room left of that (the pictures keeping their shape) instead.
+double Pics3::threePictureScale() const {
+    const songlist::NameList *main = songlist::NameList::instance();
+    const auto frameWidth = [](const QWidget *w) { return w->frameGeometry().width() - w->width(); };
+    const int mainFrame = main && main->isVisible() ? frameWidth(main) : 0;
+    const int ownFrame = isVisible() ? frameWidth(this) : mainFrame;
+    const int room = ui::availableScreenRect(this).width() -
+                     (ui::twipsToPixelsX(songlist::NameList::MinimumWidth) + mainFrame) - 1 - ownFrame;
+    const double designed = toPixels(ThreeWidth - FrameWidth, PictureForm::screen().twipsPerPixelX);
+    return designed > 0 && room > 0 ? std::min(1.0, room / designed) : 1.0;
 }
 
 void Pics3::closeEvent(QCloseEvent *e) {

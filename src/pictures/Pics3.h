@@ -64,6 +64,10 @@ public:
     // needs no more detail than that, zoomed or not.
     QSize largestImageSize() const;
 
+    // Lays the three pictures out again for the room the screen has now (the Pictures button
+    // does this before it shows the window); a zoomed picture stays as it is.
+    void fitThreePictures();
+
     // A field of the main grid's current row: nullopt when there is no current row (no main
     // window, an empty grid, a view without the field); Null stays a null QVariant.
     static std::optional<QVariant> currentField(const QString &field);
@@ -75,6 +79,7 @@ protected:
 private:
     void zoom(int n);
     void showThreePictures();
+    double threePictureScale() const;
     void setFormSize(double width, double height);
     void setImageRect(int n, const TwipsRect &r);
     QPoint pixelPos() const;

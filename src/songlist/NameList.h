@@ -66,6 +66,8 @@ public:
     // sign) ends at 9070; the label starts 2770 left of the client area's right edge. Narrower,
     // they would cover PlayLists, Help and the exit sign (the bottom rows need less).
     static constexpr double MinimumWidth = 9070 + 100 + 2770;
+    // The designed width of the filter message, right-aligned on the alphabet bar's row.
+    static constexpr double FilterMessageWidth = 3900;
     // The lowest remembered height the window opens at: its grid shows a few rows above the
     // song's box and the buttons under it.
     static constexpr double MinimumHeight = 5000;

@@ -149,7 +149,7 @@ void NameList::buildControls() {
         {K::Label, "lblHeader", "", {0, 0, DesignWidth, kHeaderHeight}, "", lblHeader},
         {K::Label, "lblMargin", "", {0, 0, kMarginWidth, 100}, "", lblMargin},
         {K::Frame, "FrameAlpha", "", {120, 60, 37 * 255 + 375, 330}, "", FrameAlpha},
-        {K::Label, "lblFilterMsg", FilterMessage, {DesignWidth - 3900 - 300, 60, 3900, 285}, "", lblFilterMsg},
+        {K::Label, "lblFilterMsg", FilterMessage, {DesignWidth - FilterMessageWidth - 300, 60, FilterMessageWidth, 285}, "", lblFilterMsg},
         {K::Button, "cmdShowAll", "Show All", {120, 440, 1000, 345}, "Display all songs", cmdShowAll,
          &W::cmdShowAll_Click},
         {K::Button, "cmdFind", "Find", {1170, 440, 700, 345}, "Search for any text in the entire database", cmdFind,
@@ -211,6 +211,7 @@ void NameList::buildControls() {
     lblHeader->hide();
     lblMargin->hide();
     lblFilterMsg->hide();
+    lblFilterMsg->setWordWrap(true); // in a narrow window (the resize rule)
     buildAlphabet();
     finishControls();
 }

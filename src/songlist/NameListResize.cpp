@@ -55,9 +55,17 @@ void NameList::layoutForSize(double W, double innerW, double innerH) {
         setControlRect(w, r);
         return r;
     };
-    // Right-aligned, but never over the alphabet bar of a narrow window.
+    // Right-aligned, but never over the alphabet bar of a narrow window. Where the room right of
+    // the bar is narrower than the message, it keeps inside the window, on two lines in the band
+    // above the row of buttons (the window's minimum width beside the picture viewer).
     const TwRect alpha = controlRect(FrameAlpha);
-    set(lblFilterMsg, [&](TwRect &r) { r.Left = std::max(W - r.Width - 300, alpha.Left + alpha.Width + 100); });
+    set(lblFilterMsg, [&](TwRect &r) {
+        r.Left = std::max(W - FilterMessageWidth - 300, alpha.Left + alpha.Width + 100);
+        r.Width = std::min(FilterMessageWidth, innerW - r.Left - 100);
+        const bool twoLines = r.Width < FilterMessageWidth;
+        r.Top = twoLines ? 0 : 60;
+        r.Height = twoLines ? controlRect(cmdShowAll).Top : 285;
+    });
     // The details box shows its four lines whole in its font at any scale (a box too short for
     // them scrolled its text under the wheel); what they need beyond its designed height is
     // taken from the grid, so that the controls below stay clear of each other.

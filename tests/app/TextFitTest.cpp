@@ -361,6 +361,28 @@ TEST_F(TextFitTest, AtOneHundredAndFiftyPercentEveryControlIsWholeAndReachable) 
     ui::setAvailableScreenOverride(QRect());
 }
 
+// Beside the picture viewer on a small screen the main window stands at its minimum width,
+// where the room right of the alphabet bar is narrower than the filter message: the message ran
+// on past the window's edge ("Filter is limiting records d").
+TEST_F(TextFitTest, TheFilterMessageShowsWholeInAWindowOfTheMinimumWidth) {
+    open();
+    w->show();
+    w->resize(400, w->height()); // the resize rule widens it to its minimum
+    QCoreApplication::processEvents();
+    ASSERT_LT(w->width(), ui::twipsToPixelsX(songlist::NameList::MinimumWidth) + 10);
+    for (const char *message :
+         {"Filter is limiting records displayed.", "Showing selected records only.", "Hiding selected records."}) {
+        w->lblFilterMsg->setText(QString::fromLatin1(message));
+        w->lblFilterMsg->show();
+        QCoreApplication::processEvents();
+        QList<Cut> cuts = cutTexts(w);
+        const QRect onClient(w->lblFilterMsg->mapTo(w->centralWidget(), QPoint(0, 0)), w->lblFilterMsg->size());
+        if (!w->centralWidget()->rect().contains(onClient))
+            cuts.append({"lblFilterMsg (the window's edge)", onClient.right() + 1, w->centralWidget()->width()});
+        EXPECT_TRUE(cuts.isEmpty()) << message << ":\n" << describe(cuts);
+    }
+}
+
 // The path box under the player is one row high: a long path shows both its ends in the row
 // and whole in its tool tip, with no scroll bar over it.
 TEST_F(TextFitTest, ThePlayersPathBoxShowsALongPathWithNoScrollBarOverIt) {

@@ -306,6 +306,8 @@ TEST_F(ViewerTest, MaximisingBesideTheShownViewerLaysTheControlsOutForTheDockedS
 
 // A main window as wide as the screen (a laptop at 150 %) moved right of the viewer had its
 // right part past the screen's edge: the sort box, the Play buttons, its own title buttons.
+// Where the screen has less room right of the viewer than the window's minimum width, the window
+// stood over most of the viewer: the viewer is made narrower, its pictures keeping their shape.
 TEST_F(ViewerTest, ThePicturesButtonKeepsAMainWindowAsWideAsTheScreenWhollyOnTheScreen) {
     addSong({{"SongName", "Song"}});
     open();
@@ -344,14 +346,18 @@ TEST_F(ViewerTest, ThePicturesButtonKeepsAMainWindowAsWideAsTheScreenWhollyOnThe
         ASSERT_TRUE(viewer()->isVisible());
         const int minimum = ui::twipsToPixelsX(songlist::NameList::MinimumWidth);
         const QRect beside = viewer()->frameGeometry();
-        // Right of the viewer where there is room for the window, else at its minimum width.
-        const bool placed = settled([&] {
-            return w->frameGeometry().right() == s.area.right() &&
-                   (w->frameGeometry().left() > beside.right() || w->width() == minimum);
-        });
+        // Right of the viewer, the viewer whole beside it.
+        const bool placed = settled(
+            [&] { return w->frameGeometry().right() == s.area.right() && w->frameGeometry().left() > beside.right(); });
         EXPECT_TRUE(placed) << "main window " << w->frameGeometry().left() << ".." << w->frameGeometry().right() << ", "
                             << w->width() << " wide; the viewer ends at " << beside.right();
         EXPECT_GE(w->width(), minimum);
+        EXPECT_GE(beside.left(), s.area.left());
+        for (int n = 1; n <= 3; ++n) {
+            const pictures::TwipsRect r = viewer()->imageRect(n);
+            EXPECT_DOUBLE_EQ(r.width / r.height, 3936.0 / 2952.0);
+            EXPECT_TRUE(viewer()->image(n)->parentWidget()->rect().contains(viewer()->image(n)->geometry()));
+        }
         for (QWidget *c : {static_cast<QWidget *>(w->cmbSort), static_cast<QWidget *>(w->cmdPlay)}) {
             const QPoint right = c->mapToGlobal(QPoint(c->width() - 1, 0));
             EXPECT_LE(right.x(), s.area.right()) << c->objectName().toStdString() << " leaves the screen";

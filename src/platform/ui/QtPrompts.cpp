@@ -223,7 +223,11 @@ private:
         if (wider > 0) {
             const QRect outer = dlg_->frameGeometry();
             dlg_->resize(dlg_->width() + wider, dlg_->height());
-            moveFrameTo(dlg_, fitInside(outer.adjusted(-wider / 2, 0, wider - wider / 2, 0), area).topLeft());
+            // A dialog nobody placed is centred over the window that opened it as it shows, after
+            // this: a move here would count as a place of its own and keep it at the screen's
+            // corner, where it stands until then.
+            if (dlg_->testAttribute(Qt::WA_Moved))
+                moveFrameTo(dlg_, fitInside(outer.adjusted(-wider / 2, 0, wider - wider / 2, 0), area).topLeft());
         }
         // A screen too narrow for that: the name gives up what it has beyond a typical one.
         if (missing > wider)

@@ -212,6 +212,32 @@ TEST_F(QtPromptsTest, FolderBrowserStartsAtTheFolderAndShowsTheCaption) {
     EXPECT_EQ(chosen, std::optional<QString>(tmp.file("music")));
 }
 
+// The file dialogs widen, within the screen, to show their detail columns whole: that widening
+// placed them at the screen's top-left corner, and they stood there rather than over the window
+// that opened them.
+TEST_F(QtPromptsTest, FileDialogsStandOverTheWindowThatOpenedThem) {
+    const QRect area = availableScreenRect(nullptr);
+    QWidget opener;
+    opener.setGeometry(area.right() - 700, area.bottom() - 500, 600, 400);
+    opener.show();
+    QStringList wrong;
+    ScopedModalHook hook([&](QDialog *d) {
+        const QPoint off = d->frameGeometry().center() - opener.frameGeometry().center();
+        if (std::abs(off.x()) > 2 || std::abs(off.y()) > 2)
+            wrong << d->objectName();
+        d->reject();
+    });
+    const std::function<void()> dialogs[] = {[&] { qt.openFile(FileDialogRequest{}); },
+                                             [&] { qt.saveFile(FileDialogRequest{}); },
+                                             [&] { qt.browseFolder(FolderRequest{}); }};
+    for (const auto &show : dialogs) {
+        opener.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&opener));
+        show();
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(", ").toStdString();
+}
+
 TEST_F(QtPromptsTest, FontDialogOffersAColourBesideTheFontWhenAskedAndKeepsSizesInBounds) {
     QStringList shown;
     ScopedModalHook hook([&](QDialog *d) {

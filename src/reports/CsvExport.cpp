@@ -267,7 +267,7 @@ void CsvExport::ExportToCsv(bool WithNotes) {
     core::CommonDialogControl &dlg = *w_.CMDialog1;
     dlg.CancelError = true;
     dlg.Flags = 6;
-    dlg.Filter = QStringLiteral("All Files (*.*)|*.*|csv Files & (*.csv)|*.csv");
+    dlg.Filter = QStringLiteral("All Files (*.*)|*.*|csv Files (*.csv)|*.csv");
     dlg.FilterIndex = 2;
     dlg.FileName = QStringLiteral("SongOut.csv");
     dlg.DialogTitle = QStringLiteral("Save As");

@@ -202,8 +202,12 @@ void RichTextForm::showEvent(QShowEvent *e) {
 
 bool RichTextForm::event(QEvent *e) {
     // The user came back from another window. A box or dialog of the window's own command
-    // closing is not a return: the box must not lock under a Save.
-    if (e->type() == QEvent::WindowActivate && ownBoxes_ == 0 && isVisible())
+    // closing is not a return: the box must not lock under a Save or a Print. The window system
+    // may report that return only after the command has ended, so what counts is what the window
+    // was left for.
+    if (e->type() == QEvent::WindowDeactivate)
+        leftForOwnBox_ = ownBoxes_ > 0;
+    else if (e->type() == QEvent::WindowActivate && ownBoxes_ == 0 && !leftForOwnBox_ && isVisible())
         Form_Activate();
     return QDialog::event(e);
 }
@@ -237,16 +241,9 @@ void RichTextForm::cmdSave_Click() {
     if (ui::msgBox(question, ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("Confirmation")) != ui::Answer::Yes)
         return;
 
-    QString fileName = QStringLiteral("*.rtf");
-    QString fileTitle;
-    QString filter = QStringLiteral("rtf Files & (*.rtf)|*.rtf|All Files (*.*)|*.*");
-    int filterIndex = 1;
-    int flags = 0;
-    if (!mCommonDialog::VBGetSaveFileName(fileName, fileTitle, true, filter, filterIndex,
-                                          core::StartFolders::lastUsed(kSaveDialog), QString(), QString(), nullptr,
-                                          flags))
+    QString fileName = chooseSaveFile();
+    if (fileName.isEmpty())
         return;
-    core::StartFolders::used(kSaveDialog, fileName);
 
     ui::HourglassPointer hourglass;
     try {
@@ -271,6 +268,29 @@ void RichTextForm::cmdSave_Click() {
     }
     ui::setMousePointer(ui::MousePointer::Default);
     ui::msgBox(QStringLiteral("File ") + fileName + QStringLiteral(" Saved"));
+}
+
+QString RichTextForm::chooseSaveFile() {
+    for (;;) {
+        // A name the user may take as it is. The desktop's dialog takes what it shows as a name,
+        // never as a pattern of names to list.
+        QString fileName = QStringLiteral("Report.rtf");
+        QString fileTitle;
+        QString filter = QStringLiteral("rtf Files (*.rtf)|*.rtf|All Files (*.*)|*.*");
+        int filterIndex = 1;
+        int flags = 0;
+        if (!mCommonDialog::VBGetSaveFileName(fileName, fileTitle, true, filter, filterIndex,
+                                              core::StartFolders::lastUsed(kSaveDialog), QString(), QString(), nullptr,
+                                              flags))
+            return {};
+        core::StartFolders::used(kSaveDialog, fileName);
+        // A pattern typed as on other desktops would make a file that every shell and file
+        // pattern mistakes for others.
+        const QString name = QFileInfo(fileName).fileName();
+        if (!name.contains(QLatin1Char('*')) && !name.contains(QLatin1Char('?')))
+            return fileName;
+        ui::msgBox(QStringLiteral("A file name cannot contain * or ?:\r") + name);
+    }
 }
 
 void RichTextForm::cmdPrint_Click() {

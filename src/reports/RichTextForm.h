@@ -92,12 +92,15 @@ protected:
 
 private:
     void setControlRect(QWidget *w, const QRectF &twips);
+    // Asks for the file a report is saved to until the user gives a name or cancels ("").
+    QString chooseSaveFile();
     double frameWidthTwips() const;
     double frameHeightTwips() const;
 
     QHash<const QWidget *, QRectF> rects_;
     bool loaded_ = false;
-    int ownBoxes_ = 0; // while above 0 the window's own command shows boxes and dialogs
+    int ownBoxes_ = 0;           // while above 0 the window's own command shows boxes and dialogs
+    bool leftForOwnBox_ = false; // the window was last left for a box or dialog of its own
 };
 
 } // namespace reports

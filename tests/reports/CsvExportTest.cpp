@@ -221,6 +221,7 @@ TEST_F(CsvTest, CancelWritesNothingAndNoRowsAsksNothing) {
     w->ShowAllMenu_Click();
     w->Export_Click(); // the dialog cancelled
     EXPECT_EQ(prompts.asked().size(), 2);
+    EXPECT_EQ(prompts.asked()[1].file.filter, QStringLiteral("All Files (*.*)|*.*|csv Files (*.csv)|*.csv"));
     EXPECT_TRUE(QDir(tmp.path()).entryList({QStringLiteral("*.csv")}).isEmpty());
     prompts.clear();
     prompts.answer(ui::Answer::No);

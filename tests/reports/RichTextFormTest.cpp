@@ -6,6 +6,7 @@
 #include "core/MsgForm.h"
 #include "core/StartFolders.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -48,6 +49,29 @@ TEST_F(ReportWindowTest, EditUnlocksAndLockLocksAgain) {
     f->cmdLock->click();
     EXPECT_TRUE(f->RichTextBox->Locked());
     EXPECT_EQ(f->cmdLock->text(), QStringLiteral("Edit"));
+
+    // The window's own boxes are no other window: the window system may report the return from
+    // one only after the command has ended, and that return left a report being corrected locked
+    // with the caret at the start. A return from another window locks it, as every activation.
+    const auto windowEvent = [f](QEvent::Type type) {
+        QEvent e(type);
+        QCoreApplication::sendEvent(f, &e);
+    };
+    f->show();
+    f->cmdLock->click();
+    f->RichTextBox->setSelStart(6);
+    prompts.onMessage([&](const ui::MessageRequest &) { windowEvent(QEvent::WindowDeactivate); });
+    prompts.answer(ui::Answer::No);
+    f->cmdSave_Click();
+    prompts.onMessage({});
+    windowEvent(QEvent::WindowActivate);
+    EXPECT_FALSE(f->RichTextBox->Locked());
+    EXPECT_EQ(f->cmdLock->text(), QStringLiteral("Lock"));
+    EXPECT_EQ(f->RichTextBox->SelStart(), 6);
+    windowEvent(QEvent::WindowDeactivate);
+    windowEvent(QEvent::WindowActivate);
+    EXPECT_TRUE(f->RichTextBox->Locked());
+    EXPECT_EQ(f->RichTextBox->SelStart(), 0);
 }
 
 TEST_F(ReportWindowTest, ActivationClosesTheProgressWindowAndPutsTheCaretAtTheStart) {
@@ -147,13 +171,28 @@ TEST_F(ReportWindowTest, SaveCompletesTheNameAndWritesTheReport) {
         EXPECT_EQ(prompts.asked()[0].text, SaveQuestion);
         EXPECT_EQ(prompts.asked()[0].title, QStringLiteral("Confirmation"));
         const auto &dialog = prompts.asked()[1].file;
-        EXPECT_EQ(dialog.fileName, QStringLiteral("*.rtf"));
+        EXPECT_EQ(dialog.fileName, QStringLiteral("Report.rtf"));
+        EXPECT_EQ(dialog.filter, QStringLiteral("rtf Files (*.rtf)|*.rtf|All Files (*.*)|*.*"));
         EXPECT_EQ(dialog.filterIndex, 1);
         EXPECT_TRUE(dialog.overwritePrompt);
         EXPECT_EQ(prompts.lastMessage(), QStringLiteral("File ") + written + QStringLiteral(" Saved"));
         platform::richtext::RichTextBox back;
         back.LoadFile(written);
         EXPECT_EQ(back.Text(), QStringLiteral("Line one\nLine two")) << c.chosen;
+    }
+
+    // A pattern is no name: nothing is written, the user is told, and the dialog asks again.
+    for (const char *pattern : {"*.rtf", "Report?"}) {
+        prompts.clear();
+        prompts.answerFile(tmp.file(QString::fromLatin1(pattern)));
+        prompts.answerFile(std::nullopt);
+        f->cmdSave_Click();
+        ASSERT_EQ(prompts.asked().size(), 4) << pattern;
+        EXPECT_EQ(prompts.asked()[2].text,
+                  QStringLiteral("A file name cannot contain * or ?:\r") + QString::fromLatin1(pattern));
+        EXPECT_EQ(prompts.asked()[3].kind, ui::ScriptedPrompts::Asked::Kind::SaveFile);
+        EXPECT_EQ(prompts.asked()[3].file.initialDir, tmp.path());
+        EXPECT_TRUE(QDir(tmp.path()).entryList({QStringLiteral("*[*?]*")}).isEmpty()) << pattern;
     }
 }
 

@@ -395,7 +395,9 @@ void MemoForm::cmdAdd_Click() {
         return;
     const QString answer =
         modMain::ShowInputForm(QStringLiteral("Enter a Title for this new note."), QStringLiteral("New Note"));
-    if (QString::compare(answer, QStringLiteral(" "), Qt::CaseSensitive) <= 0)
+    // An empty answer (Cancel gives one too) ends the command, and so does one of blanks alone:
+    // stored, it would be a note without a title, which the title box then refuses to leave.
+    if (QString::compare(answer, QStringLiteral(" "), Qt::CaseSensitive) <= 0 || answer.trimmed().isEmpty())
         return;
     if (refusedTitle(answer)) {
         ui::msgBox(QStringLiteral("Cannot use quotes or apostrophes in Note Title"), ui::Buttons::OK, ui::Icon::None,

@@ -149,6 +149,15 @@ TEST_F(MemoTest, RefusedTitleStopsTheCommandAndCancelStillCloses) {
     m->cmdAdd_Click();
     EXPECT_EQ(lastBox().text, QStringLiteral("Cannot use quotes or apostrophes in Note Title"));
     EXPECT_EQ(titles(), QStringList{QStringLiteral("Keep")});
+    // A new title of blanks ends the command as an empty one does: stored, it was a note named ""
+    // whose blank title then refused every way out but Cancel.
+    for (const QString &blanks : {QStringLiteral("   "), QStringLiteral(" \t ")}) {
+        prompts.clear();
+        prompts.answerInput(blanks);
+        m->cmdAdd_Click();
+        EXPECT_EQ(prompts.asked().size(), 1);
+        EXPECT_EQ(titles(), QStringList{QStringLiteral("Keep")});
+    }
     prompts.clear();
     m->cmbTitle->setEditText(QStringLiteral("x'y"));
     m->cmdAdd_Click();

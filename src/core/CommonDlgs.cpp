@@ -55,20 +55,34 @@ bool CommonDlgs::ShowFont(QWidget *owner) {
     const std::optional<platform::ui::FontChoice> chosen = platform::ui::prompts().chooseFont(request);
     if (!chosen)
         return false;
-    const QFont &f = chosen->font;
-    if (f.pointSizeF() > 0)
-        FontSize = static_cast<float>(f.pointSizeF());
+    takeChoice(*chosen, request);
     if (limited && request.maxSize > 0)
         FontSize = std::clamp(FontSize, float(request.minSize), float(std::max(request.minSize, request.maxSize)));
-    FontBold = f.weight() >= 600;
-    FontItalic = f.italic();
-    FontUnderline = f.underline();
-    FontStrikethru = f.strikeOut();
-    FontName = f.family().left(31);
-    if (request.offerColor && chosen->color.isValid())
-        Color = longOfColor(chosen->color);
     Flags = flags;
     return true;
+}
+
+// The dialog shows an empty face (text of several faces), a size of 0 and a face that is not
+// installed as a face, style and size of its own: a part the user left as the dialog showed it
+// keeps the field's value, so that a caller applies only what the user changed.
+void CommonDlgs::takeChoice(const platform::ui::FontChoice &chosen, const platform::ui::FontRequest &request) {
+    const QFont &f = chosen.font;
+    const QFont shown = chosen.opened.value_or(request.font);
+    if (f.family() != shown.family())
+        FontName = f.family().left(31);
+    if (f.pointSizeF() > 0 && f.pointSizeF() != shown.pointSizeF())
+        FontSize = static_cast<float>(f.pointSizeF());
+    const auto bold = [](const QFont &font) { return font.weight() >= 600; };
+    if (bold(f) != bold(shown))
+        FontBold = bold(f);
+    if (f.italic() != shown.italic())
+        FontItalic = f.italic();
+    if (f.underline() != shown.underline())
+        FontUnderline = f.underline();
+    if (f.strikeOut() != shown.strikeOut())
+        FontStrikethru = f.strikeOut();
+    if (request.offerColor && chosen.color.isValid() && chosen.color != request.color)
+        Color = longOfColor(chosen.color);
 }
 
 bool CommonDlgs::ShowOpen(QWidget *owner) {

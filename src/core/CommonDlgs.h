@@ -4,6 +4,10 @@
 #include <QString>
 
 class QWidget;
+namespace platform::ui {
+struct FontChoice;
+struct FontRequest;
+} // namespace platform::ui
 
 namespace core {
 
@@ -37,7 +41,9 @@ public:
     float Max = 0; // largest and smallest size offered, when Flags has CF_LIMITSIZE
     float Min = 0;
 
-    // True when the user chose a font; the font fields (and Color) then hold it.
+    // True when the user chose a font; the font fields (and Color) then hold it. What the user
+    // left as the dialog showed it keeps its value, "" and 0 included: the dialog cannot show an
+    // empty face or size, nor a face that is not installed, and shows one of its own there.
     bool ShowFont(QWidget *owner = nullptr);
     // True when the user chose a file; FileName, FileTitle and Flags then hold the result.
     // After Cancel every field keeps its value.
@@ -46,6 +52,7 @@ public:
 
 private:
     bool showFile(bool save);
+    void takeChoice(const platform::ui::FontChoice &chosen, const platform::ui::FontRequest &request);
 };
 
 } // namespace core

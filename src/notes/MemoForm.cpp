@@ -113,10 +113,6 @@ void MemoForm::buildControls() {
     small.setPointSizeF(8.25);
     lblFontColor->setFont(small);
     lblFontColor->setAutoFillBackground(true);
-    QPalette label = lblFontColor->palette();
-    label.setColor(QPalette::Window, Qt::white);
-    label.setColor(QPalette::WindowText, Qt::black);
-    lblFontColor->setPalette(label);
     cmdFontColor = toggle("cmdFontColor", QStringLiteral("A"), "Font and color", 4704);
     cmdFontColor->setCheckable(false);
 
@@ -124,6 +120,7 @@ void MemoForm::buildControls() {
     txtNotes->setFont(big);
     txtNotes->richDocument()->setDefaultFont(big);
     txtNotes->setTabChangesFocus(true); // Tab moves on to the buttons, as in the song's notes box
+    NoteFormatting::showBoxColours(*lblFontColor, *txtNotes);
 
     cmdDelete = button("cmdDelete", "Delete", 1800, 7224, 1530);
     cmdCancel = button("cmdCancel", "&Cancel", 3672, 7224, 1530);

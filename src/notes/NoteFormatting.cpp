@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <optional>
 
 namespace notes {
 
@@ -32,9 +33,14 @@ void NoteFormatting::chkUnderline_Click() {
 }
 
 namespace {
-// Caption: the font name and the whole points of the size.
-QString fontCaption(const QString &name, double size) {
-    return name + QLatin1Char(' ') + QString::number(static_cast<long long>(std::trunc(size)));
+// Caption: the font name and the whole points of the size; the name alone when the size is
+// mixed, nothing when the name is.
+QString fontCaption(const std::optional<QString> &name, const std::optional<double> &size) {
+    if (!name)
+        return {};
+    if (!size)
+        return *name;
+    return *name + QLatin1Char(' ') + QString::number(static_cast<long long>(std::trunc(*size)));
 }
 } // namespace
 
@@ -45,26 +51,27 @@ void NoteFormatting::txtNotes_ShowSelectionFormat() {
     w_.chkItalic->setChecked(box.SelItalic().value_or(false));
     w_.chkUnderline->setChecked(box.SelUnderline().value_or(false));
 
-    const auto name = box.SelFontName();
-    const auto size = box.SelFontSize();
-    if (!name)
-        w_.lblFontColor->setText(QString());
-    else if (!size)
-        w_.lblFontColor->setText(*name);
-    else
-        w_.lblFontColor->setText(fontCaption(*name, *size));
+    w_.lblFontColor->setText(fontCaption(box.SelFontName(), box.SelFontSize()));
 
-    QPalette p = w_.lblFontColor->palette();
     const auto color = box.SelColor();
-    if (!color) {
-        p.setColor(QPalette::WindowText, Qt::black);
-        p.setColor(QPalette::Window, Qt::white);
-    } else {
-        const int red = int(*color & 0xFF), green = int((*color >> 8) & 0xFF), blue = int((*color >> 16) & 0xFF);
-        p.setColor(QPalette::WindowText, QColor(red, green, blue));
-        p.setColor(QPalette::Window, ui::contrastingColour(QColor(red, green, blue)));
+    if (!color || box.SelColorAutomatic().value_or(false)) {
+        showBoxColours(*w_.lblFontColor, box);
+        return;
     }
+    QPalette p = w_.lblFontColor->palette();
+    const int red = int(*color & 0xFF), green = int((*color >> 8) & 0xFF), blue = int((*color >> 16) & 0xFF);
+    p.setColor(QPalette::WindowText, QColor(red, green, blue));
+    p.setColor(QPalette::Window, ui::contrastingColour(QColor(red, green, blue)));
     w_.lblFontColor->setPalette(p);
+}
+
+void NoteFormatting::showBoxColours(QLabel &label, const QWidget &box) {
+    // Black on white on a light desktop, as designed; the desktop's own text and box colours on
+    // a dark one.
+    QPalette p = label.palette();
+    p.setColor(QPalette::WindowText, box.palette().color(QPalette::Text));
+    p.setColor(QPalette::Window, box.palette().color(QPalette::Base));
+    label.setPalette(p);
 }
 
 void NoteFormatting::cmdFontColor_Click() {
@@ -72,26 +79,41 @@ void NoteFormatting::cmdFontColor_Click() {
     auto &d = w_.dialogs;
     d.DialogTitle = QStringLiteral("Choose font and color");
     d.Flags = FontFlags;
-    d.FontName = box.SelFontName().value_or(QString());
-    d.FontSize = static_cast<float>(box.SelFontSize().value_or(0));
-    d.FontBold = box.SelBold().value_or(false);
-    d.FontItalic = box.SelItalic().value_or(false);
+    // A mixed attribute is offered as "", 0, False or black, and comes back so unless changed.
+    const QString name = box.SelFontName().value_or(QString());
+    const float size = static_cast<float>(box.SelFontSize().value_or(0));
+    const bool bold = box.SelBold().value_or(false), italic = box.SelItalic().value_or(false);
+    const bool underline = box.SelUnderline().value_or(false);
+    const int color = static_cast<int>(box.SelColor().value_or(0));
+    d.FontName = name;
+    d.FontSize = size;
+    d.FontBold = bold;
+    d.FontItalic = italic;
     d.FontStrikethru = box.SelStrikeThru().value_or(false);
-    d.FontUnderline = box.SelUnderline().value_or(false);
-    d.Color = static_cast<int>(box.SelColor().value_or(0));
+    d.FontUnderline = underline;
+    d.Color = color;
     if (d.ShowFont(&w_)) {
+        // Only what the user changed is applied: a selection of several faces, sizes or colours
+        // keeps them when only Underline was ticked, and automatic text stays automatic.
         // Strike-through is offered by the dialog but not applied.
-        box.setSelFontName(d.FontName);
-        box.setSelFontSize(d.FontSize);
-        box.setSelBold(d.FontBold);
-        box.setSelItalic(d.FontItalic);
-        box.setSelUnderline(d.FontUnderline);
-        box.setSelColor(d.Color);
+        if (d.FontName != name && !d.FontName.isEmpty())
+            box.setSelFontName(d.FontName);
+        if (d.FontSize != size && d.FontSize > 0)
+            box.setSelFontSize(d.FontSize);
+        if (d.FontBold != bold)
+            box.setSelBold(d.FontBold);
+        if (d.FontItalic != italic)
+            box.setSelItalic(d.FontItalic);
+        if (d.FontUnderline != underline)
+            box.setSelUnderline(d.FontUnderline);
+        if (d.Color != color)
+            box.setSelColor(d.Color);
         w_.chkBold->setChecked(d.FontBold);
         w_.chkItalic->setChecked(d.FontItalic);
         w_.chkUnderline->setChecked(d.FontUnderline);
         box.setSelStart(box.SelStart() + box.SelLength());
-        w_.lblFontColor->setText(fontCaption(d.FontName, d.FontSize));
+        w_.lblFontColor->setText(fontCaption(d.FontName.isEmpty() ? std::nullopt : std::optional(d.FontName),
+                                             d.FontSize > 0 ? std::optional<double>(d.FontSize) : std::nullopt));
         w_.lblFontColor->repaint();
     }
     box.setFocus();

@@ -55,6 +55,24 @@ TEST_F(FormattingTest, TogglesSetTheSelectionAndShowingAStateAppliesNothing) {
 }
 
 TEST_F(FormattingTest, TheLabelShowsFontSizeAndColourReadably) {
+    // Text of the automatic colour, and a mixed colour, show as the box shows its own text: on a
+    // dark desktop the label was the one white control in the window.
+    const QPalette light = box->palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Base, QColor(0x2d, 0x2d, 0x2d));
+    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    box->setPalette(dark);
+    const auto showsAsTheBox = [&](const char *what) {
+        EXPECT_EQ(m->lblFontColor->palette().color(QPalette::WindowText), QColor(0xee, 0xee, 0xee)) << what;
+        EXPECT_EQ(m->lblFontColor->palette().color(QPalette::Window), QColor(0x2d, 0x2d, 0x2d)) << what;
+    };
+    select(3, 0);
+    showsAsTheBox("automatic");
+    select(0, 5);
+    box->setSelColor(0x0000FF);
+    select(0, 10);
+    showsAsTheBox("mixed");
+    box->setPalette(light);
     struct Case {
         long colour;
         QColor text, back;
@@ -100,8 +118,7 @@ TEST_F(FormattingTest, TheFontDialogStartsFromAMixedSelectionAndAppliesAllButStr
     EXPECT_EQ(asked.kind, ui::ScriptedPrompts::Asked::Kind::Font);
     EXPECT_EQ(asked.fontRequest.title, QStringLiteral("Choose font and color"));
     EXPECT_TRUE(asked.fontRequest.offerColor);
-    EXPECT_TRUE(asked.fontRequest.font.family().isEmpty() ||
-                asked.fontRequest.font.family() == QFont(QString()).family());
+    EXPECT_TRUE(asked.fontRequest.font.family().isEmpty());
     EXPECT_EQ(m->dialogs.Flags & notes::NoteFormatting::FontFlags, notes::NoteFormatting::FontFlags);
 
     EXPECT_EQ(box->SelStart(), 10);
@@ -115,6 +132,42 @@ TEST_F(FormattingTest, TheFontDialogStartsFromAMixedSelectionAndAppliesAllButStr
     EXPECT_EQ(box->SelStrikeThru(), false);
     EXPECT_EQ(box->SelColor(), 0x008000L);
     EXPECT_TRUE(m->NoteChanged);
+}
+
+// The dialog cannot show a face or size the selection mixes, nor a face that is not installed:
+// it opens on one of its own, with a style and size of that face. OK then set the whole
+// selection to that face (and made a note in a missing face bold and italic); only what the
+// user changed is applied.
+TEST_F(FormattingTest, TheFontDialogAppliesOnlyWhatTheUserChanged) {
+    QFont own(QStringLiteral("DejaVu Serif"), 9);
+    own.setBold(true);
+    own.setItalic(true);
+    select(0, 5);
+    box->setSelFontName(QStringLiteral("Courier"));
+    box->setSelFontSize(8);
+    box->setSelColor(0x0000FF);
+    select(6, 4);
+    box->setSelBold(true);
+    select(0, 10);
+    QFont underlined = own;
+    underlined.setUnderline(true);
+    prompts.answerFont(ui::FontChoice{underlined, QColor(), own});
+    m->cmdFontColor_Click();
+    select(0, 10);
+    EXPECT_EQ(box->SelFontName(), std::nullopt);
+    EXPECT_EQ(box->SelFontSize(), std::nullopt);
+    EXPECT_EQ(box->SelBold(), std::nullopt);
+    EXPECT_EQ(box->SelColor(), std::nullopt);
+    EXPECT_EQ(box->SelItalic(), false);
+    EXPECT_EQ(box->SelUnderline(), true);
+
+    // A face that is not installed, the size and the automatic colour are kept on OK alone.
+    select(6, 4);
+    const QString before = box->TextRTF();
+    prompts.answerFont(ui::FontChoice{own, QColor(), own});
+    m->cmdFontColor_Click();
+    EXPECT_EQ(box->TextRTF(), before);
+    EXPECT_EQ(m->lblFontColor->text(), *box->SelFontName() + QStringLiteral(" 10"));
 }
 
 TEST_F(FormattingTest, CancellingTheFontDialogChangesNothing) {

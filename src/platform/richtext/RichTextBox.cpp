@@ -274,6 +274,9 @@ std::optional<bool> RichTextBox::SelStrikeThru() const {
 std::optional<long> RichTextBox::SelColor() const {
     return selAttribute<long>([](const CharAttributes &a) { return a.color ? toBgr(*a.color) : 0L; });
 }
+std::optional<bool> RichTextBox::SelColorAutomatic() const {
+    return selAttribute<bool>([](const CharAttributes &a) { return !a.color; });
+}
 
 void RichTextBox::applyFormat(const QTextCharFormat &change) {
     QTextCursor c = textCursor();

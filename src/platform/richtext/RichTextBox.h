@@ -66,6 +66,8 @@ public:
     // A Windows colour long, &HBBGGRR; automatic text reads as 0 (black).
     std::optional<long> SelColor() const;
     void setSelColor(long bgr);
+    // True where the text has no colour of its own and is drawn in the box's text colour.
+    std::optional<bool> SelColorAutomatic() const;
 
     // Locked: no typing or pasting by the user; the caret, selection and copy still work.
     bool Locked() const { return locked_; }

@@ -87,6 +87,10 @@ struct FontRequest {
 struct FontChoice {
     QFont font;
     QColor color; // the request's colour when no colour was offered
+    // The font the dialog showed as it opened: the request's where it could. A face it does not
+    // have, or one the request left empty, it shows as one of its own, and the style and size go
+    // with it; what the user left as shown there is no choice of theirs. nullopt: the request's.
+    std::optional<QFont> opened;
 };
 
 class PromptService {

@@ -423,9 +423,10 @@ std::optional<FontChoice> QtPrompts::chooseFont(const FontRequest &r) {
         dlg.setObjectName(QStringLiteral("FontDialog"));
         if (!r.title.isEmpty())
             dlg.setWindowTitle(r.title);
+        const QFont opened = dlg.currentFont();
         if (showModal(&dlg) != QDialog::Accepted)
             return std::nullopt;
-        return FontChoice{withinSizeBounds(dlg.selectedFont(), r), r.color};
+        return FontChoice{withinSizeBounds(dlg.selectedFont(), r), r.color, opened};
     }
 
     // Qt's font dialog offers no colour: it is set into a dialog of its own, with a colour
@@ -465,9 +466,10 @@ std::optional<FontChoice> QtPrompts::chooseFont(const FontRequest &r) {
     layout->addLayout(colorRow);
     layout->addWidget(buttons);
 
+    const QFont opened = fonts->currentFont();
     if (showModal(&dlg) != QDialog::Accepted)
         return std::nullopt;
-    return FontChoice{withinSizeBounds(fonts->currentFont(), r), color};
+    return FontChoice{withinSizeBounds(fonts->currentFont(), r), color, opened};
 }
 
 bool QtPrompts::choosePrinter(QPrinter &printer) {

@@ -148,7 +148,7 @@ std::optional<QColor> ScriptedPrompts::chooseColor(const QColor &) {
 }
 
 void ScriptedPrompts::answerFont(std::optional<QFont> f) {
-    fonts_.push_back(f ? std::optional<FontChoice>(FontChoice{*f, QColor()}) : std::nullopt);
+    fonts_.push_back(f ? std::optional<FontChoice>(FontChoice{*f, QColor(), {}}) : std::nullopt);
 }
 
 std::optional<FontChoice> ScriptedPrompts::chooseFont(const FontRequest &request) {
@@ -166,6 +166,8 @@ std::optional<FontChoice> ScriptedPrompts::chooseFont(const FontRequest &request
     std::optional<FontChoice> choice = takeNext(fonts_);
     if (choice && !choice->color.isValid())
         choice->color = request.color;
+    if (choice && !choice->opened)
+        choice->opened = request.font;
     return choice;
 }
 

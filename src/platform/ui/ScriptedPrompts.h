@@ -38,7 +38,9 @@ public:
     void answerColor(std::optional<QColor> c) { colors_.push_back(c); }
     // A font chosen without a colour keeps the colour the request offered.
     void answerFont(std::optional<QFont> f);
-    void answerFont(const QFont &f, const QColor &color) { fonts_.push_back(FontChoice{f, color}); }
+    void answerFont(const QFont &f, const QColor &color) { fonts_.push_back(FontChoice{f, color, {}}); }
+    // A dialog that opened on a font of its own (choice.opened) rather than the request's.
+    void answerFont(const FontChoice &choice) { fonts_.push_back(choice); }
     // The printer dialog: a PDF file to print into, or nullopt for Cancel.
     void answerPrinter(std::optional<QString> pdfPath) { printers_.push_back(std::move(pdfPath)); }
     // Runs before an answer is taken, e.g. to act on a window while a box is "open".

@@ -5,6 +5,7 @@
 #include "platform/ui/Forms.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -275,6 +276,31 @@ TEST_F(QtPromptsTest, FontDialogOffersAColourBesideTheFontWhenAskedAndKeepsSizes
     EXPECT_EQ(shown, QStringList{"QFontDialog"});
     EXPECT_EQ(plainChoice->color, QColor(Qt::blue));
     EXPECT_EQ(plainChoice->font.pointSize(), 20);
+}
+
+// The dialog cannot show an empty face (text of several faces) nor one that is not installed: it
+// opens on a face, style and size of its own. It says which, so that OK after ticking Underline
+// alone is no choice of that face for the whole text.
+TEST_F(QtPromptsTest, TheFontDialogSaysWhatItOpenedOn) {
+    for (const bool colour : {true, false}) {
+        for (const QString &family : {QString(), QStringLiteral("No Such Face 1234")}) {
+            ScopedModalHook hook([&](QDialog *d) {
+                for (QCheckBox *box : d->findChildren<QCheckBox *>())
+                    if (box->text().remove(QLatin1Char('&')) == QLatin1String("Underline"))
+                        box->click();
+                d->accept();
+            });
+            QFont asked(family, 30);
+            asked.setUnderline(false);
+            const auto chosen = qt.chooseFont(FontRequest{{}, asked, colour});
+            ASSERT_TRUE(chosen && chosen->opened) << family.toStdString();
+            EXPECT_TRUE(chosen->font.underline());
+            EXPECT_FALSE(chosen->opened->underline());
+            EXPECT_EQ(chosen->font.family(), chosen->opened->family());
+            EXPECT_EQ(chosen->font.pointSize(), chosen->opened->pointSize());
+            EXPECT_EQ(chosen->font.bold(), chosen->opened->bold());
+        }
+    }
 }
 
 // Escape in the font list hid the font part alone and left its window open, empty but for the

@@ -4,6 +4,7 @@
 #include "platform/richtext/ReportText.h"
 #include "platform/richtext/RtfWriter.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
@@ -12,6 +13,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
+#include <QTextObjectInterface>
 #include <QUrl>
 
 #include <cerrno>
@@ -360,10 +363,37 @@ void RichTextBox::LoadFile(const QString &path) {
 
 void RichTextBox::insertImage(const QString &name, QSizeF twips) {
     QTextCursor c = textCursor();
-    QTextCharFormat f = insertionFormat(c);
+    const QTextCharFormat text = insertionFormat(c);
+    QTextCharFormat f = text;
     f.merge(RichTextDocument::imageFormat(name, twips));
+    // A picture wider than the room left on the line goes to the next line when laid out, and
+    // the text layout leaves the line it was first tried on as tall as the picture. Where it
+    // would not fit, it begins a line of its own, as it is shown. (Measured before the selection
+    // it replaces goes, while the layout still matches the text.)
+    QTextCursor at(doc_);
+    at.setPosition(c.selectionStart());
+    const bool ownLine = !fitsOnLine(at, f);
+    c.beginEditBlock();
+    if (ownLine)
+        c.insertText(QString(QChar::LineSeparator), text);
     c.insertText(QString(QChar::ObjectReplacementCharacter), f);
+    c.endEditBlock();
     setTextCursor(c);
+}
+
+bool RichTextBox::fitsOnLine(const QTextCursor &at, const QTextCharFormat &picture) const {
+    const QTextBlock block = at.block();
+    // Lays the document out up to the caret's paragraph.
+    doc_->documentLayout()->blockBoundingRect(block);
+    const QTextLine line = block.layout() ? block.layout()->lineForTextPosition(at.positionInBlock()) : QTextLine();
+    if (!line.isValid() || at.positionInBlock() <= line.textStart())
+        return true;
+    auto *pictures =
+        dynamic_cast<QTextObjectInterface *>(doc_->documentLayout()->handlerForObject(QTextFormat::ImageObject));
+    if (!pictures)
+        return true;
+    const qreal width = pictures->intrinsicSize(doc_, at.position(), picture).width();
+    return line.cursorToX(at.positionInBlock()) + width <= line.x() + line.width();
 }
 
 bool RichTextBox::insertPicture(const QString &path, QString *reason) {

@@ -109,6 +109,8 @@ private:
     void holdPictures();
     void insertDocument(const RichTextDocument &from);
     void insertImage(const QString &name, QSizeF twips);
+    // Whether a picture of that format, inserted at the cursor, stays on the cursor's line.
+    bool fitsOnLine(const QTextCursor &at, const QTextCharFormat &picture) const;
 
     RichTextDocument *doc_;
     std::unique_ptr<PageRenderer> pages_;

@@ -240,6 +240,25 @@ TEST_F(RichTextBoxTest, AHugePictureShowsWithinTheBoxAsItsSizeChangesAndIsSavedA
         EXPECT_EQ(box.horizontalScrollBar()->maximum(), 0);
     }
     EXPECT_EQ(box.TextRTF(), stored) << "the size shown is not the size saved";
+
+    // A picture wider than the room left on a line of text goes to the next line, and the line
+    // it left stood as tall as the picture: one inserted there begins a line of its own. One
+    // that fits stays beside the text.
+    box.resize(600, 400);
+    const QString wide = tmp.file(QStringLiteral("wide.png")), small = tmp.file(QStringLiteral("small.png"));
+    testenv::writeFile(wide, pngBytes(2000, 300, Qt::blue));
+    testenv::writeFile(small, pngBytes(20, 20, Qt::blue));
+    const QString object(QChar::ObjectReplacementCharacter);
+    for (const auto &[picture, shown] : {std::pair{small, QStringLiteral("A line of text") + object},
+                                         std::pair{wide, QStringLiteral("A line of text\n") + object}}) {
+        box.setText(QStringLiteral("A line of text"));
+        box.moveCursor(QTextCursor::End);
+        ASSERT_TRUE(box.insertPicture(picture));
+        QApplication::processEvents();
+        EXPECT_EQ(box.Text(), shown);
+        const QTextLine text = box.richDocument()->begin().layout()->lineAt(0);
+        EXPECT_LT(text.height(), 2 * QFontMetricsF(box.richDocument()->defaultFont()).lineSpacing());
+    }
 }
 
 TEST_F(RichTextBoxTest, SaveFileFailingThrowsAndLeavesTheOldFileWhole) {

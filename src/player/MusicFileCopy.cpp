@@ -170,6 +170,9 @@ void MusicFileCopy::copyReplacing(const QString &source, const QString &target) 
         out.cancelWriting();
         throw cannotWrite(reason);
     }
+    // The copy keeps its source's permission bits, new or replacing, as the many-file copies do;
+    // a file system that keeps none (FAT) gives its own, which is no reason to refuse the copy.
+    out.setPermissions(in.permissions());
     if (!out.commit())
         throw cannotWrite(out.errorString());
 }

@@ -209,6 +209,9 @@ TEST_F(MusicFileCopyTest, ABatchNamesOnlyItsSyncedCopiesAndNeverReplacesAFileTha
 
 TEST_F(MusicFileCopyTest, OneSongAsksBeforeReplacingAndReplacesWhole) {
     song(QStringLiteral("A"), QStringLiteral("one"), QStringLiteral("a.mp3"), "fresh");
+    // The copy, new or replacing, keeps its source's permission bits, as the many-file copies do.
+    const QString source = music + QStringLiteral("one/a.mp3");
+    ASSERT_TRUE(QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     open();
     prompts.clear();
     prompts.answerFolder(target);
@@ -217,8 +220,11 @@ TEST_F(MusicFileCopyTest, OneSongAsksBeforeReplacingAndReplacesWhole) {
     EXPECT_EQ(prompts.asked()[0].folder.caption, QStringLiteral("Copy to:"));
     EXPECT_EQ(prompts.lastAsked()->title, QStringLiteral("File Copied"));
     EXPECT_EQ(prompts.lastMessage(), QStringLiteral("File \"a.mp3\"\r\ncopied to folder\r\n") + target);
+    EXPECT_EQ(QFile::permissions(target + QStringLiteral("a.mp3")), QFile::permissions(source));
 
     testenv::writeFile(target + QStringLiteral("a.mp3"), "older and longer");
+    ASSERT_TRUE(QFile::setPermissions(target + QStringLiteral("a.mp3"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
     prompts.clear();
     prompts.answerFolder(target);
     prompts.answer(ui::Answer::No);
@@ -235,6 +241,7 @@ TEST_F(MusicFileCopyTest, OneSongAsksBeforeReplacingAndReplacesWhole) {
     w->mnuPopupCopyFile_Click();
     EXPECT_EQ(prompts.lastAsked()->title, QStringLiteral("File Copied"));
     EXPECT_EQ(readAll(target + QStringLiteral("a.mp3")), QByteArray("fresh"));
+    EXPECT_EQ(QFile::permissions(target + QStringLiteral("a.mp3")), QFile::permissions(source));
     EXPECT_EQ(QDir(target).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 

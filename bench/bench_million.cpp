@@ -49,6 +49,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -296,12 +297,32 @@ double msSinceSpawn() {
     return double(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count() - spawned) / 1e6;
 }
 
-const char *const kAnsweringSorts[] = {"Artist", "Year", "File Size"};
+// What a user does after the start, each until the window holds its whole list: three sorts
+// chosen in the sort list, two filters (one most songs pass, one few pass, as the filter window
+// sets them) and a Refresh.
+struct ViewChange {
+    const char *name;
+    std::function<void()> act;
+};
+void filterBy(const char *criteria) {
+    window->Data1->setRecordSource(QStringLiteral("Select distinctrow * from  tblContacts Where (%1) Order By SongName")
+                                       .arg(QString::fromLatin1(criteria)));
+    window->Data1->refresh();
+}
+const ViewChange kViewChanges[] = {
+    {"Artist", [] { window->setSortText(QStringLiteral("Artist")); }},
+    {"Year", [] { window->setSortText(QStringLiteral("Year")); }},
+    {"FileSize", [] { window->setSortText(QStringLiteral("File Size")); }},
+    {"FilterMost", [] { filterBy("Year > '1955'"); }},
+    {"FilterFew", [] { filterBy("Year = '1987'"); }},
+    {"Refresh", [] { window->Data1->refresh(); }},
+};
 
-// The start in this fresh process and three sorts chosen after it, each until the window holds
-// its whole list: prints the first paint (from the spawn), the longest wait and the list whole
-// (from the first paint), the peak memory once the list is whole, then per sort its first screen
-// (from the choice), its longest wait and its list whole (from the first screen).
+// The start in this fresh process and each change of view after it, until the window holds its
+// whole list: prints the first paint (from the spawn), the longest wait and the list whole
+// (from the first paint), the peak memory once the list is whole, then per change its first
+// screen (from the change), its longest wait and its list whole (from the first screen), and the
+// peak memory at the end.
 int childAnswers() {
     msSinceSpawn();
     bench::MainWindowSession session(catalogue);
@@ -310,10 +331,10 @@ int childAnswers() {
     const double firstPaint = msSinceSpawn();
     const Answering start = untilListWhole();
     std::printf("%.1f %.1f %.1f %.1f", firstPaint, start.longestWait, start.whole, peakMegabytes());
-    for (const char *sort : kAnsweringSorts) {
+    for (const ViewChange &change : kViewChanges) {
         QElapsedTimer t;
         t.start();
-        window->setSortText(QString::fromLatin1(sort));
+        change.act();
         paint();
         const double firstScreen = double(t.nsecsElapsed()) / 1e6;
         const Answering after = untilListWhole();
@@ -396,9 +417,9 @@ void BM_StartToFirstPaint(benchmark::State &state) {
 }
 BENCHMARK(BM_StartToFirstPaint)->DenseRange(0, 3)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The start of a fresh process and three sorts after it, until the window holds each whole
-// list, with the longest time the window left input waiting meanwhile (the time is the
-// process's own).
+// The start of a fresh process and six changes of view after it (three sorts, two filters, a
+// Refresh), until the window holds each whole list, with the longest time the window left input
+// waiting meanwhile (the time is the process's own).
 void BM_StartAndSortsUntilAnswering(benchmark::State &state) {
     core::SettingsRows::write(QString::fromLatin1(core::SettingsRows::GridSortOrder), QStringLiteral("Song Name"));
     QList<double> v;
@@ -406,17 +427,17 @@ void BM_StartAndSortsUntilAnswering(benchmark::State &state) {
         v.clear();
         state.SetIterationTime(runChild({QStringLiteral("--answers")}, &v));
     }
-    if (v.size() < 5 + 3 * int(std::size(kAnsweringSorts)))
+    if (v.size() < 5 + 3 * int(std::size(kViewChanges)))
         return state.SkipWithError("the child printed too little");
     state.counters["first_paint_ms"] = v[0];
     state.counters["start_wait_ms"] = v[1];
     state.counters["start_whole_ms"] = v[2];
     state.counters["whole_peak_MB"] = v[3];
-    for (int i = 0; i < int(std::size(kAnsweringSorts)); ++i) {
-        const std::string sort = QString::fromLatin1(kAnsweringSorts[i]).remove(u' ').toStdString();
-        state.counters[sort + "_screen_ms"] = v[4 + 3 * i];
-        state.counters[sort + "_wait_ms"] = v[5 + 3 * i];
-        state.counters[sort + "_whole_ms"] = v[6 + 3 * i];
+    for (int i = 0; i < int(std::size(kViewChanges)); ++i) {
+        const std::string name = kViewChanges[i].name;
+        state.counters[name + "_screen_ms"] = v[4 + 3 * i];
+        state.counters[name + "_wait_ms"] = v[5 + 3 * i];
+        state.counters[name + "_whole_ms"] = v[6 + 3 * i];
     }
     state.counters["end_peak_MB"] = v.last();
 }

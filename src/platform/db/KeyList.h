@@ -91,8 +91,8 @@ public:
     // The rows read so far, and whether they are all.
     long sizeSoFar() const { return long(serials_.size()); }
     bool complete() const { return !reader_; }
-    // Reads on for about `budget` (a little more: the rows are read in small runs); true once
-    // the list is read to its end. Throws what the reading met.
+    // Reads on for about `budget`; true once the list is read to its end. Throws what the
+    // reading met.
     bool readOnFor(std::chrono::nanoseconds budget) const;
     long pos() const { return pos_; }
     qint64 serialAt(long p) const { return serials_[size_t(p)]; }

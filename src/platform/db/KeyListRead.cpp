@@ -131,6 +131,9 @@ struct KeyList::Reader {
     std::vector<char> rowidPart; // per key part: whether it is a row id
     unsigned cacheSpent = 0;
     unsigned rowsToRelease = kRowsBetweenReleases;
+    // While a slice is read: when it ends. A filter that passes few rows may make a step scan
+    // many, so the clock is read every few rows, not every few thousand.
+    std::optional<std::chrono::steady_clock::time_point> until;
 
     // The pages the reading itself brought into the connection's cache: the misses while it
     // read, not those of the reads a list read on later leaves between (the first page, the
@@ -289,6 +292,8 @@ bool KeyList::readRows(Reader &r, long upTo) {
             r.rowsToRelease = kRowsBetweenReleases;
             handBack();
         }
+        if (r.until && rows % 16 == 0 && std::chrono::steady_clock::now() >= *r.until)
+            break;
     }
     // The rows are numbered one after another from where the list's numbering stands.
     for (size_t i = firstNew; i < rows; ++i)
@@ -337,14 +342,15 @@ void KeyList::readUpTo(long upTo) const {
     self.stopReading();
 }
 
-// The clock is read between runs of rows short enough that a run never takes long: one step
-// of the key statement reads a row from pages already in order.
 bool KeyList::readOnFor(std::chrono::nanoseconds budget) const {
-    constexpr long kRun = 2048;
-    const auto until = std::chrono::steady_clock::now() + budget;
-    do
-        readUpTo(sizeSoFar() + kRun - 1);
-    while (reader_ && std::chrono::steady_clock::now() < until);
+    if (reader_) {
+        reader_->until = std::chrono::steady_clock::now() + budget;
+        readUpTo(-1);
+        if (reader_)
+            reader_->until.reset();
+    }
+    if (readFailed_)
+        throw *readFailed_;
     return !reader_;
 }
 

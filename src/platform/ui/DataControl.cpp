@@ -9,7 +9,7 @@ namespace {
 // A slice of reading between two inputs: short enough that a click, a key or a drag of the
 // scroll bar that arrives meanwhile is answered without a wait the user notices, long enough
 // that a million keys are read within a second or so.
-constexpr std::chrono::milliseconds kReadSlice{8};
+constexpr std::chrono::milliseconds kReadSlice{4};
 } // namespace
 
 DataControl::DataControl(QObject *parent) : QObject(parent), readOn_(new QTimer(this)) {

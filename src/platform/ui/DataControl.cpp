@@ -1,5 +1,7 @@
 #include "platform/ui/DataControl.h"
 
+#include <QTimer>
+
 namespace platform::ui {
 
 using platform::db::DbError;
@@ -45,12 +47,8 @@ void DataControl::setRecordset(std::unique_ptr<platform::db::Recordset> rs) {
 }
 
 void DataControl::readOnLater() {
-    try {
-        if (rs_ && !rs_->allRowsKnown() && !readOn_->isActive())
-            readOn_->start();
-    } catch (const DbError &) {
-        // a closed recordset has nothing to read
-    }
+    if (rs_ && !rs_->allRowsKnown() && !readOn_->isActive())
+        readOn_->start();
 }
 
 void DataControl::readOnSlice() {

@@ -3,19 +3,21 @@
 // row that every bound control and every other window shares.
 //
 // The record source is kept exactly as set (callers compare it with saved-query names and cut it
-// at its ORDER BY tail). Refresh runs it as a dynaset and moves to the first row. A long
-// dynaset comes with the rows a first screen needs; the control reads the rest of its list a
-// short slice at a time whenever the program waits for input, whether a window shows it or
-// not, so input is answered while the list is read and the read ends soon in any case. Code that moves
+// at its ORDER BY tail). Refresh runs it as a dynaset and moves to the first row. Code that moves
 // the recordset should do so through the move methods here, or call rowMoved() afterwards, so
 // that bound grids follow the current row.
+//
+// A long dynaset comes with the rows a first screen needs; the control reads the rest of its
+// list a short slice at a time whenever the program waits for input, whether a window shows it
+// or not, so input is answered while the list is read and its reading ends soon in any case.
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <memory>
+
+class QTimer;
 
 namespace platform::ui {
 

@@ -6,6 +6,7 @@
 #include <QMimeDatabase>
 
 #include <functional>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -32,13 +33,19 @@ QString firstProperty(const TagLib::PropertyMap &map, const char *key) {
     return it == map.end() || it->second.isEmpty() ? QString() : toQString(it->second.front());
 }
 
+// TagLib reads a track or year as a signed number and hands it on unsigned, so a tag's "-3"
+// arrives as 4294967293: what lies above the signed range was below 1 in the tag.
+QString positiveNumber(unsigned int n) {
+    return n > 0 && n <= unsigned(std::numeric_limits<int>::max()) ? QString::number(n) : QString();
+}
+
 void readTag(const TagLib::Tag &tag, TagTexts &t) {
     t.title = toQString(tag.title());
     t.artist = toQString(tag.artist());
     t.album = toQString(tag.album());
     t.genre = toQString(tag.genre());
-    t.year = tag.year() > 0 ? QString::number(tag.year()) : QString();
-    t.track = tag.track() > 0 ? QString::number(tag.track()) : QString();
+    t.year = positiveNumber(tag.year());
+    t.track = positiveNumber(tag.track());
 }
 
 // ID3v1 pads its fixed-size fields with blanks or NULs, and TagLib passes a comment's padding on

@@ -249,6 +249,29 @@ TEST_F(ShellFolderTest, RipperCommentFramesWithADescriptionAreNoComment) {
     }
 }
 
+// A tagger wrote the track "-3" and the year "-5", and TagLib's unsigned numbers made them
+// 4294967293 and 4294967291 in the catalogue. A number below 1 is neither a track nor a year.
+TEST_F(ShellFolderTest, NegativeTrackAndYearAreNoTrackAndNoYear) {
+    const auto text = [](const char *t) { return QByteArray("\0", 1) + t; };
+    const struct {
+        const char *file, *track, *year, *trackText, *yearText;
+    } cases[] = {
+        {"negative.mp3", "-3", "-5", "", ""},
+        {"plain.mp3", "7/12", "1999", "7", "1999"},
+    };
+    for (const auto &c : cases)
+        testenv::writeFile(
+            tmp.file(c.file),
+            mp3WithId3v23({{"TIT2", text("Night Train")}, {"TRCK", text(c.track)}, {"TYER", text(c.year)}}));
+    auto folder = open();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const ShellItem &item = find(*folder, QString::fromLatin1(c.file));
+        EXPECT_EQ(s(item.detail(Detail::Track)), c.trackText);
+        EXPECT_EQ(s(item.detail(Detail::Year)), c.yearText);
+    }
+}
+
 TEST_F(ShellFolderTest, ConstantBitRateFileGivesItsExactRate) {
     copy({"untagged.mp3"});
     auto folder = open();

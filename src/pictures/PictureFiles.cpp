@@ -108,14 +108,18 @@ QImage readPictureFitted(const QString &path, QSize box) {
             throw core::FileError(76, QStringLiteral("Path not found"));
         throw core::FileError(53, QStringLiteral("File not found"));
     }
-    // The reader's allocation limit turns a picture too large to hold into a failed read.
+    // The reader's allocation limit turns a picture too large to hold into a failed read. A
+    // camera's photo is turned upright as its EXIF orientation says, as every viewer shows it.
     QImageReader reader(path);
-    reader.setAutoTransform(false);
+    reader.setAutoTransform(true);
     if (box.isValid() && !box.isEmpty()) {
         // The JPEG reader decodes straight at a half, a quarter or an eighth of the size, then
         // resamples to the size asked for; other readers scale what they read. A reduced size
-        // little larger than the fitted one is taken as it is, sparing the resampling.
+        // little larger than the fitted one is taken as it is, sparing the resampling. Sizes
+        // are those of the picture as stored, before it is turned: a quarter turn swaps the box.
         const QSize size = reader.size();
+        if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+            box.transpose();
         if (size.width() > box.width() || size.height() > box.height()) {
             const QSize fitted = size.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
             QSize wanted = fitted;

@@ -36,7 +36,8 @@ void renameOver(const QString &from, const QString &to);
 // picture's name. Empty when the file is none of the folder's.
 QString nameInPicturesFolder(const QString &path);
 
-// Reads a picture file (JPEG, BMP, GIF and whatever else Qt reads). Throws core::FileError:
+// Reads a picture file (JPEG, BMP, GIF and whatever else Qt reads), turned upright as its EXIF
+// orientation says. Throws core::FileError:
 // 53 "File not found" for a missing file (76 "Path not found" when its folder is missing too),
 // 481 "Invalid picture" for data that is no readable picture, or one too large to hold.
 QImage readPicture(const QString &path);

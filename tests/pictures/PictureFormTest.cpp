@@ -621,6 +621,37 @@ TEST_F(PictureFormTest, APictureTooLargeToHoldIsInvalidInsteadOfHanging) {
     }
 }
 
+// A phone keeps its photos as the sensor saw them and writes in the EXIF orientation how they
+// are turned upright; the window showed such a photo on its side, and stored it so for good.
+TEST_F(PictureFormTest, APhotoTurnedByItsCameraIsShownAndFittedUpright) {
+    QImage sideways = solid(40, 20, Qt::blue);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            sideways.setPixelColor(x, y, Qt::red);
+    const QString plain = other + QStringLiteral("plain.jpg");
+    save(sideways, plain);
+    QFile f(plain);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray jpeg = f.readAll();
+    // APP1 "Exif": a big-endian TIFF header whose one entry, Orientation (0x0112), is 6: turn a
+    // quarter clockwise to stand upright.
+    const QByteArray exif = QByteArray::fromHex("FFE10022457869660000"
+                                                "4D4D002A00000008"
+                                                "0001"
+                                                "011200030000000100060000"
+                                                "00000000");
+    const QString photo = other + QStringLiteral("photo.jpg");
+    testenv::writeFile(photo, jpeg.left(2) + exif + jpeg.mid(2));
+
+    openOn(1, photo);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(form->original().size(), QSize(20, 40));
+    EXPECT_GT(form->original().pixelColor(10, 5).red(), 200);   // the left half is on top now
+    EXPECT_GT(form->original().pixelColor(10, 35).blue(), 200); // and the right half below
+    // Fitted for a box, the upright photo fits the box, not the sideways one.
+    EXPECT_EQ(pictures::readPictureFitted(photo, QSize(20, 10)).size(), QSize(5, 10));
+}
+
 // ---------------------------------------------------------------- the song's other slots
 
 TEST_F(PictureFormTest, DeleteRefusesWhileAnotherSlotOfThisSongNamesThePicture) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -15,10 +16,12 @@
 #include <taglib/commentsframe.h>
 #include <taglib/fileref.h>
 #include <taglib/id3v1tag.h>
+#include <taglib/id3v2framefactory.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/infotag.h>
 #include <taglib/mpegfile.h>
 #include <taglib/tag.h>
+#include <taglib/tbytevectorstream.h>
 #include <taglib/tpropertymap.h>
 #include <taglib/wavfile.h>
 
@@ -135,6 +138,36 @@ void readAudio(const TagLib::AudioProperties *audio, TagTexts &t) {
     t.bitRate = bitRateText(audio->bitrate());
 }
 
+// Some taggers put an extended header in front of an ID3v2.3 tag's frames. Its size counts the
+// bytes after its own four-byte size field, but TagLib (1.x) skips it as the ID3v2.4 one, whose
+// size counts those four bytes too, lands inside it and finds no frame. For such a file: its
+// bytes with the extended header taken out of the tag, for TagLib to read from memory; else
+// nothing. A file too large to copy into memory keeps the fault.
+std::optional<TagLib::ByteVector> withoutId3v23ExtendedHeader(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray head = f.read(14);
+    const auto *h = reinterpret_cast<const uchar *>(head.constData());
+    if (head.size() < 14 || !head.startsWith("ID3") || h[3] != 3 || !(h[5] & 0x40))
+        return std::nullopt;
+    const quint32 tagSize =
+        quint32(h[6] & 0x7F) << 21 | quint32(h[7] & 0x7F) << 14 | quint32(h[8] & 0x7F) << 7 | quint32(h[9] & 0x7F);
+    const quint32 extended = 4 + (quint32(h[10]) << 24 | quint32(h[11]) << 16 | quint32(h[12]) << 8 | h[13]);
+    constexpr qint64 MaxInMemory = 256 * 1024 * 1024;
+    if ((extended != 10 && extended != 14) || extended > tagSize || f.size() > MaxInMemory)
+        return std::nullopt;
+    const quint32 size = tagSize - extended;
+    QByteArray bytes = head.left(10);
+    bytes[5] = char(h[5] & ~0x40);
+    for (int i = 0; i < 4; ++i)
+        bytes[6 + i] = char((size >> (7 * (3 - i))) & 0x7F);
+    if (!f.seek(10 + extended))
+        return std::nullopt;
+    bytes += f.readAll();
+    return TagLib::ByteVector(bytes.constData(), unsigned(bytes.size()));
+}
+
 } // namespace
 
 TagTexts readTagTexts(const QString &path) {
@@ -157,6 +190,17 @@ TagTexts readTagTexts(const QString &path) {
             }
             return t;
         }
+        if (path.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive))
+            if (auto bytes = withoutId3v23ExtendedHeader(path)) {
+                TagLib::ByteVectorStream stream(*bytes);
+                TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), true,
+                                        TagLib::AudioProperties::Average);
+                if (file.isValid()) {
+                    readTags(file, t);
+                    readAudio(file.audioProperties(), t);
+                }
+                return t;
+            }
         TagLib::FileRef ref(name.constData(), true, TagLib::AudioProperties::Average);
         if (ref.isNull())
             return t;

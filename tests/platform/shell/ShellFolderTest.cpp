@@ -272,6 +272,41 @@ TEST_F(ShellFolderTest, NegativeTrackAndYearAreNoTrackAndNoYear) {
     }
 }
 
+// Some taggers put an extended header in front of an ID3v2.3 tag's frames. Its size counts
+// the bytes after its own size field (6, or 10 with a CRC); TagLib skipped it as if the size
+// counted those four bytes too, as in ID3v2.4, met zeros and found no frame: every field of the
+// file was lost.
+TEST_F(ShellFolderTest, AnId3v23ExtendedHeaderIsPassedOverAndTheFramesRead) {
+    const auto text = [](const char *t) { return QByteArray("\0", 1) + t; };
+    const QByteArray plain = mp3WithId3v23({{"TIT2", text("Night Train")}, {"TPE1", text("Ferry")}});
+    const auto extended = [&plain](const QByteArray &header) {
+        QByteArray b = plain.left(10) + header + plain.mid(10);
+        b[5] = char(0x40);
+        const quint32 size = quint32(plain.size() - 10 - 418 + header.size());
+        for (int i = 0; i < 4; ++i)
+            b[6 + i] = char((size >> (7 * (3 - i))) & 0x7F);
+        return b;
+    };
+    testenv::writeFile(tmp.file("plain.mp3"), plain);
+    testenv::writeFile(tmp.file("extended.mp3"), extended(QByteArray::fromHex("00000006"
+                                                                              "0000"
+                                                                              "00000000")));
+    testenv::writeFile(tmp.file("extended-crc.mp3"), extended(QByteArray::fromHex("0000000A"
+                                                                                  "8000"
+                                                                                  "00000000"
+                                                                                  "1A2B3C4D")));
+    auto folder = open();
+    const QString rate = find(*folder, "plain.mp3").detail(Detail::BitRate);
+    EXPECT_FALSE(rate.isEmpty());
+    for (const char *file : {"extended.mp3", "extended-crc.mp3"}) {
+        SCOPED_TRACE(file);
+        const ShellItem &item = find(*folder, QString::fromLatin1(file));
+        EXPECT_EQ(s(item.detail(Detail::Title)), "Night Train");
+        EXPECT_EQ(s(item.detail(Detail::Artist)), "Ferry");
+        EXPECT_EQ(item.detail(Detail::BitRate), rate);
+    }
+}
+
 TEST_F(ShellFolderTest, ConstantBitRateFileGivesItsExactRate) {
     copy({"untagged.mp3"});
     auto folder = open();

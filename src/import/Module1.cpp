@@ -1,5 +1,7 @@
 #include "import/Module1.h"
 
+#include "core/mCommon.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -270,8 +272,9 @@ SongFields vorbisCommentFields(const VorbisComments &comments, const QString &fi
     const auto get = [&comments](const char *name) { return GetVorbisComment(comments, QLatin1String(name)); };
     const QString artist = firstChars(get("ARTIST"), 255);
     f.Artist = atOrBelowBlank(artist) ? QStringLiteral("Unknown") : artist;
+    // A title of blanks is no name either: the editor refuses to save a song without one.
     const QString title = firstChars(get("TITLE"), 255);
-    f.SongName = atOrBelowBlank(title) ? fileName : title;
+    f.SongName = atOrBelowBlank(mCommon::TrimBlanks(title)) ? fileName : title;
     f.AlbumName = firstChars(get("ALBUM"), 255);
     f.Year = firstChars(get("DATE"), 10);
     f.Genre = firstChars(get("GENRE"), 255);

@@ -89,6 +89,11 @@ TEST(VorbisFields, TrackDateAndCuts) {
     EXPECT_FALSE(f.TrackNum.has_value());
     EXPECT_EQ(f.Artist, "Unknown");
     EXPECT_EQ(f.SongName, "file.flac");
+    // A title of blanks named a song the editor then refused to save ("does not have a Name").
+    f = fieldsOf(flacWith({"TITLE=   "}));
+    EXPECT_EQ(f.SongName, "file.flac");
+    f = fieldsOf(flacWith({"TITLE= Intro"}));
+    EXPECT_EQ(f.SongName, " Intro");
 }
 
 TEST(VorbisFlac, BlocksBeforeTheCommentsAreSkippedWhateverTheirSize) {

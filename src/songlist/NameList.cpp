@@ -205,10 +205,12 @@ void NameList::Form_Load() {
     const QRect screen = ui::screenRect(this);
     const double screenW = ui::pixelsToTwipsX(screen.width());
     const double screenH = ui::pixelsToTwipsY(screen.height());
+    // A remembered value no screen has (1e30, infinite, not a number: a damaged or hand-edited
+    // settings file) is no place or size: it counts as absent, as an unreadable text does.
     auto number = [](const QString &text, double def) {
         bool ok = false;
         const float v = text.trimmed().toFloat(&ok);
-        return ok ? double(v) : def;
+        return ok && std::abs(v) <= MaxRememberedTwips ? double(v) : def;
     };
     if (s.RememberWindowSize) {
         mnuOptionWindowSize->setText(windowSizeCaption(true));

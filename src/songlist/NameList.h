@@ -71,6 +71,9 @@ public:
     // The lowest remembered height the window opens at: its grid shows a few rows above the
     // song's box and the buttons under it.
     static constexpr double MinimumHeight = 5000;
+    // The largest remembered place or size (twips) the window opens at, about 17 metres: beyond
+    // any desktop, and small enough to convert to pixels at any resolution.
+    static constexpr double MaxRememberedTwips = 1'000'000;
     // The designed height of the song's details box under the grid: four lines of the designed
     // font. A font whose four lines need more makes the box higher and the grid lower.
     static constexpr double NameBoxHeight = 900;

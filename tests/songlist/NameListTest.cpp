@@ -573,22 +573,34 @@ TEST_F(CatalogueTest, RememberedWindowRectangleIsSavedUnlessTheOptionIsOff) {
     EXPECT_EQ(core::RegistryOptions::get(QStringLiteral("GridScreenWidth")), QStringLiteral("13500"));
 }
 
-TEST_F(CatalogueTest, ARememberedSizeTooSmallForTheControlsOpensTheDesignedSize) {
+TEST_F(CatalogueTest, ARememberedSizeTooSmallForTheControlsOrNoSizeAtAllOpensTheDesignedSize) {
     platform::ui::setAvailableScreenOverride(QRect(0, 0, 1920, 1080));
     using songlist::NameList;
     struct Case {
-        int width, height; // twips, as a damaged settings file holds them
+        const char *width, *height; // twips, as a damaged or hand-edited settings file holds them
+        double shownWidth, shownHeight;
     };
-    const Case cases[] = {{0, -5}, {0, 9000}, {12000, -5}, {15, 285}, {int(NameList::MinimumWidth), 5000}};
+    const double minWidth = NameList::MinimumWidth, designW = NameList::DesignWidth, designH = NameList::DesignHeight;
+    const Case cases[] = {
+        {"0", "-5", designW, designH},
+        {"0", "9000", designW, 9000},
+        {"12000", "-5", 12000, designH},
+        {"15", "285", designW, designH},
+        {"11940", "5000", minWidth, 5000},
+        // No screen shows these: the height became a window of its menu bar alone.
+        {"1e30", "1e30", designW, designH},
+        {"inf", "nan", designW, designH},
+        {"-1e30", "-inf", designW, designH},
+    };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        SCOPED_TRACE(std::string(c.width) + " x " + c.height);
         core::RegistryOptions::setRememberWindowSize(true);
-        core::RegistryOptions::setGridScreenPlacement({600, 600, c.width, c.height});
+        core::RegistryOptions::setGridScreenPlacement({600, 600, 1, 1});
+        core::RegistryOptions::save(QStringLiteral("GridScreenWidth"), QString::fromLatin1(c.width));
+        core::RegistryOptions::save(QStringLiteral("GridScreenHeight"), QString::fromLatin1(c.height));
         open();
-        const double width = c.width < NameList::MinimumWidth ? NameList::DesignWidth : c.width;
-        const double height = c.height < NameList::MinimumHeight ? NameList::DesignHeight : c.height;
-        EXPECT_EQ(w->width(), platform::ui::twipsToPixelsX(width));
-        EXPECT_EQ(w->height(), platform::ui::twipsToPixelsY(height));
+        EXPECT_EQ(w->width(), platform::ui::twipsToPixelsX(c.shownWidth));
+        EXPECT_EQ(w->height(), platform::ui::twipsToPixelsY(c.shownHeight));
         closeForNextStart();
     }
 }

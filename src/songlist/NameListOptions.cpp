@@ -162,7 +162,8 @@ void NameList::ScrollBarWidth_Click() {
             return;
         bool numeric = false;
         const double value = answer->trimmed().toDouble(&numeric);
-        if (!numeric || value > 1500 || value < 120) {
+        // Asked as "in range", so that a text read as not-a-number is out of it.
+        if (!numeric || !(value >= 120 && value <= 1500)) {
             ui::msgBox(QStringLiteral("The value you supplied is outside the range of allowable values."),
                        ui::Buttons::OK, ui::Icon::Critical, QStringLiteral("Invalid value"));
             return;

@@ -878,6 +878,8 @@ TEST_F(CatalogueTest, ScrollBarWidthIsImportedIntoTheMetricsStoreAndTheFileRemov
         {QStringLiteral("1500.4"), nullptr, "Invalid value"},
         {QStringLiteral("119"), nullptr, "Invalid value"},
         {QStringLiteral("wide"), nullptr, "Invalid value"},
+        {QStringLiteral("nan"), nullptr, "Invalid value"},
+        {QStringLiteral("   "), nullptr, "Invalid value"},
         {std::nullopt, nullptr, nullptr},
         {QString(), nullptr, nullptr},
     };

@@ -16,6 +16,7 @@
 #include "platform/ui/PromptService.h"
 #include "songlist/ColumnLayoutFile.h"
 #include "songlist/CommandWiring.h"
+#include "songlist/SelectionMarks.h"
 #include "songlist/SortOrders.h"
 
 #include <QAction>
@@ -154,7 +155,7 @@ void NameList::showArtistButton(const QString &artist, double extraTwips) {
         cmdShowArtistSongs->hide();
         return;
     }
-    QString shown = artist;
+    QString shown = SelectionMarks::oneLine(artist);
     shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
     const QString caption = QStringLiteral("Show all songs by ") + shown;
     cmdShowArtistSongs->setText(caption);

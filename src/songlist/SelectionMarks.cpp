@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace songlist {
 
@@ -34,9 +35,14 @@ QString field(const platform::db::Recordset &rs, const char *name) {
     return modMain::NullToEmpty(rs.value(QString::fromLatin1(name))).toString();
 }
 
+// A field as one line of the box, its start only when it is very long.
+QString boxLine(const platform::db::Recordset &rs, const char *name) {
+    return SelectionMarks::oneLine(capped(field(rs, name)));
+}
+
 // The last line of the name box: the file's folder and name.
 QString nameBoxPath(const platform::db::Recordset &rs) {
-    return mCommon::TrimLeadingBlanks(capped(field(rs, "PathName")) + capped(field(rs, "FileName")));
+    return mCommon::TrimLeadingBlanks(boxLine(rs, "PathName") + boxLine(rs, "FileName"));
 }
 
 } // namespace
@@ -60,11 +66,17 @@ QString SelectionMarks::toggleMark(platform::db::Recordset &rs) {
     return now;
 }
 
+QString SelectionMarks::oneLine(const QString &text) {
+    static const QRegularExpression breaks(QStringLiteral("\r\n|[\r\n\u2028\u2029]"));
+    QString out = text;
+    return out.replace(breaks, QStringLiteral(" "));
+}
+
 QString SelectionMarks::nameBoxText(const platform::db::Recordset &rs) {
     const QString crlf = QStringLiteral("\r\n");
     QString out;
-    const QString a = mCommon::TrimLeadingBlanks(capped(field(rs, "SongName")) + crlf + capped(field(rs, "Artist")) +
-                                                 crlf + capped(field(rs, "AlbumName")));
+    const QString a = mCommon::TrimLeadingBlanks(boxLine(rs, "SongName") + crlf + boxLine(rs, "Artist") + crlf +
+                                                 boxLine(rs, "AlbumName"));
     if (!a.isEmpty())
         out = a;
     const QString b = nameBoxPath(rs);

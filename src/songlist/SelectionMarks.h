@@ -25,9 +25,13 @@ public:
     // program holds the catalogue's lock) throws and leaves the record and the count as they were.
     static QString toggleMark(platform::db::Recordset &rs);
     // The four lines under the grid: song, artist, album, then path and file name. A field
-    // longer than NameBoxFieldLimit characters shows its start and an ellipsis.
+    // longer than NameBoxFieldLimit characters shows its start and an ellipsis; a line break
+    // inside a field shows as a blank, so that each field keeps its line.
     static QString nameBoxText(const platform::db::Recordset &rs);
     static constexpr qsizetype NameBoxFieldLimit = 1000;
+    // A field's text for a place that shows one line (a line of the box, the artist button):
+    // each line break (CR LF, CR, LF, a line or paragraph separator) becomes one blank.
+    static QString oneLine(const QString &text);
 
 private:
     NameList &w_;

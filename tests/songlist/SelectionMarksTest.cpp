@@ -111,6 +111,16 @@ TEST_F(SelectionMarksTest, RowChangeFillsTheNameBoxAndTheArtistButton) {
     go(QStringLiteral("SongName = 'Elder'"));
     EXPECT_FALSE(w->cmdShowArtistSongs->isVisibleTo(w));
 
+    // Line breaks a tagger put inside a field stay on that field's row: the box's four rows keep
+    // the file's path in sight, and the artist button reads on one line.
+    core::g().Db->execute(QStringLiteral("Insert Into tblContacts (SongName, Artist, AlbumName, PathName, FileName) "
+                                         "Values (?, ?, ?, '/music/', 'lf.mp3')"),
+                          {QStringLiteral("Line\nFeed"), QStringLiteral("Artist\r\nTwo"), QStringLiteral("A\rB")});
+    w->Data1->refresh();
+    go(QStringLiteral("FileName = 'lf.mp3'"));
+    EXPECT_EQ(w->txtName->toPlainText(), QStringLiteral("Line Feed\nArtist Two\nA B\n/music/lf.mp3"));
+    EXPECT_EQ(w->cmdShowArtistSongs->text(), QStringLiteral("Show all songs by Artist Two"));
+
     // A name of a million characters (a foreign catalogue's) shows its start: the box would lay
     // the whole name out for over a minute. A name with a character outside the BMP at the cut
     // keeps it whole or leaves it out.

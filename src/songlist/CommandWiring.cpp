@@ -36,6 +36,8 @@ QList<QObject *> CommandWiring::watched() const {
     QList<QObject *> out{w_.Table1, w_.txtLocate, w_.txtName, w_.TextBackground};
     for (QLabel *l : w_.lblAlphabet)
         out << l;
+    for (QPushButton *b : w_.findChildren<QPushButton *>())
+        out << b;
     return out;
 }
 
@@ -113,6 +115,13 @@ bool CommandWiring::eventFilter(QObject *watched, QEvent *event) {
         else
             w_.run([&] { w_.TextBackground_KeyDown(code, shift, text); });
         return code == 0;
+    }
+    if (type == QEvent::MouseButtonPress && qobject_cast<QPushButton *>(watched)) {
+        // The window's buttons take no focus from a click, so the locate box is left here, as a
+        // click on any other control leaves it: the search typed in it ends.
+        if (w_.txtLocate->hasFocus() && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            w_.run([this] { w_.txtLocate_LostFocus(); });
+        return false;
     }
     if (type == QEvent::MouseButtonRelease) {
         auto *label = qobject_cast<QLabel *>(watched);

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 using songlist::IncrementalSearch;
@@ -114,7 +115,7 @@ TEST_F(IncrementalSearchTest, EveryKeyThatTypesTextSearchesAndAPasteToo) {
     EXPECT_TRUE(prompts.asked().isEmpty());
 }
 
-TEST_F(IncrementalSearchTest, BoxKeepsItsTextWhileAPopupOrAnotherWindowHasTheFocus) {
+TEST_F(IncrementalSearchTest, BoxKeepsItsTextWhileAPopupOrAnotherWindowHasTheFocusAndLosesItForAControl) {
     open();
     w->txtLocate->setText(QStringLiteral("Ch"));
     for (Qt::FocusReason reason : {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason}) {
@@ -124,6 +125,17 @@ TEST_F(IncrementalSearchTest, BoxKeepsItsTextWhileAPopupOrAnotherWindowHasTheFoc
     }
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason); // another control of the window
     QCoreApplication::sendEvent(w->txtLocate, &out);
+    EXPECT_TRUE(w->txtLocate->text().isEmpty());
+
+    // A click on a button leaves the box too, though the button takes no focus: the search typed
+    // before "artist" or Count does not go on with the next letter.
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->txtLocate->setFocus();
+    w->txtLocate->setText(QStringLiteral("Ch"));
+    QTest::mouseClick(w->cmdCount, Qt::LeftButton);
+    EXPECT_EQ(prompts.lastAsked()->title, QStringLiteral("Record Count"));
     EXPECT_TRUE(w->txtLocate->text().isEmpty());
 }
 

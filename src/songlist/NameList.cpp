@@ -363,9 +363,13 @@ void NameList::openFirstView() {
     cmbSort->clear();
     cmbSort->addItems(SortOrders::names());
     const auto stored = SettingsRows::readName(QString::fromLatin1(SettingsRows::GridSortOrder));
-    // The list shows the stored sort; its click is applied below, with the view.
-    const QString sortName = stored ? *stored : QStringLiteral("Song Name");
-    cmbSort->setCurrentIndex(cmbSort->findText(sortName, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    // The list shows the stored sort; its click is applied below, with the view. A name the list
+    // does not hold sorts by song name, and the list shows that sort rather than none.
+    const auto at = [this](const QString &name) {
+        return cmbSort->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    };
+    const int storedAt = stored ? at(*stored) : -1;
+    cmbSort->setCurrentIndex(storedAt >= 0 ? storedAt : at(QStringLiteral("Song Name")));
     if (startupCategory_) {
         try {
             // The remembered category stays on screen, opened once in the stored sort; the

@@ -161,6 +161,19 @@ TEST_F(CatalogueTest, StoredSortIsAppliedAtTheFirstActivation) {
     EXPECT_EQ(w->cmbSort->currentText(), QStringLiteral("Year"));
     EXPECT_EQ(source(), QStringLiteral("Select * from  tblContacts  Order By tblContacts!Year, Artist, SongName"));
     EXPECT_EQ(currentSong(), QStringLiteral("Édith"));
+
+    // A stored name the list does not hold (another program's spelling, a damaged row) sorts by
+    // song name, and the list says so instead of showing no sort at all.
+    for (const char *stored : {"year", "Nonsense sort", ""}) {
+        SCOPED_TRACE(stored);
+        closeForNextStart();
+        core::g().Db->execute(QStringLiteral("Delete * from tblSettings Where Type='GRIDSORTORDER'"));
+        setRow(QStringLiteral("GRIDSORTORDER"), QString::fromUtf8(stored));
+        open();
+        EXPECT_EQ(w->cmbSort->currentText(), QStringLiteral("Song Name"));
+        EXPECT_EQ(source(), QStringLiteral("Select * from  tblContacts  Order By SongName, Artist"));
+        EXPECT_EQ(rowName(QStringLiteral("GRIDSORTORDER")), QStringLiteral("Song Name"));
+    }
 }
 
 // Another program holding the catalogue's write lock at the start: the first view's writes that

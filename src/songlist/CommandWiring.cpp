@@ -5,6 +5,7 @@
 #include "songlist/NameList.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -13,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QWheelEvent>
 
 namespace songlist {
 
@@ -33,7 +35,7 @@ CommandWiring::~CommandWiring() {
 }
 
 QList<QObject *> CommandWiring::watched() const {
-    QList<QObject *> out{w_.Table1, w_.txtLocate, w_.txtName, w_.TextBackground};
+    QList<QObject *> out{w_.Table1, w_.txtLocate, w_.txtName, w_.TextBackground, w_.cmbSort};
     for (QLabel *l : w_.lblAlphabet)
         out << l;
     for (QPushButton *b : w_.findChildren<QPushButton *>())
@@ -100,6 +102,20 @@ bool CommandWiring::eventFilter(QObject *watched, QEvent *event) {
             return false;
         default: return false;
         }
+    }
+    if (watched == w_.cmbSort) {
+        // A wheel turn over the sort list while the user works elsewhere scrolls the songs, as
+        // over any other control of the window: it picks no other sort (and stores none) in
+        // passing. Once the list has the focus, the turn is the list's.
+        if (type != QEvent::Wheel || w_.cmbSort->hasFocus())
+            return false;
+        auto *e = static_cast<QWheelEvent *>(event);
+        if (e->angleDelta().y() == 0)
+            return false; // sideways
+        int keys = 0, rotation = e->angleDelta().y();
+        int x = e->globalPosition().toPoint().x(), y = e->globalPosition().toPoint().y();
+        w_.run([&] { w_.MouseWheel(keys, rotation, x, y); });
+        return true;
     }
     if (watched == w_.txtName || watched == w_.TextBackground) {
         if (type != QEvent::KeyPress)

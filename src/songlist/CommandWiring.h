@@ -1,8 +1,8 @@
 #pragma once
-// Connects the main window's controls to their event handlers: the grid's events, and the keys
-// and clicks of the locate box, the alphabet labels and the text boxes under the grid. (Buttons
-// and menu entries are wired where the window builds them; a press on a button is read here only
-// as the locate box being left.)
+// Connects the main window's controls to their event handlers: the grid's events, the keys and
+// clicks of the locate box, the alphabet labels and the text boxes under the grid, and the wheel
+// over the sort list. (Buttons and menu entries are wired where the window builds them; a press
+// on a button is read here only as the locate box being left.)
 #include <QList>
 #include <QObject>
 #include <QString>

@@ -90,7 +90,13 @@ QWidget *newControl(ControlKind kind, const QString &caption, QWidget *client) {
         return b;
     }
     case ControlKind::Frame: return new QFrame(client);
-    case ControlKind::Combo: return new QComboBox(client);
+    case ControlKind::Combo: {
+        // A wheel turn takes no focus to the list, so that a turn over it while the user works
+        // elsewhere is the window's (which scrolls the songs), not a choice of the list's.
+        auto *c = new QComboBox(client);
+        c->setFocusPolicy(Qt::StrongFocus);
+        return c;
+    }
     case ControlKind::Box: return new QLineEdit(caption, client);
     case ControlKind::Text: return new ui::ElidedLinesBox(client);
     case ControlKind::Grid: return new ui::DbGrid(client);

@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSpontaneKeyEvent>
 #include <QStyle>
 #include <QTest>
 #include <QTextBrowser>
@@ -686,7 +687,7 @@ TEST_F(CatalogueTest, ResizeRulePlacesTheGridAndTheBottomRow) {
 
 // The song's details box was a few pixels too short for its four lines: a wheel turn over it
 // scrolled its own text, hiding the song's name, where a turn anywhere else scrolls the grid.
-TEST_F(CatalogueTest, WheelOverTheSongDetailsIsLeftToTheWindowWithAllFourLinesInSight) {
+TEST_F(CatalogueTest, WheelOverTheSongDetailsOrTheSortListIsLeftToTheWindowWithAllFourLinesInSight) {
     open();
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
@@ -699,6 +700,23 @@ TEST_F(CatalogueTest, WheelOverTheSongDetailsIsLeftToTheWindowWithAllFourLinesIn
     // Left alone, a turn goes on to the box's parents up to the window, which scrolls the grid.
     EXPECT_FALSE(turn.isAccepted());
     EXPECT_EQ(w->txtName->verticalScrollBar()->value(), 0) << "the song's name stays on the first line";
+
+    // Over the sort list, which the user is not working in, a turn scrolls the songs too: it
+    // chose the next sort and stored it, re-sorting the list under the pointer.
+    addSongs(60);
+    w->ShowAllMenu_Click();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->Table1->setFocus();
+    ASSERT_TRUE(w->Table1->hasFocus());
+    const QPoint onList(w->cmbSort->width() / 2, w->cmbSort->height() / 2);
+    QWheelEvent overList(onList, w->cmbSort->mapToGlobal(onList), QPoint(), QPoint(0, -120), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&overList); // as the mouse sends it, which may move the focus
+    qApp->notify(w->cmbSort, &overList);
+    EXPECT_EQ(w->cmbSort->currentText(), QStringLiteral("Song Name"));
+    EXPECT_EQ(rowName(QStringLiteral("GRIDSORTORDER")), QStringLiteral("Song Name"));
+    EXPECT_EQ(w->Table1->verticalScrollBar()->value(), 3) << "three rows down, as anywhere over the window";
 }
 
 TEST_F(CatalogueTest, ResizeRuleWidensANarrowWindowAndKeepsALowGrid) {

@@ -87,8 +87,12 @@ CategoryAssign::CategoryAssign(QWidget *parent) : Form<QDialog>(parent) {
     connect(cbAssignCatgOnAdd, &QCheckBox::toggled, this, [this] { guarded([this] { cbAssignCatgOnAdd_Click(); }); });
     connect(CatgGrid, &ui::DbGrid::gridDblClick, this, [this] { guarded([this] { cmdRtArrow_Click(); }); });
     connect(CatgIdGrid, &ui::DbGrid::gridDblClick, this, [this] { guarded([this] { cmdLfArrow_Click(); }); });
-    // Typing in the category list does nothing (the list is not searched by text).
-    connect(CatgGrid, &ui::DbGrid::keyPress, this, [](int &ascii) { ascii = 0; });
+    // Typing in the category list does nothing (the list is not searched by text); Escape goes on
+    // to the window, which it closes.
+    connect(CatgGrid, &ui::DbGrid::keyPress, this, [](int &ascii) {
+        if (ascii != 27)
+            ascii = 0;
+    });
 
     Form_Load();
 }

@@ -255,6 +255,9 @@ void CategoryForm::CatgGrid_KeyPress(int &KeyAscii) {
         guarded([this] { cmdSelected_Click(); });
         return;
     }
+    // Escape goes on to the window, which it closes as from any other control.
+    if (KeyAscii == 27)
+        return;
     const bool letter = (KeyAscii >= 'A' && KeyAscii <= 'Z') || (KeyAscii >= 'a' && KeyAscii <= 'z');
     // No other typed character does anything in the list (the list is not searched by text).
     const int typed = KeyAscii;

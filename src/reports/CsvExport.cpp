@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QHash>
 #include <QIODevice>
 #include <QSaveFile>
@@ -256,6 +257,31 @@ void CsvExport::write(const db::Recordset &grid, bool WithNotes, QIODevice &out)
         put();
 }
 
+QString CsvExport::chooseFile() {
+    core::CommonDialogControl &dlg = *w_.CMDialog1;
+    for (;;) {
+        dlg.CancelError = true;
+        dlg.Flags = 6;
+        dlg.Filter = QStringLiteral("All Files (*.*)|*.*|csv Files (*.csv)|*.csv");
+        dlg.FilterIndex = 2;
+        dlg.FileName = QStringLiteral("SongOut.csv");
+        dlg.DialogTitle = QStringLiteral("Save As");
+        dlg.InitDir = core::StartFolders::lastUsed(kSaveDialog);
+        try {
+            dlg.ShowSave();
+        } catch (const core::DialogCancelled &) {
+            return {};
+        }
+        core::StartFolders::used(kSaveDialog, dlg.FileName);
+        // The desktop's dialog takes a pattern typed as on other desktops for a name, and a file
+        // named so is mistaken for others by every shell and file pattern.
+        const QString name = QFileInfo(dlg.FileName).fileName();
+        if (!name.contains(QLatin1Char('*')) && !name.contains(QLatin1Char('?')))
+            return dlg.FileName;
+        ui::msgBox(QStringLiteral("A file name cannot contain * or ?:\r") + name);
+    }
+}
+
 void CsvExport::ExportToCsv(bool WithNotes) {
     const QString question = QStringLiteral(
         "This feature will export data from all displayed records to a comma-separated-value text file.  This file "
@@ -264,22 +290,9 @@ void CsvExport::ExportToCsv(bool WithNotes) {
     if (ui::msgBox(question, ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("Confirmation")) != ui::Answer::Yes)
         return;
 
-    core::CommonDialogControl &dlg = *w_.CMDialog1;
-    dlg.CancelError = true;
-    dlg.Flags = 6;
-    dlg.Filter = QStringLiteral("All Files (*.*)|*.*|csv Files (*.csv)|*.csv");
-    dlg.FilterIndex = 2;
-    dlg.FileName = QStringLiteral("SongOut.csv");
-    dlg.DialogTitle = QStringLiteral("Save As");
-    dlg.InitDir = core::StartFolders::lastUsed(kSaveDialog);
-    try {
-        dlg.ShowSave();
-    } catch (const core::DialogCancelled &) {
+    const QString path = chooseFile();
+    if (path.isEmpty())
         return;
-    }
-    core::StartFolders::used(kSaveDialog, dlg.FileName);
-
-    const QString path = dlg.FileName;
     try {
         ui::HourglassPointer hourglass;
         QSaveFile file(path);

@@ -51,6 +51,10 @@ public:
     static void write(const platform::db::Recordset &grid, bool WithNotes, QIODevice &out);
 
 private:
+    // The file the user names in the save dialog, asked again after a name holding * or ?;
+    // empty when the dialog was cancelled.
+    QString chooseFile();
+
     songlist::NameList &w_;
 };
 

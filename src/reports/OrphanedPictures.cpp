@@ -48,7 +48,13 @@ QStringList OrphanedPictures::pictureFiles(const QString &folder) {
     QDir dir(folder);
     if (!dir.exists())
         return {};
-    return dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    // Regular files only, after following a link: one that leads to a device is listed among the
+    // files, but is no picture and could not be deleted or moved as one.
+    QStringList names;
+    for (const QFileInfo &f : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name))
+        if (f.isFile())
+            names << f.fileName();
+    return names;
 }
 
 QStringList OrphanedPictures::orphansAmong(db::Database &database, const QStringList &files) {

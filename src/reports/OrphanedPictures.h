@@ -17,7 +17,8 @@ public:
     // pictures already deleted or moved stay so.
     static void OphanedPictures_Click();
 
-    // The files of a folder as the check lists them: not its sub-folders, not hidden files.
+    // The files of a folder as the check lists them: regular files (a link counts as what it
+    // leads to), not its sub-folders, not hidden files.
     static QStringList pictureFiles(const QString &folder);
     // The names among `files` that no song's PicturePath1 to PicturePath8 names. The picture
     // fields are read once, not once per file.

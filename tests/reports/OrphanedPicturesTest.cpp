@@ -30,11 +30,14 @@ protected:
     }
 };
 
-TEST_F(OrphansTest, NoPicturesWithoutTheFolderOrWithOnlyHiddenFilesAndFolders) {
+// A link to a device was counted as an orphan that no delete or move could then remove, while
+// the user was told it was gone.
+TEST_F(OrphansTest, NoPicturesWithoutTheFolderOrWithOnlyHiddenFilesFoldersAndLinksToDevices) {
     for (int step = 0; step < 2; ++step) {
         if (step == 1) {
             QDir().mkpath(pics() + QStringLiteral("sub"));
             picture(QStringLiteral(".hidden.jpg"));
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), pics() + QStringLiteral("null.jpg")));
         }
         prompts.clear();
         OrphanedPictures::OphanedPictures_Click();

@@ -612,9 +612,15 @@ int showModal(QDialog *dialog, const QWidget *owner) {
 void showModeless(QWidget *w, const QWidget *owner) {
     if (!w)
         return;
+    // Tied before it is shown: the window manager reads the tie as the window appears, and one
+    // made afterwards never reaches it, so the owner could cover the window.
+    if (owner && owner->windowHandle() && w->isWindow()) {
+        if (!w->windowHandle())
+            w->winId();
+        if (QWindow *handle = w->windowHandle())
+            handle->setTransientParent(owner->windowHandle());
+    }
     w->show();
-    if (owner && owner->windowHandle() && w->windowHandle())
-        w->windowHandle()->setTransientParent(owner->windowHandle());
 }
 
 void showModelessPainted(QWidget *w, const QWidget *owner) {

@@ -521,6 +521,41 @@ TEST_F(FormsTest, AWindowShownOverAJobIsOnTheScreenAndPaintedWhenTheShowReturns)
     EXPECT_EQ(shown.pixelColor(shown.rect().center()), QColor(Qt::magenta));
 }
 
+// The window was tied to its owner only after it had been shown, which the window manager never
+// learns of: when the user went back to the owner during the job (a click, Alt+Tab), the progress
+// window and the report shown after the job stayed hidden behind it.
+TEST_F(FormsTest, AWindowShownOverAJobStaysAboveItsOwnerWhenTheUserGoesBackToIt) {
+    const auto filled = [](QWidget &w, const QColor &colour) {
+        QPalette palette = w.palette();
+        palette.setColor(QPalette::Window, colour);
+        w.setPalette(palette);
+        w.setAutoFillBackground(true);
+    };
+    QWidget owner;
+    owner.resize(600, 400);
+    filled(owner, Qt::cyan);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    QDialog window;
+    window.resize(200, 120);
+    filled(window, Qt::magenta);
+    window.move(owner.geometry().center() - QPoint(100, 60));
+    showModelessPainted(&window, &owner);
+    ASSERT_TRUE(window.windowHandle());
+    EXPECT_EQ(window.windowHandle()->transientParent(), owner.windowHandle());
+    // Offscreen windows are not stacked; on a desktop the window is the one seen where the two
+    // overlap, also after the owner was raised and made active.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    owner.raise();
+    owner.activateWindow();
+    QTest::qWait(500);
+    const QPoint centre = window.geometry().center();
+    const QImage seen = window.screen()->grabWindow(0, centre.x(), centre.y(), 1, 1).toImage();
+    ASSERT_FALSE(seen.isNull());
+    EXPECT_EQ(seen.pixelColor(0, 0), QColor(Qt::magenta));
+}
+
 TEST_F(FormsTest, ScreenFontChangesTheNameOfEveryControlAndKeepsSizes) {
     QWidget window;
     auto *small = new QLabel("a", &window);

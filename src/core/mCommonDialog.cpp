@@ -2,6 +2,8 @@
 
 #include "platform/ui/PromptService.h"
 
+#include <QFileInfo>
+
 namespace mCommonDialog {
 
 int LastDlgResult = 0;
@@ -124,6 +126,14 @@ QString FilterLookup(const QString &filters, int index) {
             return {};
         start = patEnd + 1;
     }
+}
+
+bool RefusedPatternName(const QString &path) {
+    const QString name = QFileInfo(path).fileName();
+    if (!name.contains(QLatin1Char('*')) && !name.contains(QLatin1Char('?')))
+        return false;
+    platform::ui::msgBox(QStringLiteral("A file name cannot contain * or ?:\r") + name);
+    return true;
 }
 
 } // namespace mCommonDialog

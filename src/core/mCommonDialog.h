@@ -48,6 +48,11 @@ platform::ui::FileDialogRequest requestFor(int flags, const QString &fileName, c
 // when the box was hidden.
 int withReadOnly(int flags, bool boxTicked);
 
+// Whether a file chosen in a save dialog is named like a pattern (holding * or ?), which the
+// desktop's dialog takes as a name where other desktops list files by it; such a file would be
+// mistaken for others by every shell and file pattern. Says so to the user when it is.
+bool RefusedPatternName(const QString &path);
+
 // The text up to its first NUL character.
 QString StrZToStr(const QString &s);
 

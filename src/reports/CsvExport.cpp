@@ -4,6 +4,7 @@
 #include "core/FileError.h"
 #include "core/StartFolders.h"
 #include "core/mCommon.h"
+#include "core/mCommonDialog.h"
 #include "platform/db/DbError.h"
 #include "platform/db/LocaleDate.h"
 #include "platform/db/Recordset.h"
@@ -273,12 +274,8 @@ QString CsvExport::chooseFile() {
             return {};
         }
         core::StartFolders::used(kSaveDialog, dlg.FileName);
-        // The desktop's dialog takes a pattern typed as on other desktops for a name, and a file
-        // named so is mistaken for others by every shell and file pattern.
-        const QString name = QFileInfo(dlg.FileName).fileName();
-        if (!name.contains(QLatin1Char('*')) && !name.contains(QLatin1Char('?')))
+        if (!mCommonDialog::RefusedPatternName(dlg.FileName))
             return dlg.FileName;
-        ui::msgBox(QStringLiteral("A file name cannot contain * or ?:\r") + name);
     }
 }
 

@@ -284,12 +284,8 @@ QString RichTextForm::chooseSaveFile() {
                                               flags))
             return {};
         core::StartFolders::used(kSaveDialog, fileName);
-        // A pattern typed as on other desktops would make a file that every shell and file
-        // pattern mistakes for others.
-        const QString name = QFileInfo(fileName).fileName();
-        if (!name.contains(QLatin1Char('*')) && !name.contains(QLatin1Char('?')))
+        if (!mCommonDialog::RefusedPatternName(fileName))
             return fileName;
-        ui::msgBox(QStringLiteral("A file name cannot contain * or ?:\r") + name);
     }
 }
 

@@ -15,7 +15,6 @@
 
 #include <QDateTime>
 #include <QFileDevice>
-#include <QFileInfo>
 #include <QHash>
 #include <QIODevice>
 #include <QSaveFile>

@@ -1,5 +1,6 @@
 #include "core/RegistryOptions.h"
 
+#include "core/mCommon.h"
 #include "platform/settings/Options.h"
 #include "platform/ui/PromptService.h"
 
@@ -36,7 +37,13 @@ bool RegistryOptions::save(const QString &k, const QString &value) {
     return false;
 }
 
-QString RegistryOptions::databaseLocation() { return get(key(DatabaseLocationKey)); }
+QString RegistryOptions::databaseLocation() {
+    // The program writes the folder with its "/"; one written by hand may lack it, and the
+    // catalogue's and the pictures' names are joined to the folder as it stands.
+    QString folder = get(key(DatabaseLocationKey));
+    mCommon::AddBackslash(folder);
+    return folder;
+}
 bool RegistryOptions::setDatabaseLocation(const QString &folder) { return save(key(DatabaseLocationKey), folder); }
 QString RegistryOptions::databaseFile() { return get(key(DatabaseFileKey)); }
 bool RegistryOptions::setDatabaseFile(const QString &path) { return save(key(DatabaseFileKey), path); }

@@ -27,7 +27,8 @@ public:
     static constexpr const char *FileNameWarningKey = "Checkbox FileName Change Warning";
     static constexpr const char *PathNameWarningKey = "Checkbox PathName Change Warning";
 
-    // "Database Location": the data folder, ending in "/"; "" when absent.
+    // "Database Location": the data folder, ending in "/" (also when the stored text lacks it);
+    // "" when absent.
     static QString databaseLocation();
     static bool setDatabaseLocation(const QString &folder);
     // The folder used when the key is absent: $HOME/Orvalis/.

@@ -256,6 +256,17 @@ TEST_F(MainTest, FirstStartSetsTheStartUpValuesAndOpensEverything) {
     EXPECT_TRUE(endCodes.isEmpty());
 }
 
+// A data folder written into the settings file by hand, without its "/", had the catalogue's
+// name glued to its own ("OrvalisOVdata.mdb"): not found, and the open dialog at every start.
+TEST_F(MainTest, ADataFolderSetWithoutItsSlashIsStillTheFolderOfTheCatalogue) {
+    core::RegistryOptions::setDatabaseLocation(dataFolder.chopped(1));
+    const QString path = catalogueIn(dataFolder);
+    EXPECT_EQ(modMain::Main(), StartResult::MainWindowShown);
+    EXPECT_TRUE(prompts.asked().isEmpty());
+    EXPECT_EQ(g().DatabasePath, path);
+    EXPECT_EQ(g().DataFolder, dataFolder);
+}
+
 TEST_F(MainTest, RegistryFontAndLinesOverrideTheDefaults) {
     core::RegistryOptions::setDatabaseLocation(dataFolder);
     core::RegistryOptions::setFont("DejaVu Sans");

@@ -61,15 +61,6 @@ bool tabletMode() {
 
 bool fileExists(const QString &path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
-// The catalogue a start looks for in the data folder: the one chosen when a start found none,
-// whatever its name, while it is there and the data folder is still its folder; else OVdata.mdb.
-QString catalogueInDataFolder(const QString &dataFolder) {
-    const QString chosen = core::RegistryOptions::databaseFile();
-    if (fileExists(chosen) && mCommon::SameFile(QFileInfo(chosen).absolutePath(), dataFolder))
-        return chosen;
-    return dataFolder + kCatalogueFileName;
-}
-
 // A second copy: tell the user, raise the first copy's windows.
 void refuseSecondCopy() {
     ui::msgBox(QStringLiteral("Orvalis is already running!  Make sure both the Player window and the main "
@@ -426,6 +417,13 @@ std::optional<StartResult> firstStart(const QString &commandLine) {
 } // namespace
 
 std::optional<QString> catalogueWriteProblem(const QString &path) { return unwritableCatalogue(path); }
+
+QString catalogueInDataFolder(const QString &dataFolder) {
+    const QString chosen = core::RegistryOptions::databaseFile();
+    if (fileExists(chosen) && mCommon::SameFile(QFileInfo(chosen).absolutePath(), dataFolder))
+        return chosen;
+    return dataFolder + kCatalogueFileName;
+}
 
 bool isMusicExtension(const QString &ext) {
     static const QStringList music = {QStringLiteral(".mp3"), QStringLiteral(".m4a"), QStringLiteral(".wma"),

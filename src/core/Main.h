@@ -29,6 +29,11 @@ bool isMusicExtension(const QString &lastFourLowerCase);
 // catalogue), or nullopt when both can be written or the file is missing.
 std::optional<QString> catalogueWriteProblem(const QString &path);
 
+// The catalogue a start looks for in `dataFolder` (ending in "/"): the one chosen when a start
+// found none, whatever its name, while it is there and the data folder is still its folder;
+// else OVdata.mdb there.
+QString catalogueInDataFolder(const QString &dataFolder);
+
 // `commandLine` is the text after the program's name. Every road that opens nothing also calls
 // core::hooks().endProgram when it is set.
 StartResult Main(const QString &commandLine = {});

@@ -1,6 +1,7 @@
 #include "core/frmDatabaseLocation.h"
 
 #include "core/AppState.h"
+#include "core/Main.h"
 #include "core/RegistryOptions.h"
 #include "core/StartFolders.h"
 #include "core/mBrowseDirectorysOnly.h"
@@ -94,8 +95,11 @@ void frmDatabaseLocation::cmdSave_Click() {
         cmdCancel->setFocus();
         return;
     }
-    // Joined as typed: a folder without its trailing "/" fails here.
-    if (!mCommon::FileExists(folder + QStringLiteral("OVdata.mdb"))) {
+    // Joined as typed: a folder without its trailing "/" fails here. A folder holds the catalogue
+    // a start would open there: OVdata.mdb, or the file chosen at a start under another name.
+    const QString catalogue = folder.endsWith(QLatin1Char('/')) ? modMain::catalogueInDataFolder(folder)
+                                                                : folder + QStringLiteral("OVdata.mdb");
+    if (!mCommon::FileExists(catalogue)) {
         msgBox(QStringLiteral("Your OVdata.mdb database file does not exist within the chosen folder.  "
                               "You must first move it there."),
                Buttons::OK, Icon::Critical, QStringLiteral("Database file not found"));

@@ -3,6 +3,7 @@
 #include "common/TestEnv.h"
 #include "core/About.h"
 #include "core/AppState.h"
+#include "core/RegistryOptions.h"
 #include "core/frmDatabaseLocation.h"
 #include "core/frmFontForm.h"
 #include "core/frmHelp.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -256,6 +258,21 @@ TEST_F(DatabaseLocationTest, TheFolderInUseClosesSilently) {
     EXPECT_FALSE(save(current));
     EXPECT_TRUE(sp.asked().isEmpty());
     EXPECT_EQ(option("Database Location"), "<absent>");
+}
+
+// A catalogue chosen at a start under another name than OVdata.mdb is the one a start opens in
+// its folder; Save on that folder, as the window shows it, said the folder held no catalogue.
+TEST_F(DatabaseLocationTest, TheFolderOfTheCatalogueChosenAtAStartIsAcceptedWhateverItsName) {
+    QFile::remove(current + "OVdata.mdb");
+    testenv::writeFile(current + "Jazz 1959.mdb", "db");
+    core::RegistryOptions::setDatabaseFile(current + "Jazz 1959.mdb");
+    EXPECT_FALSE(save(current));
+    EXPECT_TRUE(sp.asked().isEmpty());
+    EXPECT_EQ(option("Database Location"), "<absent>");
+
+    testenv::writeFile(other + "Jazz 1959.mdb", "db"); // only the chosen file itself counts
+    EXPECT_TRUE(save(other));
+    EXPECT_EQ(sp.lastAsked()->title, "Database file not found");
 }
 
 TEST_F(DatabaseLocationTest, AnotherFolderWithTheCatalogueIsSavedForTheNextStart) {

@@ -9,10 +9,28 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QValidator>
 
 namespace core {
 
 using namespace platform::ui;
+
+namespace {
+
+// The text box holds one line: a line break pasted into it shows as a blank there, and becomes
+// one, so the answer is the text the user sees.
+class OneLine : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &text, int &) const override {
+        text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+        text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return Acceptable;
+    }
+};
+
+} // namespace
 
 InputForm::InputForm(QWidget *parent) : Form<QDialog>(parent) {
     setClientSizeTwips(this, 6300, 3660);
@@ -27,6 +45,7 @@ InputForm::InputForm(QWidget *parent) : Form<QDialog>(parent) {
     txtInput = new QLineEdit(this);
     txtInput->setObjectName(QStringLiteral("txtInput"));
     placeTwips(txtInput, 540, 2340, 5220, 360);
+    txtInput->setValidator(new OneLine(txtInput));
 
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));

@@ -66,7 +66,13 @@ TEST_F(InputFormTest, AnswersAreReturnedAsTypedAndAnEmptyOKLooksLikeCancel) {
         const char *typed;
         const char *expected;
     };
-    const Case cases[] = {{"", ""}, {"  padded  ", "  padded  "}, {"Björk", "Björk"}};
+    // A pasted line break shows as a blank in the one-line box, and is one: a find for
+    // "Song<LF>Two" found nothing though the box read "Song Two".
+    const Case cases[] = {{"", ""},
+                          {"  padded  ", "  padded  "},
+                          {"Björk", "Björk"},
+                          {"Song\nTwo", "Song Two"},
+                          {"one\r\ntwo\r", "one two "}};
     for (const Case &c : cases) {
         auto hook = onWindow([&](InputForm *f) {
             f->txtInput->insert(QString::fromUtf8(c.typed)); // QTest types ASCII only

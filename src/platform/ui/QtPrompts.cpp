@@ -4,6 +4,7 @@
 #include "platform/ui/Forms.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -31,6 +32,7 @@
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStyle>
+#include <QTextBoundaryFinder>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -43,6 +45,37 @@ namespace {
 QtPrompts::InputWindow &inputWindow() {
     static QtPrompts::InputWindow w;
     return w;
+}
+
+constexpr QChar ZeroWidthSpace(0x200B);
+
+// `text` with a place to break between the characters of each piece of a word that is wider
+// than `room`. A piece runs to a blank or a "/", where lines break already.
+QString breakableWithin(const QString &text, const QFontMetrics &metrics, int room) {
+    QString out;
+    QString piece;
+    const auto flush = [&] {
+        if (metrics.horizontalAdvance(piece) > room) {
+            QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, piece);
+            qsizetype from = 0;
+            for (qsizetype at = characters.toNextBoundary(); at > 0; at = characters.toNextBoundary()) {
+                if (from > 0)
+                    out += ZeroWidthSpace;
+                out += piece.mid(from, at - from);
+                from = at;
+            }
+        } else {
+            out += piece;
+        }
+        piece.clear();
+    };
+    for (const QChar c : text) {
+        piece += c;
+        if (c.isSpace() || c == QLatin1Char('/'))
+            flush();
+    }
+    flush();
+    return out;
 }
 
 // A message box at least as wide as its title. Qt sizes a box to its text; the window manager
@@ -62,6 +95,7 @@ protected:
         const bool handled = QMessageBox::event(e);
         switch (e->type()) {
         case QEvent::Show:
+            breakOverlongWords();
             widenToTitle();
             if (owner_)
                 centreOnOwner(this, owner_);
@@ -77,6 +111,34 @@ protected:
     }
 
 private:
+    // A word wider than the box can grow (a long file name, a web address) ran past its edge and
+    // was cut: it breaks at the line's end instead.
+    void breakOverlongWords() {
+        auto *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        if (!label || label->minimumSizeHint().width() <= label->width())
+            return;
+        const QString shown = text();
+        const QString broken = breakableWithin(shown, label->fontMetrics(), label->width());
+        if (broken == shown)
+            return;
+        setText(broken);
+        // Placed for its width before the breaks: placed again for the width it has now.
+        if (!testAttribute(Qt::WA_Moved))
+            adjustPosition(parentWidget());
+        if (!shown.contains(ZeroWidthSpace) && label->textInteractionFlags().testFlag(Qt::TextSelectableByMouse))
+            copyWithoutBreaks();
+    }
+
+    // The text copied from the box is the text given, without the places to break.
+    void copyWithoutBreaks() {
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        connect(clipboard, &QClipboard::changed, this, [clipboard](QClipboard::Mode mode) {
+            const QString copied = clipboard->text(mode);
+            if (copied.contains(ZeroWidthSpace))
+                clipboard->setText(QString(copied).remove(ZeroWidthSpace), mode);
+        });
+    }
+
     void widenToTitle() {
         if (!isVisible())
             return;

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -131,6 +132,40 @@ TEST_F(QtPromptsTest, ABoxAskedForSelectableTextLetsTheMouseSelectItWhateverTheS
     qt.message({QStringLiteral("https://orvalis.example/"), QStringLiteral("Address not opened"), Buttons::OK,
                 Icon::Exclamation, DefaultButton::First, true});
     EXPECT_TRUE(selectable);
+}
+
+// A word wider than the screen (a long file name on the command line, a web address) ran past the
+// box's edge, cut; it breaks at the line's end instead, the box centred for its width, and a copy
+// of the box's text is the text.
+TEST_F(QtPromptsTest, AWordWiderThanTheScreenBreaksAndCopiesWhole) {
+    const QString path = "/tmp/" + QString("abcdefghij").repeated(30) + ".mdb";
+    const QString text = "You specified file name " + path;
+    for (const bool selectable : {false, true}) {
+        SCOPED_TRACE(selectable);
+        int needed = 0, room = 0, box = 0, centre = 0;
+        QString copied;
+        ScopedModalHook hook([&](QDialog *d) {
+            box = d->frameGeometry().width();
+            centre = d->geometry().center().x();
+            if (auto *label = d->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+                needed = label->minimumSizeHint().width();
+                room = label->width();
+                label->setSelection(0, int(label->text().size()));
+                QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+                copied = QApplication::clipboard()->text();
+            }
+            d->close();
+        });
+        qt.message({text, QStringLiteral("Data file name invalid"), Buttons::OK, Icon::Critical, DefaultButton::First,
+                    selectable});
+        EXPECT_GT(needed, 0);
+        EXPECT_LE(needed, room);
+        EXPECT_LE(box, availableScreenRect(nullptr).width());
+        EXPECT_NEAR(centre, availableScreenRect(nullptr).center().x(), 2); // placed for its new width
+        if (selectable) {
+            EXPECT_EQ(copied, text);
+        }
+    }
 }
 
 TEST_F(QtPromptsTest, ClosingABoxAnswersCancelOrTheOnlyButton) {

@@ -94,12 +94,17 @@ protected:
     bool event(QEvent *e) override {
         const bool handled = QMessageBox::event(e);
         switch (e->type()) {
-        case QEvent::Show:
+        case QEvent::Show: {
+            const QSize placedFor = size();
             breakOverlongWords();
             widenToTitle();
+            // Qt placed the box for the size it had before: placed again for the size it has.
+            if (size() != placedFor && !testAttribute(Qt::WA_Moved))
+                adjustPosition(parentWidget());
             if (owner_)
                 centreOnOwner(this, owner_);
             break;
+        }
         case QEvent::LayoutRequest:
         case QEvent::FontChange:
         case QEvent::StyleChange:
@@ -122,9 +127,6 @@ private:
         if (broken == shown)
             return;
         setText(broken);
-        // Placed for its width before the breaks: placed again for the width it has now.
-        if (!testAttribute(Qt::WA_Moved))
-            adjustPosition(parentWidget());
         if (!shown.contains(ZeroWidthSpace) && label->textInteractionFlags().testFlag(Qt::TextSelectableByMouse))
             copyWithoutBreaks();
     }

@@ -110,10 +110,15 @@ TEST_F(QtPromptsTest, AMessageBoxIsWideEnoughForItsTitleAndTheTitleBarsButtons) 
     for (const QString &title : {QStringLiteral("Compact Database"), QStringLiteral("No records to play"),
                                  QStringLiteral("Empty and Compact Database"), QStringLiteral("Finished")}) {
         SCOPED_TRACE(title.toStdString());
-        int width = 0;
-        ScopedModalHook hook([&](QDialog *d) { width = d->width(); });
+        int width = 0, centre = 0;
+        ScopedModalHook hook([&](QDialog *d) {
+            width = d->width();
+            centre = d->geometry().center().x();
+        });
         qt.message({QStringLiteral("Update completed."), title, Buttons::OK, Icon::None, DefaultButton::First});
         EXPECT_GE(width, titleFont.horizontalAdvance(title) + 2 * 3 * button);
+        // Widened after it was placed for its text alone: placed again, not left off centre.
+        EXPECT_NEAR(centre, availableScreenRect(nullptr).center().x(), 2);
     }
 }
 

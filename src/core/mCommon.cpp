@@ -104,7 +104,9 @@ bool IsValidFileName(QString name) {
     const QString rest = name.trimmed();
     if (rest.isEmpty() || rest == QLatin1String(".") || rest == QLatin1String(".."))
         return false;
-    return !name.contains(QLatin1Char('/')) && !name.contains(QChar(u'\0'));
+    // A line break cannot be shown in a one-line box nor be one line of a play list.
+    return !name.contains(QLatin1Char('/')) && !name.contains(QChar(u'\0')) && !name.contains(QLatin1Char('\n')) &&
+           !name.contains(QLatin1Char('\r'));
 }
 
 bool ContainsQuote(const QString &text) {

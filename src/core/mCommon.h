@@ -21,8 +21,9 @@ bool EntryExists(const QString &path);
 bool FolderExists(QString folder);
 
 // True when the name can be one entry of a folder on this system: not blank, not "." or ".."
-// (blanks around them ignored), and holding neither "/" nor the NUL character. Every other
-// character, "\", ":", "?" and "*" among them, is legal in a Linux file name.
+// (blanks around them ignored), and holding neither "/" nor the NUL character; nor a line break,
+// which the program's one-line boxes and play lists cannot hold. Every other character, "\",
+// ":", "?" and "*" among them, is legal in a Linux file name.
 bool IsValidFileName(QString name);
 
 // True when both paths name one existing file (same device and inode), however they are spelt:

@@ -149,9 +149,10 @@ TEST_F(SharedProcedures, FolderExistsWithOrWithoutTrailingSlash) {
     EXPECT_FALSE(mCommon::FolderExists(tmp.file("f.txt")));
 }
 
-TEST_F(SharedProcedures, ValidFileNamesRefuseOnlyWhatLinuxRefuses) {
+TEST_F(SharedProcedures, ValidFileNamesRefuseWhatLinuxRefusesAndLineBreaks) {
     // Legal here: every character but "/" and NUL; refused: blanks, "." and "..", which name
-    // the folder itself or its parent.
+    // the folder itself or its parent. A line break pasted into a one-line box showed as a blank
+    // and renamed the song's file to a name holding it, which no play list can hold.
     // Laid out by hand: the cases in columns.
     // clang-format off
     const std::pair<QString, bool> cases[] = {
@@ -160,7 +161,7 @@ TEST_F(SharedProcedures, ValidFileNamesRefuseOnlyWhatLinuxRefuses) {
         {"a:b", true},      {"say \"x\"", true}, {"a\\b", true},    {"a*", true},
         {"a?", true},       {"a|b", true},      {"<a>", true},      {"\tname", true},
         {"...", true},      {".hidden", true},  {" My Song [live] (2).mp3 ", true},
-        {"What's Up? Live: Tokyo.mp3", true}};
+        {"What's Up? Live: Tokyo.mp3", true}, {"four\nx.ogg", false}, {"song.mp3\r", false}};
     // clang-format on
     for (const auto &[name, valid] : cases)
         EXPECT_EQ(mCommon::IsValidFileName(name), valid) << name.toStdString();

@@ -519,6 +519,10 @@ std::optional<FontChoice> QtPrompts::chooseFont(const FontRequest &r) {
         }
     });
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    // The font part's own hidden OK is a default button, so the box would not make this one the
+    // default: Enter on the colour button (where the focus is back from the colour dialog) did
+    // nothing.
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
     auto *colorRow = new QHBoxLayout;

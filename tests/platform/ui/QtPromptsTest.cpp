@@ -358,4 +358,22 @@ TEST_F(QtPromptsTest, EscapeAndEnterInTheFontAndColourDialogAreCancelAndOK) {
         EXPECT_TRUE(closed) << key;
         EXPECT_EQ(chosen.has_value(), key == Qt::Key_Return) << key;
     }
+    // Back from the colour dialog the focus is on the colour button, and Enter there is OK too.
+    bool closed = false;
+    ScopedModalHook hook([&](QDialog *d) {
+        if (auto *colours = qobject_cast<QColorDialog *>(d)) {
+            colours->setCurrentColor(QColor(0, 128, 0));
+            colours->accept();
+            return;
+        }
+        auto *colourButton = d->findChild<QPushButton *>("ColorButton");
+        colourButton->click();
+        colourButton->setFocus();
+        QTest::keyClick(colourButton, Qt::Key_Return);
+        closed = !d->isVisible();
+    });
+    const auto chosen = qt.chooseFont(FontRequest{"Choose font and color", QFont("DejaVu Sans", 10), true});
+    EXPECT_TRUE(closed);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->color, QColor(0, 128, 0));
 }

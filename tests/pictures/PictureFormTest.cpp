@@ -619,6 +619,12 @@ TEST_F(PictureFormTest, APictureTooLargeToHoldIsInvalidInsteadOfHanging) {
     } catch (const core::FileError &e) {
         EXPECT_EQ(e.number(), 481);
     }
+
+    // A camera's 48-megapixel photo is no such picture: it was refused as invalid.
+    QImage photo(8000, 6000, QImage::Format_Grayscale8);
+    photo.fill(128);
+    ASSERT_TRUE(photo.save(other + QStringLiteral("photo.jpg"), "JPEG", 10));
+    EXPECT_EQ(pictures::readPicture(other + QStringLiteral("photo.jpg")).size(), QSize(8000, 6000));
 }
 
 // A phone keeps its photos as the sensor saw them and writes in the EXIF orientation how they

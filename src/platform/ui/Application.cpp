@@ -5,10 +5,15 @@
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/PromptService.h"
 
+#include <QImageReader>
+
 namespace platform::ui {
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv) {
     installEventFilter(new AltChordFilter(this));
+    // Qt's own limit of 128 MB refuses a camera's 48-megapixel photo; what lies past this one is
+    // no picture a user holds (a header claiming 20,000 x 15,000 pixels).
+    QImageReader::setAllocationLimit(512);
 }
 
 bool Application::notify(QObject *receiver, QEvent *event) {

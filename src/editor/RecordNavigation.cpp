@@ -9,6 +9,7 @@
 #include "editor/SaveCommand.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DataControl.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/PromptService.h"
 #include "songlist/NameList.h"
@@ -54,7 +55,7 @@ QString RecordNavigation::deleteSql() { return QStringLiteral("DELETE FROM tblCo
 
 void RecordNavigation::blankTextBoxes(NameEdit &w) {
     // The window's own boxes in their order; an editable combo box's inner box is not one.
-    for (QObject *child : w.children()) {
+    for (QObject *child : ui::controlsParent(&w)->children()) {
         if (auto *box = qobject_cast<QLineEdit *>(child)) {
             if (box->isReadOnly()) // a confirmation shown for a moment, not a field
                 continue;

@@ -5,6 +5,10 @@
 
 #include "core/SettingsRows.h"
 
+#include <QComboBox>
+#include <QScopeGuard>
+#include <QScrollArea>
+
 using editor::NameEdit;
 namespace ui = platform::ui;
 
@@ -51,30 +55,39 @@ protected:
 
 TEST_F(NavigationTest, AddNewBlankOrWithTheTemplateGoneKeepsOnlyTheFieldLabels) {
     const long full = idOf(QStringLiteral("Full Song"));
-    for (long templateId : {0L, 999999L}) {
-        edit(full);
-        setTemplate(templateId);
-        e->cmdAddNew_Click();
-        for (QLineEdit *b : e->findChildren<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (!b->isReadOnly()) {
-                EXPECT_EQ(b->text().isEmpty(), !b->objectName().endsWith(QLatin1String("_Desc")))
-                    << b->objectName().toStdString();
+    const auto screen = qScopeGuard([] { ui::setAvailableScreenOverride(QRect()); });
+    // Also on a screen too small for the window (1366 x 768 at 150 %), whose controls then stand
+    // on a scrolled page: Add New blanked none of them there.
+    for (const bool scrolled : {false, true})
+        for (long templateId : {0L, 999999L}) {
+            ui::setAvailableScreenOverride(scrolled ? QRect(0, 30, 910, 482) : QRect());
+            edit(full);
+            if (scrolled) {
+                e->show();
+                ASSERT_NE(e->findChild<QScrollArea *>(), nullptr);
             }
+            setTemplate(templateId);
+            e->cmdAddNew_Click();
+            for (QLineEdit *b : e->findChildren<QLineEdit *>()) {
+                if (!b->isReadOnly() && !qobject_cast<QComboBox *>(b->parentWidget())) {
+                    EXPECT_EQ(b->text().isEmpty(), !b->objectName().endsWith(QLatin1String("_Desc")))
+                        << b->objectName().toStdString();
+                }
+            }
+            EXPECT_TRUE(e->txtNotes->toPlainText().isEmpty());
+            EXPECT_EQ(e->cmbRating->currentIndex() + e->cmbGenre->currentIndex(), -2);
+            // A template gone keeps the genre's text and the change mark, and is forgotten in
+            // memory only.
+            EXPECT_EQ(e->cmbGenre->currentText(), templateId ? QStringLiteral("Rock") : QString());
+            EXPECT_EQ(core::g().RecordChanged, templateId != 0);
+            EXPECT_EQ(core::g().TemplateRecordId, 0);
+            EXPECT_EQ(templateRow(), QString::number(templateId));
+            EXPECT_EQ(e->windowTitle(), QStringLiteral("Add a New Record"));
+            EXPECT_FALSE(core::g().EditingExistingRecord);
+            EXPECT_TRUE(e->cmdCategories->isHidden() && e->cmdWebLookup->isHidden());
+            EXPECT_FALSE(e->cmdPlay->isEnabled() || e->cmdEditTags->isEnabled());
+            closeEditor();
         }
-        EXPECT_TRUE(e->txtNotes->toPlainText().isEmpty());
-        EXPECT_EQ(e->cmbRating->currentIndex() + e->cmbGenre->currentIndex(), -2);
-        // A template gone keeps the genre's text and the change mark, and is forgotten in
-        // memory only.
-        EXPECT_EQ(e->cmbGenre->currentText(), templateId ? QStringLiteral("Rock") : QString());
-        EXPECT_EQ(core::g().RecordChanged, templateId != 0);
-        EXPECT_EQ(core::g().TemplateRecordId, 0);
-        EXPECT_EQ(templateRow(), QString::number(templateId));
-        EXPECT_EQ(e->windowTitle(), QStringLiteral("Add a New Record"));
-        EXPECT_FALSE(core::g().EditingExistingRecord);
-        EXPECT_TRUE(e->cmdCategories->isHidden() && e->cmdWebLookup->isHidden());
-        EXPECT_FALSE(e->cmdPlay->isEnabled() || e->cmdEditTags->isEnabled());
-        closeEditor();
-    }
     EXPECT_TRUE(prompts.asked().isEmpty());
 }
 

@@ -158,6 +158,16 @@ QScrollArea *scrollControls(QWidget *window, const QSize &designed) {
 }
 } // namespace
 
+QWidget *controlsParent(QWidget *window) {
+    if (!window)
+        return nullptr;
+    if (auto *area = window->findChild<QScrollArea *>(QStringLiteral("ScrollArea"), Qt::FindDirectChildrenOnly)) {
+        if (QWidget *page = area->widget(); page && page->objectName() == QLatin1String("ScrolledControls"))
+            return page;
+    }
+    return window;
+}
+
 void setDesignedSize(QWidget *window, const QSize &size) {
     if (!window)
         return;

@@ -119,6 +119,9 @@ QSize availableClientSize(const QWidget *window);
 // takes the new size too (controls placed beyond the old one would be cut off there), and a
 // shown window is fitted on the screen again.
 void setDesignedSize(QWidget *window, const QSize &size);
+// The widget whose children are a window's controls, in their order: the window itself, or the
+// scrolled page fitOnScreen moved them onto.
+QWidget *controlsParent(QWidget *window);
 
 // ---------------------------------------------------------------- fonts
 // Gives every control of `window` the font name, keeping each control's size unless

@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -193,6 +194,16 @@ void RichTextForm::resizeEvent(QResizeEvent *e) {
 }
 
 // ---------------------------------------------------------------- activation
+
+void RichTextForm::keyPressEvent(QKeyEvent *e) {
+    // The window has no Cancel button, so Escape is no way out of it: closing empties the box,
+    // and a report being corrected was gone at a key press.
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    Form<QDialog>::keyPressEvent(e);
+}
 
 void RichTextForm::showEvent(QShowEvent *e) {
     QDialog::showEvent(e);

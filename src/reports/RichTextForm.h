@@ -88,6 +88,7 @@ protected:
     void formUnload() override;
     void resizeEvent(QResizeEvent *e) override;
     void showEvent(QShowEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
     bool event(QEvent *e) override;
 
 private:

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QTest>
 
 using reports::RichTextForm;
 namespace ui = platform::ui;
@@ -252,6 +253,22 @@ TEST_F(ReportWindowTest, CancelOrNoWritesNothingAndAFailedSaveShowsItsText) {
 }
 
 TEST_F(ReportWindowTest, CloseEmptiesTheBoxAndOtherSubsystemsShowAnRtfText) {
+    // The window has no Cancel button: Escape closed it and threw away a report being corrected.
+    {
+        RichTextForm *f = window();
+        f->show();
+        f->cmdLock->click();
+        f->RichTextBox->setFocus();
+        QTest::keyClicks(f->RichTextBox, QStringLiteral("corrected "));
+        QTest::keyClick(f->RichTextBox, Qt::Key_Escape);
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_TRUE(ui::isLoaded(QStringLiteral("RichTextForm")));
+        EXPECT_TRUE(f->RichTextBox->Text().contains(QStringLiteral("corrected ")))
+            << f->RichTextBox->Text().toStdString();
+        f->cmdClose->click();
+        ui::flushUnloadedForms();
+    }
+
     reports::registerWindows();
     RichTextForm *shown = nullptr;
     QString seen;

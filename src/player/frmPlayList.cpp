@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -442,6 +443,13 @@ void frmPlayList::lbDetail_Click() {
     } else if (mCommon::AboveBlankNotWhiteOnly(firstLine(lbDetail))) {
         selectLastTrack();
         s.StopPlayOneByOne = true;
+        // A click or an arrow key selects the blank line after this handler has run: once the
+        // list is done, the line shown selected is the last track again, the one Delete and Edit
+        // act on.
+        QTimer::singleShot(0, lbDetail, [list = lbDetail] {
+            if (QListWidgetItem *item = list->currentItem(); item && !item->isSelected())
+                list->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+        });
     }
 }
 

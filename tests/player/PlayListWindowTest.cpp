@@ -184,6 +184,25 @@ TEST_F(PlayListTest, BlankLineClickedSelectsTheLastTrackAndStopsARun) {
     EXPECT_TRUE(core::g().StopPlayOneByOne);
     pl->lbDetail->setCurrentRow(0);
     EXPECT_FALSE(core::g().StopPlayOneByOne);
+
+    // The user's ways onto the blank line: the last track is then the line shown selected, the
+    // one Delete and Edit act on.
+    pl->show();
+    auto *list = pl->lbDetail;
+    const auto shownSelected = [&] {
+        QCoreApplication::processEvents();
+        const QList<QListWidgetItem *> items = list->selectedItems();
+        return items.size() == 1 ? list->row(items.first()) : -1;
+    };
+    list->setFocus();
+    list->setCurrentRow(1);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(shownSelected(), 1);
+    list->setCurrentRow(0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(shownSelected(), 1);
 }
 
 TEST_F(PlayListTest, HelpShowsItsElevenParagraphsInEightPoint) {

@@ -27,6 +27,19 @@ namespace {
 using mCommon::TrimBlanks; // blanks only, not other white space
 
 QStringView bareName(const QString &path) { return QStringView(path).mid(path.lastIndexOf(u'/') + 1); }
+
+bool isLineBreak(QChar c) { return c == u'\r' || c == u'\n'; }
+
+// The answer without the line breaks at its ends, which a path pasted from a terminal or a file
+// brings along and which no line of the file can hold.
+QString withoutEndLineBreaks(const QString &answer) {
+    qsizetype from = 0, to = answer.size();
+    while (from < to && isLineBreak(answer.at(from)))
+        ++from;
+    while (to > from && isLineBreak(answer.at(to - 1)))
+        --to;
+    return answer.mid(from, to - from);
+}
 } // namespace
 
 QString PlayListFiles::prefixPrompt() {
@@ -47,7 +60,7 @@ struct LineMaker {
     enum { Keep, Bare, Prefix } mode;
     QString prefix;
 
-    explicit LineMaker(const QString &answer) : prefix(answer) {
+    explicit LineMaker(const QString &answer) : prefix(withoutEndLineBreaks(answer)) {
         if (!prefix.endsWith(u'/') && !prefix.endsWith(u'\\'))
             prefix += u'/';
         const QString word = TrimBlanks(prefix);
@@ -164,6 +177,13 @@ void PlayListFiles::mnuFileMakePlayListFile_Click() {
                                                       QStringLiteral("this machine"));
         if (!(TrimBlanks(answer) > QStringLiteral(" ")))
             return;
+        // Each line of the file is one path: a prefix split by a line break would split them all.
+        if (const QString kept = withoutEndLineBreaks(answer); kept.contains(u'\r') || kept.contains(u'\n')) {
+            ui::msgBox(QStringLiteral("The prefix holds a line break, which no line of a play list file can hold, so "
+                                      "Play List file was not created."),
+                       ui::Buttons::OK, ui::Icon::Exclamation, QStringLiteral("File location prefix?"));
+            return;
+        }
         {
             ui::HourglassPointer busy;
             PlayListFile::replaceText(fileName, text(paths, answer));

@@ -21,6 +21,7 @@ public:
     // "this machine" keeps each path, "none" keeps the bare file name (the text after the last
     // "/"), any other answer stands, with a final "/" unless it ends in "/" or "\", before each
     // bare name. The two words are recognised with blanks around them ignored, case counting.
+    // Line breaks at the ends of the answer (a pasted path brings one) are dropped.
     // A line whose first character past any white space is "#", and a bare name starting with a
     // blank or a tab, get "./" in front: readers take the one for a comment and trim the other.
     static QStringList entries(const QStringList &paths, const QString &answer);

@@ -105,6 +105,12 @@ TEST_F(M3uFileTest, PrefixAnswersDecideEachLine) {
           "/media/usb/Music/\tFour.mp3"}},
         {"E:\\Music\\",
          {"E:\\Music\\One.mp3", "E:\\Music\\Tw\"o #2 é.mp3", "E:\\Music\\ Three.mp3", "E:\\Music\\\tFour.mp3"}},
+
+        // A path pasted from a terminal or a file brings its line break along: no line may hold one.
+        {"/media/usb/Music/\n",
+         {"/media/usb/Music/One.mp3", "/media/usb/Music/Tw\"o #2 é.mp3", "/media/usb/Music/ Three.mp3",
+          "/media/usb/Music/\tFour.mp3"}},
+        {"\r\nnone\r\n", {"One.mp3", "Tw\"o #2 é.mp3", "./ Three.mp3", "./\tFour.mp3"}},
     };
     // The file's text is those lines each ended by CR LF, a "#" name's "./" included.
     const QStringList withHash = paths + QStringList{QStringLiteral("/m/ #x")};
@@ -172,6 +178,12 @@ TEST_F(M3uFileTest, BlankPrefixCancelAndNoFilesWriteNothing) {
         EXPECT_EQ(prompts.asked().size(), 2); // no message after the prompt
         EXPECT_FALSE(QFile::exists(file));
     }
+    // A line break inside the prefix would split every line of the file in two.
+    prompts.clear();
+    save(file, QStringLiteral("/media/usb\nMusic/"));
+    EXPECT_EQ(prompts.lastMessage(), QStringLiteral("The prefix holds a line break, which no line of a play list file "
+                                                    "can hold, so Play List file was not created."));
+    EXPECT_FALSE(QFile::exists(file));
     prompts.clear();
     pl->mnuFileMakePlayListFile_Click(); // the save dialog cancelled
     EXPECT_EQ(prompts.asked().size(), 1);

@@ -116,6 +116,22 @@ QString PlayListFiles::text(const QStringList &paths, const QString &answer) {
     return out;
 }
 
+QString PlayListFiles::proposedName(const QString &listName) {
+    const QString ext = QStringLiteral(".m3u");
+    QString name = listName;
+    for (QChar &c : name) {
+        if (c == u'/')
+            c = u'-';
+        else if (c == u'\r' || c == u'\n' || c == QChar(0))
+            c = u' ';
+    }
+    // The longest name a Linux folder holds, in bytes.
+    constexpr qsizetype maxBytes = 255;
+    while (!name.isEmpty() && (name + ext).toUtf8().size() > maxBytes)
+        name.chop(name.size() >= 2 && name.back().isLowSurrogate() ? 2 : 1);
+    return name + ext;
+}
+
 QString PlayListFiles::withExtension(const QString &fileName) {
     return fileName.endsWith(QLatin1String(".m3u"), Qt::CaseInsensitive) ? fileName : fileName + QStringLiteral(".m3u");
 }
@@ -134,7 +150,7 @@ void PlayListFiles::mnuFileMakePlayListFile_Click() {
         return;
     const long listId = w_.chosenListId();
 
-    QString fileName = listName + QStringLiteral(".m3u");
+    QString fileName = proposedName(listName);
     QString fileTitle;
     QString filter = QStringLiteral("Playlist (*.m3u)|*.m3u|All Files (*.*)|*.*");
     int filterIndex = 1;

@@ -27,6 +27,9 @@ public:
     static QStringList entries(const QStringList &paths, const QString &answer);
     // The whole text of the file for them: each of those lines ended by CR LF.
     static QString text(const QStringList &paths, const QString &answer);
+    // The file name the save dialog proposes for a list: its name and ".m3u", made a name a
+    // folder holds ("/" becomes "-", a line break a blank, cut to 255 bytes).
+    static QString proposedName(const QString &listName);
     // The name chosen in the save dialog with ".m3u" appended unless it ends so (any case).
     static QString withExtension(const QString &fileName);
     // The folder the save dialog starts in: kept for the run once set; first the current

@@ -211,7 +211,7 @@ TEST_F(M3uFileTest, ReplacingWritesTheWholeFileAndAFailedWriteKeepsTheOld) {
               PlayListFiles::entries(many, QStringLiteral("none")).join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
 }
 
-TEST_F(M3uFileTest, SaveDialogStartsInTheMusicFolderThenWhereTheLastListWentThisRun) {
+TEST_F(M3uFileTest, SaveDialogProposesTheListsNameInTheMusicFolderThenWhereTheLastListWentThisRun) {
     mixWith({QStringLiteral("/m/One.mp3")});
     const QString lists = tmp.file(QStringLiteral("lists"));
     QDir().mkpath(lists);
@@ -229,6 +229,22 @@ TEST_F(M3uFileTest, SaveDialogStartsInTheMusicFolderThenWhereTheLastListWentThis
     EXPECT_EQ(files[0].initialDir, core::StartFolders::music());
     EXPECT_EQ(files[1].initialDir, core::StartFolders::music());
     EXPECT_EQ(files[2].initialDir, lists);
+    EXPECT_EQ(files[0].fileName, QStringLiteral("Mix.m3u"));
+
+    // A name the folder can hold: a "/" would make a folder of what stands before it, and a name
+    // over 255 bytes is one the dialog refuses to save.
+    const long acdc = addList(QStringLiteral("AC/DC Hits"));
+    addTracks(acdc, {QStringLiteral("Thunder")});
+    pl->LoadHeaderCombo();
+    chooseList(QStringLiteral("AC/DC Hits"));
+    prompts.answerFile(std::nullopt);
+    pl->mnuFileMakePlayListFile_Click();
+    ASSERT_TRUE(prompts.lastAsked());
+    EXPECT_EQ(prompts.lastAsked()->file.fileName, QStringLiteral("AC-DC Hits.m3u"));
+    EXPECT_EQ(PlayListFiles::proposedName(QStringLiteral("Two\nlines")), QStringLiteral("Two lines.m3u"));
+    const QString longName = PlayListFiles::proposedName(QString(300, QChar(0xE9)));
+    EXPECT_LE(longName.toUtf8().size(), 255);
+    EXPECT_EQ(longName, QString(125, QChar(0xE9)) + QStringLiteral(".m3u"));
 }
 
 // ---------------------------------------------------------------- populate

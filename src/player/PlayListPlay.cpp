@@ -120,7 +120,7 @@ void frmPlayList::cmdPlay1_Click() {
     auto &s = g();
     if (cmbHeader->currentIndex() < 0)
         return;
-    if (lbDetail->count() > 0 && lbDetail->currentRow() < 0) {
+    if (lbDetail->count() > 0 && selectedLine() < 0) {
         lbDetail->setFocus();
         lbDetail->setCurrentRow(0);
     }

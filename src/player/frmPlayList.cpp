@@ -181,6 +181,11 @@ long frmPlayList::chosenListId() const {
     return cmbHeader->currentIndex() < 0 ? 0 : long(cmbHeader->currentData().toLongLong());
 }
 
+int frmPlayList::selectedLine() const {
+    const int r = lbDetail->currentRow();
+    return r >= 0 && lbDetail->item(r)->isSelected() ? r : -1;
+}
+
 QString frmPlayList::firstLine(const QListWidget *list) {
     return list->count() > 0 ? list->item(0)->text() : QString();
 }

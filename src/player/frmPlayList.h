@@ -131,6 +131,9 @@ public:
 
     // The key of the chosen list (0 when none is chosen).
     long chosenListId() const;
+    // The track line shown selected, or -1: a click below the lines leaves the current line
+    // without its selection, and the commands act on what the user sees selected.
+    int selectedLine() const;
     // The help text of the window (paragraphs joined by two line breaks).
     static QString helpText();
     // The refusal of Add All when the list, holding `held` tracks, cannot take `adding` more.

@@ -108,7 +108,7 @@ void frmPlayList::mnuEditChangeFileNamePath_Click() {
 void frmPlayList::mnuEditDeleteSong_Click() {
     savePendingDrag();
     auto &s = g();
-    const int r = lbDetail->currentRow();
+    const int r = selectedLine();
     if (r < 0) {
         ui::msgBox(QStringLiteral("You must select a song to remove from the list."), ui::Buttons::OK, ui::Icon::None,
                    QStringLiteral("No song selected"));
@@ -132,7 +132,7 @@ void frmPlayList::mnuEditDeleteSong_Click() {
 void frmPlayList::mnuEditEditSong_Click() {
     savePendingDrag();
     auto &s = g();
-    const int r = lbDetail->currentRow();
+    const int r = selectedLine();
     // The blank line is no track: there is nothing to edit on it.
     if (r < 0 || lbDetail->item(r)->data(TrackData).toLongLong() == 0) {
         ui::msgBox(QStringLiteral("You must select a song to edit from the list."), ui::Buttons::OK, ui::Icon::None,

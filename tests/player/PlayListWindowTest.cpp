@@ -553,6 +553,24 @@ TEST_F(PlayListTest, TrackCommandsWithoutASelectionSayWhatIsMissing) {
     pl->cmbHeader->setCurrentIndex(-1);
     pl->mnuEditPlayList_Click();
     EXPECT_EQ(prompts.lastMessage(), QStringLiteral("You must select a Play List name from the list first."));
+
+    // A click below the lines leaves none shown selected: Delete and Edit act on no track.
+    const long mix = addList(QStringLiteral("Mix"));
+    addTracks(mix, {QStringLiteral("A"), QStringLiteral("B")});
+    pl->LoadHeaderCombo();
+    chooseList(QStringLiteral("Mix"));
+    pl->show();
+    auto *list = pl->lbDetail;
+    list->setFocus();
+    list->setCurrentRow(1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(5, list->viewport()->height() - 2));
+    ASSERT_TRUE(list->selectedItems().isEmpty());
+    prompts.clear();
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(prompts.lastMessage(), QStringLiteral("You must select a song to remove from the list."));
+    EXPECT_EQ(stored(mix), (QStringList{QStringLiteral("1:A"), QStringLiteral("2:B")}));
+    pl->mnuEditEditSong_Click();
+    EXPECT_EQ(prompts.lastMessage(), QStringLiteral("You must select a song to edit from the list."));
 }
 
 TEST_F(PlayListTest, DeletingAListAsksAndRemovesItWhole) {

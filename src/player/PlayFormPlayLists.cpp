@@ -57,10 +57,12 @@ void PlayForm::cmdAddToPlaylist_Click() {
         return;
     }
 
-    // The selected song, or the first when none is selected; the two lists are kept in step.
+    // The song shown selected, or the first when none is (a click below the songs leaves the
+    // current one unselected); the two lists are kept in step.
     if (lbSongs->count() == 0)
         return;
-    const int row = lbSongs->currentRow() < 0 ? 0 : lbSongs->currentRow();
+    const QListWidgetItem *current = lbSongs->currentItem();
+    const int row = current && current->isSelected() ? lbSongs->currentRow() : 0;
     const QString text = lbSongs->item(row)->text();
     const QString path = row < lbSongURL->count() ? lbSongURL->item(row)->text() : QString();
 

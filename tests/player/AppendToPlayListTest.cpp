@@ -290,8 +290,12 @@ TEST_F(PlayerAppendTest, PlayerAddTakesTheSelectedSongOrTheFirstAndMakesTheCombo
     p->lbSongs->setCurrentRow(1);
     p->lbSongURL->setCurrentRow(1);
     p->cmdAddToPlaylist->click();
+    // A click below the songs leaves none shown selected: the first is added.
+    p->lbSongs->clearSelection();
+    p->cmdAddToPlaylist->click();
     EXPECT_EQ(tracksOf(mix), (QStringList{QStringLiteral("1|One||/m/1.mp3|0|Added from Player"),
-                                          QStringLiteral("2|Two||/m/2.mp3|0|Added from Player")}));
+                                          QStringLiteral("2|Two||/m/2.mp3|0|Added from Player"),
+                                          QStringLiteral("3|One||/m/1.mp3|0|Added from Player")}));
     EXPECT_EQ(g().CurrentPlayList, QStringLiteral("Mix"));
 }
 

@@ -9,6 +9,10 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace testenv {
 
 TempFolder::TempFolder() { dir_.setAutoRemove(true); }
@@ -51,6 +55,24 @@ void writeFile(const QString &path, const QByteArray &bytes) {
     if (!f.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot write " + path.toStdString());
     f.write(bytes);
+}
+
+RawNames::~RawNames() {
+    for (auto it = paths_.crbegin(); it != paths_.crend(); ++it)
+        it->endsWith('/') ? ::rmdir(it->constData()) : ::unlink(it->constData());
+}
+
+void RawNames::put(const QByteArray &relative, const QByteArray &bytes) {
+    const QByteArray path = QFile::encodeName(root_) + relative;
+    paths_ << path;
+    if (relative.endsWith('/')) {
+        ASSERT_EQ(::mkdir(path.constData(), 0755), 0) << path.constData();
+        return;
+    }
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0) << path.constData();
+    ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+    ::close(fd);
 }
 
 } // namespace testenv

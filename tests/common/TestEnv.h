@@ -3,6 +3,8 @@
 // store emptied. Derive fixtures from OrvalisTest.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -33,6 +35,23 @@ void writeDamagedCatalogue(const QString &path);
 
 // Writes bytes to a file, creating its folder.
 void writeFile(const QString &path, const QByteArray &bytes);
+
+// Files and folders below `root` named by raw bytes, such as Latin-1 names that are not UTF-8:
+// Qt cannot name them, so the temporary folder's own removal would leave them behind. They are
+// removed, the last made first, when this goes.
+class RawNames {
+public:
+    explicit RawNames(const QString &root) : root_(root) {}
+    ~RawNames();
+    RawNames(const RawNames &) = delete;
+    RawNames &operator=(const RawNames &) = delete;
+    // A folder for a name that ends in "/", else a file holding `bytes`; its folder must stand.
+    void put(const QByteArray &relative, const QByteArray &bytes = "x");
+
+private:
+    QString root_;
+    QList<QByteArray> paths_;
+};
 
 } // namespace testenv
 

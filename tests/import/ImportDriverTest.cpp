@@ -216,34 +216,15 @@ TEST_F(ImportTreeTest, NamesThatAreNotValidUtf8AreCountedAndShownInTheDoneBox) {
     QFile fixture(QStringLiteral(ORVALIS_TEST_DATA_DIR "/untagged.mp3"));
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
     const QByteArray song = fixture.readAll();
-    // Qt cannot name them, so the temporary folder's own removal would leave them behind.
-    struct RawNames {
-        QList<QByteArray> paths;
-        ~RawNames() {
-            for (auto it = paths.crbegin(); it != paths.crend(); ++it)
-                it->endsWith('/') ? ::rmdir(it->constData()) : ::unlink(it->constData());
-        }
-    } made;
-    const auto putRaw = [&](const QByteArray &relative) {
-        const QByteArray path = QFile::encodeName(music) + relative;
-        made.paths << path;
-        if (relative.endsWith('/')) {
-            ASSERT_EQ(::mkdir(path.constData(), 0755), 0);
-            return;
-        }
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::write(fd, song.constData(), size_t(song.size())), song.size());
-        ::close(fd);
-    };
+    testenv::RawNames raw(music);
     put("id3v24-utf8.mp3", "a.mp3");
     put("untagged.mp3", QString::fromUtf8("Café.mp3")); // valid UTF-8: stored
     put("untagged.mp3", "sub/b.mp3");
-    putRaw("Chanson \xe9t\xe9.mp3");
-    putRaw("cover \xe9.jpg"); // no music: not counted
-    putRaw("Caf\xe9/");
-    putRaw("Caf\xe9/inside.mp3");
-    putRaw("sub/d\xfc.flac");
+    raw.put("Chanson \xe9t\xe9.mp3", song);
+    raw.put("cover \xe9.jpg", song); // no music: not counted
+    raw.put("Caf\xe9/");
+    raw.put("Caf\xe9/inside.mp3", song);
+    raw.put("sub/d\xfc.flac", song);
     const QString skipped = QStringLiteral("Not added because their names are not valid UTF-8 (rename them to add "
                                            "them): ");
     struct Case {

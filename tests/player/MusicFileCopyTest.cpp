@@ -19,6 +19,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -275,10 +276,11 @@ TEST_F(MusicFileCopyTest, OneSongIntoAFolderItCannotWriteSaysWhy) {
         QString reason;
         rlim_t sizeLimit;
     };
-    std::vector<Case> cases{{"a full stick", target, QStringLiteral("File too large"), 16 * 1024}};
+    // The system says why in the user's language.
+    const auto reason = [](int error) { return QString::fromLocal8Bit(std::strerror(error)); };
+    std::vector<Case> cases{{"a full stick", target, reason(EFBIG), 16 * 1024}};
     if (!root)
-        cases.push_back(
-            {"a folder without the right to write", locked, QStringLiteral("Permission denied"), RLIM_INFINITY});
+        cases.push_back({"a folder without the right to write", locked, reason(EACCES), RLIM_INFINITY});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         prompts.clear();

@@ -360,30 +360,11 @@ TEST_F(PlayCommandsTest, PlayFolderCancelledOrEmptyPlaysNothing) {
 TEST_F(PlayCommandsTest, PlayFolderNamesTheMusicFilesItCannotPlayForTheirNames) {
     const QString root = tmp.path() + QStringLiteral("/latin1/");
     QDir().mkpath(root + QStringLiteral("sub"));
-    // Qt cannot name them, so the temporary folder's own removal would leave them behind.
-    struct RawNames {
-        QList<QByteArray> paths;
-        ~RawNames() {
-            for (auto it = paths.crbegin(); it != paths.crend(); ++it)
-                it->endsWith('/') ? ::rmdir(it->constData()) : ::unlink(it->constData());
-        }
-    } made;
-    const auto putRaw = [&](const QByteArray &relative) {
-        const QByteArray path = QFile::encodeName(root) + relative;
-        made.paths << path;
-        if (relative.endsWith('/')) {
-            ASSERT_EQ(::mkdir(path.constData(), 0755), 0);
-            return;
-        }
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::write(fd, "x", 1), 1);
-        ::close(fd);
-    };
-    putRaw("caf\xe9.mp3");
-    putRaw("cover \xe9.jpg"); // no music: not named
-    putRaw("Caf\xe9/");
-    putRaw("sub/d\xfc.flac");
+    testenv::RawNames raw(root);
+    raw.put("caf\xe9.mp3");
+    raw.put("cover \xe9.jpg"); // no music: not named
+    raw.put("Caf\xe9/");
+    raw.put("sub/d\xfc.flac");
     testenv::writeFile(root + QStringLiteral("ok.ogg"), "x");
     testenv::writeFile(root + QStringLiteral("sub/two\nlines.mp3"), "x");
     open();

@@ -228,20 +228,8 @@ TEST_F(CsvTest, CancelWritesNothingAndNoRowsAsksNothing) {
     w->ExportWithNotes_Click();
     EXPECT_EQ(prompts.asked().size(), 1);
 
-    // A pattern typed as the name was written as a file of that name: nothing is written, the
-    // user is told, and the dialog asks again.
-    for (const char *pattern : {"*.csv", "Song?Out.csv"}) {
-        prompts.clear();
-        prompts.answerFile(tmp.file(QString::fromLatin1(pattern)));
-        prompts.answerFile(std::nullopt);
-        w->Export_Click();
-        ASSERT_EQ(prompts.asked().size(), 4) << pattern;
-        EXPECT_EQ(prompts.asked()[2].text,
-                  QStringLiteral("A file name cannot contain * or ?:\r") + QString::fromLatin1(pattern));
-        EXPECT_EQ(prompts.asked()[3].kind, ui::ScriptedPrompts::Asked::Kind::SaveFile);
-        EXPECT_EQ(prompts.asked()[3].file.initialDir, tmp.path());
-        EXPECT_TRUE(QDir(tmp.path()).entryList({QStringLiteral("*[*?]*")}).isEmpty()) << pattern;
-    }
+    // A pattern typed as the name was written as a file of that name.
+    expectPatternNamesRefused(prompts, tmp.path(), {"*.csv", "Song?Out.csv"}, [&] { w->Export_Click(); });
 }
 
 TEST_F(CsvTest, SaveStartsInTheMusicFolderThenWhereTheLastExportWentThisRun) {

@@ -12,9 +12,13 @@
 #include "reports/RichTextForm.h"
 #include "songlist/OtherWindows.h"
 
+#include <QDir>
 #include <QLocale>
 #include <QPushButton>
 #include <QStringList>
+#include <initializer_list>
+
+#include <functional>
 
 // The folders the save dialogs asked so far started in, in order.
 inline QStringList saveDialogStarts(const platform::ui::ScriptedPrompts &prompts) {
@@ -23,6 +27,24 @@ inline QStringList saveDialogStarts(const platform::ui::ScriptedPrompts &prompts
         if (a.kind == platform::ui::ScriptedPrompts::Asked::Kind::SaveFile)
             starts << a.file.initialDir;
     return starts;
+}
+
+// A save command given a pattern for a name, in `folder`: nothing is written, the user is told,
+// and the dialog asks again there. `save` runs the command, whose dialog is the first question.
+inline void expectPatternNamesRefused(platform::ui::ScriptedPrompts &prompts, const QString &folder,
+                                      std::initializer_list<const char *> patterns, const std::function<void()> &save) {
+    for (const char *pattern : patterns) {
+        prompts.clear();
+        prompts.answerFile(folder + QLatin1Char('/') + QString::fromLatin1(pattern));
+        prompts.answerFile(std::nullopt);
+        save();
+        ASSERT_EQ(prompts.asked().size(), 4) << pattern;
+        EXPECT_EQ(prompts.asked()[2].text,
+                  QStringLiteral("A file name cannot contain * or ?:\r") + QString::fromLatin1(pattern));
+        EXPECT_EQ(prompts.asked()[3].kind, platform::ui::ScriptedPrompts::Asked::Kind::SaveFile);
+        EXPECT_EQ(prompts.asked()[3].file.initialDir, folder);
+        EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*[*?]*")}).isEmpty()) << pattern;
+    }
 }
 
 class ReportsTest : public SongListTest {

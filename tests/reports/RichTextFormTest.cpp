@@ -182,19 +182,8 @@ TEST_F(ReportWindowTest, SaveCompletesTheNameAndWritesTheReport) {
         EXPECT_EQ(back.Text(), QStringLiteral("Line one\nLine two")) << c.chosen;
     }
 
-    // A pattern is no name: nothing is written, the user is told, and the dialog asks again.
-    for (const char *pattern : {"*.rtf", "Report?"}) {
-        prompts.clear();
-        prompts.answerFile(tmp.file(QString::fromLatin1(pattern)));
-        prompts.answerFile(std::nullopt);
-        f->cmdSave_Click();
-        ASSERT_EQ(prompts.asked().size(), 4) << pattern;
-        EXPECT_EQ(prompts.asked()[2].text,
-                  QStringLiteral("A file name cannot contain * or ?:\r") + QString::fromLatin1(pattern));
-        EXPECT_EQ(prompts.asked()[3].kind, ui::ScriptedPrompts::Asked::Kind::SaveFile);
-        EXPECT_EQ(prompts.asked()[3].file.initialDir, tmp.path());
-        EXPECT_TRUE(QDir(tmp.path()).entryList({QStringLiteral("*[*?]*")}).isEmpty()) << pattern;
-    }
+    // A pattern is no name.
+    expectPatternNamesRefused(prompts, tmp.path(), {"*.rtf", "Report?"}, [&] { f->cmdSave_Click(); });
 }
 
 TEST_F(ReportWindowTest, SaveStartsInTheMusicFolderThenWhereTheLastReportWentThisRun) {

@@ -456,6 +456,16 @@ struct Assigned {
             return QDateTime(QDate(1899, 12, 30), v.toTime());
         return v.toDateTime();
     }
+    // A text's number; nothing for a text of blanks, which stores Null; a text that is no number
+    // is refused.
+    std::optional<double> textNumber() const {
+        if (v.toString().trimmed().isEmpty())
+            return std::nullopt;
+        const auto n = parseNumber(v.toString());
+        if (!n)
+            refuse();
+        return n;
+    }
 
     const QVariant &v;
     const QString &fieldName;
@@ -485,11 +495,9 @@ QVariant toLong(const Assigned &a) {
         return QVariant(qint64(std::nearbyint(oleDate(a.asDateTime()))));
     double d = 0;
     if (a.isText) {
-        if (v.toString().trimmed().isEmpty())
-            return QVariant();
-        const auto n = parseNumber(v.toString());
+        const auto n = a.textNumber();
         if (!n)
-            a.refuse();
+            return QVariant();
         d = *n;
     } else {
         bool ok = false;
@@ -512,12 +520,8 @@ QVariant toDouble(const Assigned &a) {
     if (a.isDate)
         return QVariant(oleDate(a.asDateTime()));
     if (a.isText) {
-        if (v.toString().trimmed().isEmpty())
-            return QVariant();
-        const auto n = parseNumber(v.toString());
-        if (!n)
-            a.refuse();
-        return QVariant(*n);
+        const auto n = a.textNumber();
+        return n ? QVariant(*n) : QVariant();
     }
     bool ok = false;
     const double d = v.toDouble(&ok);
